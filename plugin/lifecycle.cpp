@@ -1,0 +1,66 @@
+/*
+ * The module's state and the three lifecycle callbacks: init sets up the
+ * menu bar, the workspace file and the host commands; the one update finds
+ * the windows to manage; exit stores the Auto load check and lets go of
+ * what init and GetFilterTable allocated.
+ */
+#include "quillorn.h"
+#include "resource.h"
+
+PluginState state = {
+    .main_entry = {.name = const_cast<char *>("/main")},
+    .exdlg_entry = {.name = const_cast<char *>("/exdlg")},
+    .next_workspace_id = IDM_WORKSPACE_FIRST,
+};
+
+static const char auto_load_key[] = "auto_load";
+
+BOOL __cdecl plugin_init(FilterTable *table)
+{
+    SystemInfo info = {};
+    table->services->query_system_info(NULL, &info);
+    int capacity = info.filter_count > 0 ? info.filter_count : 0;
+    /* A count whose byte size would wrap around 32 bits cannot be met; the
+     * spare slot keeps the allocation non-empty for a host without filters. */
+    if (capacity >= 0x3FFFFFFF)
+        return FALSE;
+    state.entries = static_cast<FilterTable **>(
+        GlobalAlloc(GPTR, (capacity + 1) * sizeof(FilterTable *)));
+    if (!state.entries)
+        return FALSE;
+    state.entry_count = capacity;
+
+    state.menu = LoadMenuA(table->instance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
+    if (state.menu) {
+        CheckMenuItem(state.menu, IDM_AUTO_LOAD,
+                      table->services->load_int_setting(table, auto_load_key, 0));
+        SetMenu(table->window, state.menu);
+    }
+    form_ini_path(table->instance);
+    register_file_commands(table);
+    build_workspace_menu(table);
+    return TRUE;
+}
+
+BOOL __cdecl plugin_update(FilterTable *table)
+{
+    discover_windows(table);
+    table->update = NULL;
+    return FALSE;
+}
+
+BOOL __cdecl plugin_exit(FilterTable *table)
+{
+    if (state.menu)
+        table->services->save_int_setting(
+            table, auto_load_key,
+            GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND) & MF_CHECKED);
+    free_text(state.entries);
+    state.entries = NULL;
+    free_text(exported_table.name);
+    exported_table.name = NULL;
+    free_text(exported_table.information);
+    exported_table.information = NULL;
+    state.entry_count = 0;
+    return TRUE;
+}

@@ -1,0 +1,36 @@
+/*
+ * Every resource and command id, shared by quillorn.rc and the code.
+ *
+ *   256, 257, 258      strings; 256 is also the menu
+ *   4096, 4097         the name dialog and its edit control
+ *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
+ *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
+ *   0xA000 and up      the fixed commands of the menu bar
+ *
+ * The two ranges hold 4,096 ids each; items beyond that are not listed, so
+ * no item can ever carry another range's id.
+ */
+#ifndef QUILLORN_RESOURCE_H
+#define QUILLORN_RESOURCE_H
+
+#define IDS_NAME 256
+#define IDS_INFORMATION 257
+#define IDS_DEFAULT_WORKSPACE 258
+
+#define IDR_MAIN_MENU 256
+
+#define IDD_NAME 4096
+#define IDC_NAME_EDIT 4097
+
+#define IDM_WORKSPACE_FIRST 0x8000
+#define IDM_WORKSPACE_LIMIT 0x9000
+#define IDM_WINDOW_FIRST 0x9000
+#define IDM_WINDOW_LIMIT 0xA000
+
+#define IDM_SAVE_WORKSPACE 0xA000
+#define IDM_CLOSE_ALL 0xA010
+#define IDM_OPEN_ALL 0xA011
+#define IDM_RESET_POSITION 0xA012
+#define IDM_AUTO_LOAD 0xA050
+
+#endif

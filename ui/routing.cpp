@@ -1,0 +1,93 @@
+/*
+ * The plug-in window's procedure: every menu choice, host shortcut, menu
+ * right-click and host signal arrives here. The commands that act on
+ * windows alone are carried out here; workspace commands are passed on.
+ */
+#include "quillorn.h"
+#include "resource.h"
+
+enum { HOST_RESET_POSITION = 111 };
+
+static void show_all(BOOL shown)
+{
+    for (int k = 0; k < state.entry_count; k++) {
+        HWND window = entry_window(k);
+        if (window)
+            set_shown(window, shown);
+    }
+}
+
+static void toggle_auto_load(void)
+{
+    UINT item = GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND);
+    if (item == static_cast<UINT>(-1))
+        return;
+    CheckMenuItem(state.menu, IDM_AUTO_LOAD,
+                  (item & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED);
+}
+
+static void on_command(FilterTable *table, void *context, UINT id)
+{
+    switch (id) {
+    case IDM_SAVE_WORKSPACE:
+        save_flow(table, context);
+        return;
+    case IDM_CLOSE_ALL:
+        show_all(FALSE);
+        return;
+    case IDM_OPEN_ALL:
+        show_all(TRUE);
+        return;
+    case IDM_RESET_POSITION:
+        if (state.main_entry.window)
+            PostMessageA(state.main_entry.window, WM_COMMAND, HOST_RESET_POSITION, 0);
+        return;
+    case IDM_AUTO_LOAD:
+        toggle_auto_load();
+        return;
+    }
+    if (id >= IDM_WORKSPACE_FIRST && id < IDM_WORKSPACE_LIMIT) {
+        open_workspace_command(id);
+    } else if (id >= IDM_WINDOW_FIRST && id < IDM_WINDOW_LIMIT) {
+        HWND window = entry_window(id - IDM_WINDOW_FIRST);
+        if (window) {
+            set_shown(window, TRUE);
+            BringWindowToTop(window);
+        }
+    }
+}
+
+static void on_menu_right_click(int position, HMENU menu)
+{
+    if (!menu || !state.menu)
+        return;
+    if (menu == workspace_menu()) {
+        delete_workspace_command(position);
+        EndMenu();
+    } else if (menu == GetSubMenu(state.menu, 1)) {
+        HWND window = entry_window(position);
+        if (window) {
+            set_shown(window, TRUE);
+            center_on_screen(window);
+        }
+        EndMenu();
+    }
+}
+
+BOOL __cdecl plugin_window_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam,
+                                void *context, FilterTable *table)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_HOST_COMMAND:
+        on_command(table, context, LOWORD(wparam));
+        break;
+    case WM_MENURBUTTONUP:
+        on_menu_right_click(static_cast<int>(wparam), reinterpret_cast<HMENU>(lparam));
+        break;
+    case WM_HOST_NOTIFY:
+        on_host_notify(table, context, wparam);
+        break;
+    }
+    return FALSE;
+}

@@ -1,0 +1,99 @@
+/*
+ * What the user does with workspaces: save the arrangement under a name
+ * asked for in the name dialog, open one, delete one; and Auto load, which
+ * on the host's signal restores the workspace named by the checked entry of
+ * the host's fifth menu.
+ */
+#include "quillorn.h"
+#include "resource.h"
+
+enum { HOST_PROFILE_MENU = 4 };
+
+/* Copies at most size - 1 bytes without splitting a double-byte character. */
+static void copy_whole_characters(char *target, const char *source, int size)
+{
+    int n = 0;
+    while (source[n]) {
+        int step = (IsDBCSLeadByte(static_cast<BYTE>(source[n])) && source[n + 1]) ? 2 : 1;
+        if (n + step > size - 1)
+            break;
+        for (int i = 0; i < step; i++, n++)
+            target[n] = source[n];
+    }
+    target[n] = '\0';
+}
+
+static void propose_name(FilterTable *table, void *context, char name[MAX_PATH])
+{
+    HostServices *host = table->services;
+    const char *context_name = NULL;
+    if (host->has_context_name(context))
+        context_name = host->context_name(context, 0);
+    if (context_name) {
+        copy_whole_characters(name, context_name, MAX_PATH);
+        return;
+    }
+    if (!LoadStringA(table->instance, IDS_DEFAULT_WORKSPACE, name, MAX_PATH))
+        name[0] = '\0';
+}
+
+void save_flow(FilterTable *table, void *context)
+{
+    char name[MAX_PATH];
+    propose_name(table, context, name);
+    HWND main_window = state.main_entry.window;
+    if (main_window)
+        EnableWindow(main_window, FALSE);
+    INT_PTR result = run_name_dialog(table->instance, table->window, name);
+    /* Listed only once it is in the file, so the menu never shows a
+     * workspace that a read-only file or a window-less host left unsaved. */
+    if (result == IDOK && save_workspace(name))
+        add_workspace_item(name);
+    if (main_window)
+        EnableWindow(main_window, TRUE);
+}
+
+void open_workspace_command(UINT id)
+{
+    char caption[MAX_PATH];
+    if (GetMenuStringA(workspace_menu(), id, caption, MAX_PATH, MF_BYCOMMAND) > 0)
+        load_workspace(caption);
+}
+
+void delete_workspace_command(int position)
+{
+    remove_workspace_item(position);
+}
+
+void on_host_notify(FilterTable *table, void *context, WPARAM wparam)
+{
+    if (wparam != 0 || table->services->context_busy(context) != 0)
+        return;
+    UINT item = GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND);
+    if (item != static_cast<UINT>(-1) && (item & MF_CHECKED))
+        auto_load();
+}
+
+void auto_load(void)
+{
+    HMENU host = GetSubMenu(GetMenu(state.main_entry.window), HOST_PROFILE_MENU);
+    HMENU workspaces = workspace_menu();
+    if (!host || !workspaces)
+        return;
+    char wanted[MAX_PATH];
+    char caption[MAX_PATH];
+    int host_count = GetMenuItemCount(host);
+    for (int i = 0; i < host_count; i++) {
+        UINT item = GetMenuState(host, i, MF_BYPOSITION);
+        if (item & MF_SEPARATOR)
+            return;
+        if (!(item & MF_CHECKED) ||
+            GetMenuStringA(host, i, wanted, MAX_PATH, MF_BYPOSITION) <= 0)
+            continue;
+        int count = GetMenuItemCount(workspaces);
+        for (int j = 0; j < count; j++)
+            if (GetMenuStringA(workspaces, j, caption, MAX_PATH, MF_BYPOSITION) > 0 &&
+                lstrcmpA(caption, wanted) == 0)
+                load_workspace(caption);
+    }
+}
