@@ -32,19 +32,46 @@ static LRESULT CALLBACK name_edit_proc(HWND edit, UINT message, WPARAM wparam,
     return CallWindowProcW(previous, edit, message, wparam, lparam);
 }
 
-/* A name is accepted when it is not empty and its ANSI form fits the
- * caller's buffer whole: a Japanese name of 256 characters takes up to
- * 512 bytes, and a cut one would no longer be the name the user typed. */
-static BOOL name_fits(HWND edit)
+static BOOL is_space(WCHAR character)
 {
-    char text[4 * NAME_LIMIT];
-    int length = GetWindowTextA(edit, text, sizeof text);
-    return length > 0 && length < MAX_PATH;
+    WORD type = 0;
+    return GetStringTypeW(CT_CTYPE1, &character, 1, &type) && (type & C1_SPACE);
+}
+
+/* The name as it will stand in the file, or FALSE when there is none. The
+ * profile functions drop spaces around a section name, so they are dropped
+ * here too, and the menu shows the name the file will hold; a name of
+ * spaces alone would become keys outside any section. The ANSI form must
+ * fit the caller's buffer whole: 256 Japanese characters take up to 512
+ * bytes, and a cut name would not be the one the user typed. */
+static BOOL accepted_name(HWND edit, char name[MAX_PATH])
+{
+    WCHAR text[MAX_PATH + 1];
+    int length = GetWindowTextW(edit, text, MAX_PATH + 1);
+    if (length > MAX_PATH - 1)
+        return FALSE;
+    const WCHAR *start = text;
+    while (length > 0 && is_space(*start)) {
+        start++;
+        length--;
+    }
+    while (length > 0 && is_space(start[length - 1]))
+        length--;
+    if (length == 0)
+        return FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, 0, start, length, name, MAX_PATH - 1,
+                                    NULL, NULL);
+    if (bytes <= 0)
+        return FALSE;
+    name[bytes] = '\0';
+    return TRUE;
 }
 
 static void update_ok_button(HWND dialog)
 {
-    EnableWindow(GetDlgItem(dialog, IDOK), name_fits(GetDlgItem(dialog, IDC_NAME_EDIT)));
+    char name[MAX_PATH];
+    EnableWindow(GetDlgItem(dialog, IDOK),
+                 accepted_name(GetDlgItem(dialog, IDC_NAME_EDIT), name));
 }
 
 static void end_name_dialog(HWND dialog, INT_PTR code)
@@ -73,13 +100,15 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
     case IDCANCEL:
         end_name_dialog(dialog, IDCANCEL);
         return TRUE;
-    case IDOK:
+    case IDOK: {
         /* Enter reaches here even while the OK button is disabled. */
-        if (!name_fits(GetDlgItem(dialog, IDC_NAME_EDIT)))
-            return TRUE;
-        GetDlgItemTextA(dialog, IDC_NAME_EDIT, state.dialog_buffer, MAX_PATH);
-        end_name_dialog(dialog, IDOK);
+        char name[MAX_PATH];
+        if (accepted_name(GetDlgItem(dialog, IDC_NAME_EDIT), name)) {
+            lstrcpynA(state.dialog_buffer, name, MAX_PATH);
+            end_name_dialog(dialog, IDOK);
+        }
         return TRUE;
+    }
     }
     if (HIWORD(wparam) == EN_CHANGE) {
         update_ok_button(dialog);

@@ -1,0 +1,271 @@
+/*
+ * A simulated host for the Quillorn plug-in: real windows, a real service
+ * table and the real built DLL, all on the calling thread. Tests and the demo
+ * host drive it through plain functions over one global state record.
+ *
+ * Typical use:
+ *
+ *     SimConfig config;                        // defaults: see below
+ *     config.settings["auto_load"] = 8;
+ *     ASSERT_TRUE(sim_start(config)) << sim().error;
+ *     sim_command(IDM_OPEN_ALL);               // WM_COMMAND to the plug-in
+ *     sim_pump();                              // let posted WM_CLOSE toggles run
+ *     EXPECT_TRUE(IsWindowVisible(sim().filters[0].window));
+ *     sim_stop();                              // exit, destroy, unload, delete
+ *     EXPECT_EQ(sim().settings["auto_load"], 8);
+ *
+ * Starting (sim_start):
+ *   1. copies Quillorn.dll from the test executable's folder (or from
+ *      SimConfig::dll_source) into a fresh temporary folder, under
+ *      SimConfig::dll_name, and writes SimConfig::ini beside it when set;
+ *   2. creates the main window (with its menu bar), the filter windows, the
+ *      optional "ExtendedFilterClass" window;
+ *   3. LoadLibraryA, GetFilterTable, creates the plug-in window, fills the
+ *      record's services / window / instance and calls init through it;
+ *   4. when init returned TRUE and SimConfig::call_update is set, calls
+ *      update through the record's slot once (only while it is non-null).
+ * Stopping (sim_stop): exit through the record (only if init succeeded and
+ * exit was not already called with sim_exit), destroy the windows,
+ * FreeLibrary until the module is really gone, delete the folder. The state
+ * (settings, commands, traps, faults, debug strings...) stays readable until
+ * the next sim_start.
+ *
+ * Every service slot that the plug-in is not meant to call is a trap: a call
+ * records its byte offset in sim().traps. Calls with the wrong context
+ * handle, the wrong own record or an unexpected argument are recorded as
+ * text in sim().faults. The test fixture fails a test when either is
+ * non-empty.
+ *
+ * Threads: everything runs on the thread that called sim_start, which must
+ * be the thread that pumps messages.
+ */
+#ifndef QUILLORN_SIM_HOST_H
+#define QUILLORN_SIM_HOST_H
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "filter_table.h"
+
+/* One host filter as the test describes it. */
+struct SimFilterConfig {
+    std::string name;          /* raw bytes in the ANSI code page */
+    bool null_name = false;    /* the record's name pointer is null */
+    bool has_window = true;    /* the record has a window */
+    bool null_record = false;  /* filter_at returns null for this index */
+    bool own_record = false;   /* filter_at returns the plug-in's own record */
+    bool shown = true;
+    bool sizable = true;       /* WS_THICKFRAME */
+    RECT rect = {100, 100, 340, 260};
+};
+
+/* One item of the host's fifth top-level menu. */
+struct SimMenuItem {
+    std::string caption;
+    bool checked = false;
+    bool separator = false;
+};
+
+SimMenuItem sim_item(const std::string &caption, bool checked = false);
+SimMenuItem sim_separator();
+
+struct SimConfig {
+    /* Filters in host order; filter_at(i) serves filters[i]. */
+    std::vector<SimFilterConfig> filters = default_filters();
+    /* What query_system_info reports; -1 = filters.size(). Indices past the
+     * list get null from filter_at. */
+    int filter_count = -1;
+
+    /* The DLL: where it comes from ("" = Quillorn.dll beside the running
+     * executable), the file name it gets in the fresh folder, and an optional
+     * sub-folder path (created) between the folder and the file. */
+    std::string dll_source;
+    std::string dll_name = "Quillorn.dll";
+    std::string subfolder;
+    /* Raw bytes written as the INI file beside the DLL before loading
+     * (not written when has_ini is false or the INI path is the DLL's own). */
+    bool has_ini = false;
+    std::string ini;
+
+    /* Host-stored integer settings, as the plug-in will find them. */
+    std::map<std::string, int> settings;
+    /* Context services. */
+    bool has_context_name = false;
+    std::string context_name = "context";
+    int context_busy = 0;
+
+    /* Windows. */
+    bool exdlg = true;                      /* an "ExtendedFilterClass" window */
+    RECT exdlg_rect = {400, 120, 640, 400};
+    bool exdlg_shown = true;
+    RECT main_rect = {20, 20, 820, 620};
+    bool main_shown = true;
+    bool plugin_shown = true;
+    /* Popups on the main window's menu bar; the fifth (position 4) holds
+     * host_menu. 0 = no menu bar at all. */
+    int main_menu_popups = 6;
+    std::vector<SimMenuItem> host_menu = default_host_menu();
+
+    /* Lifecycle. */
+    bool call_update = true;   /* update once after a successful init */
+    bool table_copy = false;   /* callbacks get a host copy of the exported
+                                  table instead of the exported table itself */
+    bool keep_folder = false;  /* leave the temporary folder for inspection */
+
+    static std::vector<SimFilterConfig> default_filters();
+    static std::vector<SimMenuItem> default_host_menu();
+};
+
+/* A filter as the host holds it. The record's name points into `name`. */
+struct SimFilter {
+    SimFilterConfig config;
+    FilterTable record;
+    std::string name;
+    HWND window = nullptr;
+    int close_count = 0;     /* WM_CLOSE messages handled */
+};
+
+/* One register_command call; the text was copied during the call. */
+struct SimCommand {
+    std::string text;
+    HWND window;
+    int id;
+    int key_code;
+    int modifier;
+};
+
+/* One save_int_setting call, in order. */
+struct SimSave {
+    std::string key;
+    int value;
+};
+
+struct SimHost {
+    SimConfig config;
+    bool started = false;
+    std::string error;        /* why sim_start failed */
+
+    /* Files. */
+    std::string folder;       /* the fresh temporary folder */
+    std::string dll_path;     /* the loaded copy */
+    HMODULE module = nullptr;
+
+    /* The plug-in's records. */
+    FilterTable *exported = nullptr;  /* what GetFilterTable returned */
+    FilterTable *table = nullptr;     /* what the callbacks get */
+    FilterTable copy = {};            /* storage when config.table_copy */
+    FilterTable exported_at_load = {};/* the exported words right after
+                                         GetFilterTable, before the host
+                                         touched anything */
+    void *slots[80] = {};             /* the HostServices table */
+    void *context = nullptr;          /* the opaque context handle */
+
+    /* Windows. */
+    HWND main = nullptr;
+    HMENU main_menu = nullptr;        /* the main window's menu bar */
+    HMENU host_menu = nullptr;        /* its fifth popup, or null */
+    HWND exdlg = nullptr;
+    HWND plugin = nullptr;
+    std::vector<SimFilter> filters;   /* never resized after start */
+
+    /* Results of the callbacks. */
+    bool init_called = false;
+    BOOL init_result = FALSE;
+    int update_calls = 0;
+    BOOL update_result = FALSE;
+    bool exit_called = false;
+    BOOL exit_result = FALSE;
+
+    /* What the plug-in did through the services and to the host windows. */
+    std::map<std::string, int> settings;
+    std::vector<std::string> loaded_keys;  /* load_int_setting keys, in order */
+    std::vector<SimSave> saves;
+    std::vector<SimCommand> commands;
+    bool has_context_name = false;
+    std::string context_name;
+    int context_busy = 0;
+    int has_context_name_calls = 0;
+    int context_busy_calls = 0;
+    int context_name_calls = 0;
+    int system_info_calls = 0;
+    int filter_at_calls = 0;
+    int reset_count = 0;               /* WM_COMMAND 111 to the main window */
+    std::vector<int> traps;            /* byte offsets of trap slots called */
+    std::vector<std::string> faults;   /* bad arguments and host troubles */
+};
+
+/* The one host. Valid before, during and after a run. */
+SimHost &sim();
+
+/* Start a host with the plug-in; false with sim().error set on failure.
+ * A running host is stopped first. */
+bool sim_start(const SimConfig &config = SimConfig());
+/* Call exit through the record now, keeping the module loaded (so the
+ * exported table can still be read). sim_stop then skips exit. */
+BOOL sim_exit();
+/* Stop the host; safe to call when not started. */
+void sim_stop();
+/* Call update through the record's slot if it is non-null; returns whether
+ * it was called. sim_start already does this once by default. */
+bool sim_update();
+
+/* Messages to the plug-in window (through its window procedure into the
+ * plug-in's window_proc). Returns SendMessage's result. */
+LRESULT sim_send(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+LRESULT sim_command(UINT id);        /* WM_COMMAND, id in wparam */
+LRESULT sim_host_command(UINT id);   /* WM_HOST_COMMAND, id in wparam */
+LRESULT sim_notify(WPARAM wparam);   /* WM_HOST_NOTIFY */
+/* What the plug-in's window_proc itself returned for the last message. */
+BOOL sim_last_proc_result();
+
+/* Process posted messages until the queue stays empty for a few rounds.
+ * With a dialog, its keyboard messages go through IsDialogMessage first. */
+void sim_pump(HWND dialog = nullptr);
+
+/* The plug-in's menu bar (GetMenu of the plug-in window). */
+HMENU sim_plugin_menu();
+
+/* The plug-in's debugger output since start (or the last clear). */
+const std::vector<std::string> &sim_debug_strings();
+void sim_clear_debug_strings();
+
+/* The INI file beside the loaded DLL: same path, extension ".ini". */
+std::string sim_ini_path();
+std::string sim_ini_bytes();            /* "" when there is no file */
+bool sim_ini_exists();
+void sim_write_ini(const std::string &bytes);
+/* Plain file helpers. */
+bool sim_read_file(const std::string &path, std::string &bytes);
+bool sim_write_file(const std::string &path, const std::string &bytes);
+std::string sim_exe_folder();           /* with a trailing backslash */
+
+/* Modal dialogs: run `trigger` (which opens a modal dialog and returns when
+ * it ends); once a dialog of class "#32770" exists on this thread, `script`
+ * runs inside the dialog's own loop with the dialog handle. If the dialog
+ * is still open `timeout_ms` after it appeared (or none appears while the
+ * trigger runs), it is ended with IDCANCEL and the result says so. */
+struct SimDialogResult {
+    bool appeared = false;    /* the script ran */
+    bool timed_out = false;   /* the dialog had to be ended by force */
+    HWND dialog = nullptr;    /* no longer valid afterwards */
+    std::string error;        /* empty when all went well */
+};
+SimDialogResult sim_run_with_dialog(std::function<void()> trigger,
+                                    std::function<void(HWND dialog)> script,
+                                    DWORD timeout_ms = 5000);
+/* Type text into a control as WM_CHAR messages (sent, one per byte). */
+void sim_type(HWND control, const std::string &text);
+/* Send a key press (WM_KEYDOWN + WM_KEYUP) through the dialog's keyboard
+ * handling, as if typed while `control` had the focus. */
+void sim_key(HWND dialog, HWND control, UINT virtual_key);
+
+/* Text helpers. */
+std::string sim_ansi(const std::wstring &text);   /* UTF-16 -> CP_ACP */
+std::wstring sim_wide(const std::string &text);   /* CP_ACP -> UTF-16 */
+bool sim_japanese_ui();   /* the resource loader picks 1041 */
+
+#endif
