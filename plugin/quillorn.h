@@ -53,6 +53,16 @@ BOOL write_placement(const char *section, const char *key, HWND window);
 void delete_workspace(const char *name);
 char *quote_key(const char *name);
 
+/* workspace/section.cpp */
+struct SavedKey {
+    const char *key;
+    HWND window;
+    BOOL readable;           /* value holds the window's placement */
+    char value[64];
+};
+BOOL load_section(const char *name);
+int save_section(const char *name, const SavedKey *keys, int key_count);
+
 /* workspace/save_load.cpp */
 BOOL save_workspace(const char *name);
 void load_workspace(const char *name);

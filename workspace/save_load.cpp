@@ -22,29 +22,59 @@ static BOOL same_bytes(const char *a, const char *b)
     return *a == *b;
 }
 
-/* Keys of an earlier save that are not written again stay in the section.
- * Succeeds when at least one key was written. */
-BOOL save_workspace(const char *name)
+static int add_key(SavedKey *keys, int count, const char *key, HWND window)
 {
-    BOOL written = FALSE;
+    keys[count].key = key;
+    keys[count].window = window;
+    keys[count].readable = format_placement(window, keys[count].value);
+    return count + 1;
+}
+
+/* The keys a save writes, in the order it writes them; the filter keys are
+ * allocated and released by the caller. */
+static int collect_keys(SavedKey *keys)
+{
+    int count = 0;
     if (state.main_entry.window)
-        written |= write_placement(name, state.main_entry.name, state.main_entry.window);
+        count = add_key(keys, count, state.main_entry.name, state.main_entry.window);
     if (state.exdlg_entry.window)
-        written |= write_placement(name, state.exdlg_entry.name, state.exdlg_entry.window);
+        count = add_key(keys, count, state.exdlg_entry.name, state.exdlg_entry.window);
     for (int k = 0; k < state.entry_count; k++) {
         HWND window = entry_window(k);
-        if (!window)
-            continue;
-        char *key = quote_key(entry_name(k));
-        if (!key)
-            continue;
-        written |= write_placement(name, key, window);
-        free_text(key);
+        char *key = window ? quote_key(entry_name(k)) : NULL;
+        if (key)
+            count = add_key(keys, count, key, window);
     }
+    return count;
+}
+
+/* Keys of an earlier save that are not written again stay in the section.
+ * Succeeds when the placements were written. */
+BOOL save_workspace(const char *name)
+{
+    SavedKey *keys = static_cast<SavedKey *>(
+        GlobalAlloc(GPTR, (state.entry_count + 2) * sizeof(SavedKey)));
+    if (!keys)
+        return FALSE;
+    int count = collect_keys(keys);
+    int written = FALSE;
+    for (int k = 0; k < count && !written; k++)
+        written = keys[k].readable;
+    if (written)
+        written = save_section(name, keys, count);
+    if (written < 0) {
+        written = FALSE;
+        for (int k = 0; k < count; k++)
+            written |= write_placement(name, keys[k].key, keys[k].window);
+    }
+    for (int k = 0; k < count; k++)
+        if (keys[k].key != state.main_entry.name && keys[k].key != state.exdlg_entry.name)
+            free_text(const_cast<char *>(keys[k].key));
+    GlobalFree(keys);
     return written;
 }
 
-void load_workspace(const char *name)
+static void load_key_by_key(const char *name)
 {
     char *keys = read_profile_text(name, NULL);
     for (const char *key = keys; key && *key; key += lstrlenA(key) + 1) {
@@ -55,6 +85,12 @@ void load_workspace(const char *name)
         free_text(value);
     }
     free_text(keys);
+}
+
+void load_workspace(const char *name)
+{
+    if (!load_section(name))
+        load_key_by_key(name);
     OutputDebugStringA(name);
 }
 

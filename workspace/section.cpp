@@ -1,0 +1,205 @@
+/*
+ * Whole-section reads and writes. Each profile call may parse and rewrite
+ * the whole file, so a workspace of many windows is read with one
+ * GetPrivateProfileSectionA and written with one WritePrivateProfileSectionA
+ * instead of one call per key. The outcome is the one the key-by-key calls
+ * would give: existing keys keep their place and take the new value, new
+ * keys follow in the order written. A section these calls could not carry
+ * over unchanged (a line without '=', an empty key) or one too large to read
+ * is left to the key-by-key path.
+ */
+#include "quillorn.h"
+#include <shlwapi.h>
+
+enum { FIRST_SECTION_SIZE = 4096, LAST_SECTION_SIZE = 64 * 1048576,
+       SECTION_WRITE_LIMIT = 65535, LIST_LIMIT = 1048576 - 2,
+       VALUE_LIMIT = 1048576 - 1 };
+
+struct SectionLine {
+    const char *key;
+    int key_length;
+    const char *value;     /* the bytes after '=', up to the line's end */
+    int value_length;
+};
+
+/* "key=value" lines, each ended by a NUL, the list by an empty line; null
+ * when the section does not fit the largest buffer or is not plain. */
+static char *read_section(const char *name, int *line_count)
+{
+    for (DWORD size = FIRST_SECTION_SIZE; size <= LAST_SECTION_SIZE; size *= 2) {
+        char *lines = static_cast<char *>(GlobalAlloc(GPTR, size));
+        if (!lines)
+            return NULL;
+        DWORD n = GetPrivateProfileSectionA(name, lines, size, state.ini_path);
+        if (n != size - 2) {
+            int count = 0;
+            for (const char *line = lines; *line; line += lstrlenA(line) + 1, count++)
+                if (line[0] == '=' || !StrChrA(line, '=')) {
+                    GlobalFree(lines);
+                    return NULL;
+                }
+            *line_count = count;
+            return lines;
+        }
+        GlobalFree(lines);
+    }
+    return NULL;
+}
+
+static SectionLine split_line(const char *line)
+{
+    SectionLine split;
+    const char *equals = StrChrA(line, '=');
+    split.key = line;
+    split.key_length = static_cast<int>(equals - line);
+    split.value = equals + 1;
+    split.value_length = lstrlenA(split.value);
+    return split;
+}
+
+/* A value read on its own loses one pair of enclosing quotes. */
+static void unquote_value(char *value)
+{
+    int length = lstrlenA(value);
+    if (length < 2 || (value[0] != '"' && value[0] != '\'') || value[length - 1] != value[0])
+        return;
+    for (int i = 0; i < length - 2; i++)
+        value[i] = value[i + 1];
+    value[length - 2] = '\0';
+}
+
+BOOL load_section(const char *name)
+{
+    if (!state.ini_path[0])
+        return FALSE;
+    int count = 0;
+    char *lines = read_section(name, &count);
+    if (!lines)
+        return FALSE;
+    /* Key by key, a key list or a value this long could not be read at all:
+     * such a section is left to that path, to fare the same. */
+    int list_length = 1;
+    for (const char *line = lines; *line; line += lstrlenA(line) + 1)
+        list_length += static_cast<int>(StrChrA(line, '=') - line) + 1;
+    if (list_length >= LIST_LIMIT) {
+        GlobalFree(lines);
+        return FALSE;
+    }
+    for (char *line = lines; *line;) {
+        char *next = line + lstrlenA(line) + 1;
+        char *equals = StrChrA(line, '=');
+        *equals = '\0';
+        unquote_value(equals + 1);
+        if (lstrlenA(equals + 1) < VALUE_LIMIT)
+            apply_entry(line, equals + 1);
+        line = next;
+    }
+    GlobalFree(lines);
+    return TRUE;
+}
+
+static BOOL same_key(const SectionLine &line, const char *key)
+{
+    int length = lstrlenA(key);
+    return line.key_length == length &&
+           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, line.key,
+                          length, key, length) == CSTR_EQUAL;
+}
+
+/* The line for `key`, looked for first where the previous one was found:
+ * a section written by an earlier save lists its keys in the same order. */
+static int find_line(const SectionLine *lines, int count, const char *key, int hint)
+{
+    for (int i = hint; i < count; i++)
+        if (same_key(lines[i], key))
+            return i;
+    for (int i = 0; i < hint && i < count; i++)
+        if (same_key(lines[i], key))
+            return i;
+    return -1;
+}
+
+static void append_bytes(char **cursor, const char *bytes, int length)
+{
+    for (int i = 0; i < length; i++)
+        *(*cursor)++ = bytes[i];
+}
+
+/* One section write replaces the whole section. Older systems refuse more
+ * than 65,535 bytes in one, so past that the lines that did not fit follow
+ * key by key, each appended in its turn. */
+static BOOL write_lines(const char *name, const SectionLine *lines, int count)
+{
+    int total = 1;
+    for (int i = 0; i < count; i++)
+        total += lines[i].key_length + 1 + lines[i].value_length + 1;
+    char *text = static_cast<char *>(GlobalAlloc(GPTR, total));
+    if (!text)
+        return FALSE;
+    char *cursor = text;
+    int i = 0;
+    for (; i < count; i++) {
+        int length = lines[i].key_length + 1 + lines[i].value_length + 1;
+        if ((cursor - text) + length + 1 > SECTION_WRITE_LIMIT)
+            break;
+        append_bytes(&cursor, lines[i].key, lines[i].key_length);
+        *cursor++ = '=';
+        append_bytes(&cursor, lines[i].value, lines[i].value_length);
+        *cursor++ = '\0';
+    }
+    *cursor = '\0';
+    BOOL written = WritePrivateProfileSectionA(name, text, state.ini_path);
+    for (; written && i < count; i++) {
+        /* Keys and values here end at their own lengths: copy them out. */
+        char *key = static_cast<char *>(GlobalAlloc(GPTR, lines[i].key_length + 1));
+        char *value = static_cast<char *>(GlobalAlloc(GPTR, lines[i].value_length + 1));
+        if (key && value) {
+            lstrcpynA(key, lines[i].key, lines[i].key_length + 1);
+            lstrcpynA(value, lines[i].value, lines[i].value_length + 1);
+            written = WritePrivateProfileStringA(name, key, value, state.ini_path);
+        } else {
+            written = FALSE;
+        }
+        free_text(key);
+        free_text(value);
+    }
+    GlobalFree(text);
+    return written;
+}
+
+int save_section(const char *name, const SavedKey *keys, int key_count)
+{
+    if (!state.ini_path[0])
+        return FALSE;
+    int count = 0;
+    char *existing = read_section(name, &count);
+    if (!existing)
+        return -1;
+    SectionLine *lines = static_cast<SectionLine *>(
+        GlobalAlloc(GPTR, (count + key_count + 1) * sizeof(SectionLine)));
+    if (!lines) {
+        GlobalFree(existing);
+        return -1;
+    }
+    int i = 0;
+    for (const char *line = existing; *line; line += lstrlenA(line) + 1)
+        lines[i++] = split_line(line);
+    int hint = 0;
+    for (int k = 0; k < key_count; k++) {
+        if (!keys[k].readable)
+            continue;
+        int found = find_line(lines, count, keys[k].key, hint);
+        if (found < 0) {
+            found = count++;
+            lines[found].key = keys[k].key;
+            lines[found].key_length = lstrlenA(keys[k].key);
+        }
+        lines[found].value = keys[k].value;
+        lines[found].value_length = lstrlenA(keys[k].value);
+        hint = found + 1;
+    }
+    BOOL written = write_lines(name, lines, count);
+    GlobalFree(lines);
+    GlobalFree(existing);
+    return written;
+}
