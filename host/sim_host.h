@@ -17,7 +17,8 @@
  * Starting (sim_start):
  *   1. copies Quillorn.dll from the test executable's folder (or from
  *      SimConfig::dll_source) into a fresh temporary folder, under
- *      SimConfig::dll_name, and writes SimConfig::ini beside it when set;
+ *      SimConfig::dll_name (or, with SimConfig::dll_in_place, uses it where
+ *      it is), and writes SimConfig::ini beside it when set;
  *   2. creates the main window (with its menu bar), the filter windows, the
  *      optional "ExtendedFilterClass" window;
  *   3. LoadLibraryA, GetFilterTable, creates the plug-in window, fills the
@@ -105,6 +106,9 @@ struct SimConfig {
     RECT main_rect = {20, 20, 820, 620};
     bool main_shown = true;
     bool plugin_shown = true;
+    /* Below the main window, with room to its right and below for the
+     * name dialog, which opens at the plug-in window's client origin. */
+    RECT plugin_rect = {40, 640, 360, 760};
     /* Popups on the main window's menu bar; the fifth (position 4) holds
      * host_menu. 0 = no menu bar at all. */
     int main_menu_popups = 6;
@@ -115,6 +119,11 @@ struct SimConfig {
     bool table_copy = false;   /* callbacks get a host copy of the exported
                                   table instead of the exported table itself */
     bool keep_folder = false;  /* leave the temporary folder for inspection */
+    /* Load the DLL where it is (dll_source, or beside the running
+     * executable), as the real host loads a plug-in from its own folder:
+     * no temporary folder, nothing copied, nothing deleted at the stop.
+     * dll_name and subfolder are not used then. */
+    bool dll_in_place = false;
 
     static std::vector<SimFilterConfig> default_filters();
     static std::vector<SimMenuItem> default_host_menu();

@@ -22,3 +22,20 @@ if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build build -j"$(nproc)"
+
+# The package for users of the host: the plug-in and its user's guide in
+# English and in Japanese (UTF-8 text with Windows line ends), as
+# build/Quillorn-<version>.zip. The version is the one in resources/version.h.
+version=$(sed -n 's/^#define QUILLORN_VERSION "\([^"]*\)".*/\1/p' resources/version.h)
+[ -n "$version" ] || { echo "build.sh: no QUILLORN_VERSION in resources/version.h" >&2; exit 1; }
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cp build/Quillorn.dll "$stage/"
+for lang in en ja; do
+  # A byte-order mark, so that older Notepads do not read the text as ANSI.
+  { printf '\xef\xbb\xbf'; sed 's/$/\r/' "docs/guide-$lang.md"; } >"$stage/README-$lang.txt"
+done
+package="$(pwd)/build/Quillorn-$version.zip"
+rm -f "$package"
+(cd "$stage" && zip -q -X "$package" Quillorn.dll README-en.txt README-ja.txt)
+echo "build.sh: packaged build/Quillorn-$version.zip"

@@ -98,12 +98,28 @@ BOOL load_section(const char *name)
     return TRUE;
 }
 
+static char ascii_upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/* Keys match as the profile functions match them: ASCII letters in either
+ * case, every other character exactly. The second byte of a double-byte
+ * character may look like an ASCII letter, so it is compared as it is. */
 static BOOL same_key(const SectionLine &line, const char *key)
 {
-    int length = lstrlenA(key);
-    return line.key_length == length &&
-           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, line.key,
-                          length, key, length) == CSTR_EQUAL;
+    int i = 0;
+    for (; i < line.key_length && key[i]; i++) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(key[i])) && key[i + 1]) {
+            if (line.key[i] != key[i] || i + 1 >= line.key_length ||
+                line.key[i + 1] != key[i + 1])
+                return FALSE;
+            i++;
+        } else if (ascii_upper(line.key[i]) != ascii_upper(key[i])) {
+            return FALSE;
+        }
+    }
+    return i == line.key_length && !key[i];
 }
 
 /* The line for `key`, looked for first where the previous one was found:

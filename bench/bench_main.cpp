@@ -1,0 +1,597 @@
+/*
+ * quillorn_bench: how long the plug-in's workspace operations take inside
+ * the simulated host, each beside the bare platform work the same
+ * operation cannot do without, measured in the same run.
+ *
+ *   load      a Workspace menu command (load_workspace of one section)
+ *             vs. the same SetWindowPos / style / layered / visibility calls
+ *             made directly on the same windows with the same values, plus
+ *             one GetPrivateProfileSectionA of that section
+ *   autoload  the host's Auto load signal with a 20-entry fifth menu
+ *             vs. the same bare load work
+ *   save      save_workspace into an existing section, every window moved
+ *             since that section was written, vs. the same GetWindowRect / IsWindowVisible reads plus one
+ *             WritePrivateProfileSectionA of the section text it writes
+ *   init      plugin_init (the Workspace submenu) on a file not yet parsed
+ *             vs. one read of the section list
+ *
+ * Wine keeps a parsed profile file in memory only while the file is older
+ * than 2.1 s; a younger file is parsed again at every profile call. So
+ * "old" runs put the file's last-write time 10 s back and read it once
+ * (the state Wine is in when the file was last written more than 2.1 s
+ * before), and "fresh" runs rewrite one other section just before (the
+ * state right after a save). The init runs put the time back without the
+ * read, so their first profile call parses the file as at host start.
+ *
+ * Saving is timed from the OK press in the name dialog to the end of the
+ * command, less the same span with Cancel (closing the dialog, enabling
+ * the main window) and less the scan of the Workspace submenu for the
+ * name, which the command does after save_workspace.
+ *
+ * Usage: quillorn_bench.exe [--dll PATH] [--label TEXT] [--s 10,100]
+ *                           [--n 10,100] [--runs 7] [--limit 60]
+ *                           [--trace 1]
+ * Prints one "row" line per figure, tab-separated:
+ *   row label S N figure runs dll_ms bare_ms ratio
+ * With --trace 1, the plug-in's debugger output after each timed command
+ * follows as "trace" lines (for a build of the plug-in that reports its
+ * own timings there). A run that takes over --limit seconds ends the process after a "skip"
+ * line naming that figure; the script that runs it reports the rest of
+ * that combination as not measured.
+ */
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "resource.h"
+#include "sim_host.h"
+
+namespace {
+
+struct Options {
+    std::string dll;
+    std::string label = "current";
+    std::vector<int> sections = {10, 100, 1000};
+    std::vector<int> windows = {10, 100, 1000};
+    int runs = 7;
+    double limit_s = 60;
+    double budget_s = 30;  /* fewer runs for a figure slower than this */
+    bool trace = false;    /* print the plug-in's debugger output */
+};
+
+Options options;
+
+double now_ms() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return 1000.0 * static_cast<double>(count.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+/* The watchdog: a run still going after the limit ends the process, since
+ * a call inside the plug-in cannot be interrupted. */
+volatile LONG watch_armed;
+double watch_start;
+char watch_figure[128];
+int watch_s, watch_n;
+
+DWORD WINAPI watchdog(void *) {
+    for (;;) {
+        Sleep(250);
+        if (watch_armed && now_ms() - watch_start > options.limit_s * 1000) {
+            std::printf("skip\t%s\t%d\t%d\t%s\tone run took over %.0f s\n",
+                        options.label.c_str(), watch_s, watch_n, watch_figure,
+                        options.limit_s);
+            std::fflush(stdout);
+            TerminateProcess(GetCurrentProcess(), 2);
+        }
+    }
+}
+
+/* ---- the workspace file the runs use ---- */
+
+std::string section_name(int s) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ws%04d", s);
+    return name;
+}
+
+std::string filter_name(int i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "Filter %04d", i);
+    return name;
+}
+
+/* Key 0 is "/main", 1 "/exdlg", 2 + i filter i. Every section puts every
+ * window somewhere of its own; filter windows stay hidden (shown bit 0),
+ * so no load posts a toggle and hidden windows keep 1,000 of them cheap. */
+struct Value {
+    int field[5];
+};
+
+Value value_of(int s, int key) {
+    Value v;
+    v.field[1] = 10 + (s * 37 + key * 13) % 600;
+    v.field[2] = 10 + (s * 23 + key * 7) % 400;
+    if (key == 0) {
+        v.field[0] = 1;
+        v.field[3] = 640 + s % 7;
+        v.field[4] = 480 + s % 5;
+    } else if (key == 1) {
+        v.field[0] = 1;
+        v.field[3] = 240;
+        v.field[4] = 280;
+    } else {
+        v.field[0] = 0;
+        v.field[3] = 200 + key % 9;
+        v.field[4] = 150 + key % 11;
+    }
+    return v;
+}
+
+std::string key_of(int key) {
+    if (key == 0) return "/main";
+    if (key == 1) return "/exdlg";
+    return "\"" + filter_name(key - 2) + "\"";
+}
+
+std::string value_text(const Value &v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d", v.field[0], v.field[1],
+                  v.field[2], v.field[3], v.field[4]);
+    return text;
+}
+
+std::string make_ini(int sections, int windows) {
+    std::string ini;
+    ini.reserve(static_cast<size_t>(sections) * (windows + 2) * 32);
+    for (int s = 0; s < sections; ++s) {
+        ini += "[" + section_name(s) + "]\r\n";
+        for (int key = 0; key < windows + 2; ++key)
+            ini += key_of(key) + "=" + value_text(value_of(s, key)) + "\r\n";
+    }
+    return ini;
+}
+
+/* The section as WritePrivateProfileSectionA takes it. */
+std::string section_text(int s, int windows) {
+    std::string text;
+    for (int key = 0; key < windows + 2; ++key)
+        text += key_of(key) + "=" + value_text(value_of(s, key)) + '\0';
+    return text + '\0';
+}
+
+SimConfig make_config(int sections, int windows) {
+    SimConfig config;
+    config.dll_source = options.dll;
+    config.filters.clear();
+    for (int i = 0; i < windows; ++i) {
+        SimFilterConfig filter;
+        filter.name = filter_name(i);
+        filter.shown = false;
+        filter.rect = {100 + i % 50, 100 + i % 40, 340 + i % 50, 260 + i % 40};
+        config.filters.push_back(filter);
+    }
+    config.has_ini = true;
+    config.ini = make_ini(sections, windows);
+    config.settings["auto_load"] = MF_CHECKED;
+    config.has_context_name = true;
+    config.context_name = section_name(0);
+    config.host_menu.clear();
+    for (int i = 0; i < 20; ++i) {
+        char caption[16];
+        std::snprintf(caption, sizeof caption, "Profile %02d", i);
+        config.host_menu.push_back(sim_item(caption));
+    }
+    return config;
+}
+
+/* ---- the file's age in Wine's profile cache ---- */
+
+void set_file_age(double seconds) {
+    static LONGLONG step;
+    HANDLE file = CreateFileA(sim_ini_path().c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    /* A time of its own each call, so the cached copy never matches. */
+    t.QuadPart -= static_cast<ULONGLONG>(seconds * 1e7) + 10000 * (++step % 1000);
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = t.HighPart;
+    SetFileTime(file, nullptr, nullptr, &ft);
+    CloseHandle(file);
+}
+
+/* Older than 2.1 s and already parsed. */
+void make_old() {
+    set_file_age(10);
+    char buffer[64];
+    GetPrivateProfileStringA(section_name(0).c_str(), "/main", "", buffer,
+                             sizeof buffer, sim_ini_path().c_str());
+}
+
+/* Just written: rewrite section 0 with what it holds. */
+std::string touch_text;
+void make_fresh() {
+    WritePrivateProfileSectionA(section_name(0).c_str(), touch_text.c_str(),
+                                sim_ini_path().c_str());
+}
+
+/* ---- the bare platform work ---- */
+
+struct BareLine {
+    HWND window;
+    int field[6];
+    int count;
+    UINT extra_flags;
+    bool apply_shown;
+};
+
+std::vector<BareLine> bare_lines(int s, int windows) {
+    std::vector<BareLine> lines;
+    for (int key = 0; key < windows + 2; ++key) {
+        BareLine line = {};
+        Value v = value_of(s, key);
+        std::memcpy(line.field, v.field, sizeof v.field);
+        line.count = 5;
+        if (key == 0) {
+            line.window = sim().main;
+        } else if (key == 1) {
+            line.window = sim().exdlg;
+            line.extra_flags = SWP_NOSIZE;
+        } else {
+            line.window = sim().filters[key - 2].window;
+            line.apply_shown = true;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/* The calls applying one placement makes, in the same order. */
+void bare_apply(const BareLine &line) {
+    HWND window = line.window;
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    HWND insert_after = HWND_TOP;
+    if (line.count >= 3) flags &= ~SWP_NOMOVE;
+    if (line.count >= 5 && (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME))
+        flags &= ~SWP_NOSIZE;
+    if (line.field[0] & 2) {
+        insert_after = HWND_TOPMOST;
+        flags &= ~SWP_NOZORDER;
+    } else if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) {
+        insert_after = HWND_NOTOPMOST;
+        flags &= ~SWP_NOZORDER;
+    }
+    LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
+    if (line.field[5]) {
+        SetWindowLongA(window, GWL_EXSTYLE, extended | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(line.field[5]),
+                                   LWA_ALPHA);
+    } else {
+        SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+        SetWindowLongA(window, GWL_EXSTYLE, extended & ~WS_EX_LAYERED);
+    }
+    SetWindowPos(window, insert_after, line.field[1], line.field[2],
+                 line.field[3], line.field[4], flags | line.extra_flags);
+    if (line.apply_shown &&
+        !IsWindowVisible(window) != !(line.field[0] & 1))
+        PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+/* One GetPrivateProfileSectionA of the section into a buffer that holds
+ * it, then every line applied. Timed by the caller. */
+struct BareLoad {
+    std::string section;
+    std::vector<BareLine> lines;
+    std::vector<char> buffer;
+};
+
+BareLoad make_bare_load(int s, int windows) {
+    BareLoad load;
+    load.section = section_name(s);
+    load.lines = bare_lines(s, windows);
+    load.buffer.resize(section_text(s, windows).size() + 1024);
+    return load;
+}
+
+void run_bare_load(BareLoad &load) {
+    GetPrivateProfileSectionA(load.section.c_str(), load.buffer.data(),
+                              static_cast<DWORD>(load.buffer.size()),
+                              sim_ini_path().c_str());
+    for (const BareLine &line : load.lines) bare_apply(line);
+}
+
+/* Untimed: put every window where section s puts it. */
+void place_as(BareLoad &load) {
+    for (const BareLine &line : load.lines) bare_apply(line);
+    sim_pump();
+}
+
+std::vector<HWND> saved_windows() {
+    std::vector<HWND> windows = {sim().main, sim().exdlg};
+    for (const SimFilter &filter : sim().filters) windows.push_back(filter.window);
+    return windows;
+}
+
+/* What a save writes from the windows as they are now. */
+std::string current_section_text(const std::vector<HWND> &windows) {
+    std::string text;
+    for (size_t key = 0; key < windows.size(); ++key) {
+        RECT r;
+        GetWindowRect(windows[key], &r);
+        char value[64];
+        wsprintfA(value, "%d %d %d %d %d", IsWindowVisible(windows[key]) ? 1 : 0,
+                  r.left, r.top, r.right - r.left, r.bottom - r.top);
+        text += key_of(static_cast<int>(key)) + "=" + value + '\0';
+    }
+    return text + '\0';
+}
+
+double run_bare_save(const std::vector<HWND> &windows, const std::string &section,
+                     const std::string &text) {
+    double t0 = now_ms();
+    for (HWND window : windows) {
+        RECT r;
+        GetWindowRect(window, &r);
+        IsWindowVisible(window);
+    }
+    WritePrivateProfileSectionA(section.c_str(), text.c_str(),
+                                sim_ini_path().c_str());
+    return now_ms() - t0;
+}
+
+/* The scan the save command makes for the name after save_workspace. */
+double menu_scan_ms(const std::string &name) {
+    HMENU menu = GetSubMenu(sim_plugin_menu(), 2);
+    double t0 = now_ms();
+    char text[MAX_PATH];
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+        if (GetMenuStringA(menu, i, text, MAX_PATH, MF_BYPOSITION) > 0 &&
+            lstrcmpA(text, name.c_str()) == 0)
+            break;
+    return now_ms() - t0;
+}
+
+/* From the press of `button` in the name dialog to the end of the
+ * command. */
+double save_command_span(int button) {
+    double pressed = 0, ended = 0;
+    SimDialogResult result = sim_run_with_dialog(
+        [&] {
+            sim_command(IDM_SAVE_WORKSPACE);
+            ended = now_ms();
+        },
+        [&](HWND dialog) {
+            pressed = now_ms();
+            SendMessageA(dialog, WM_COMMAND, button, 0);
+        },
+        60000);
+    if (!result.error.empty()) {
+        std::printf("error\tname dialog: %s\n", result.error.c_str());
+        std::fflush(stdout);
+    }
+    return ended - pressed;
+}
+
+/* Untimed: what the plug-in wrote to the debugger output. */
+void print_trace(const char *figure) {
+    if (!options.trace) return;
+    for (const std::string &text : sim_debug_strings())
+        std::printf("trace\t%s\t%s\n", figure, text.c_str());
+    sim_clear_debug_strings();
+}
+
+/* ---- figures ---- */
+
+struct Sample {
+    double dll;
+    double bare;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void figure(int sections, int windows, const char *name,
+            const std::function<Sample(int)> &one_run) {
+    std::snprintf(watch_figure, sizeof watch_figure, "%s", name);
+    watch_s = sections;
+    watch_n = windows;
+    std::vector<double> dll, bare, ratio;
+    int runs = options.runs;
+    for (int r = 0; r < runs; ++r) {
+        watch_start = now_ms();
+        InterlockedExchange(&watch_armed, 1);
+        Sample sample = one_run(r);
+        InterlockedExchange(&watch_armed, 0);
+        double took = now_ms() - watch_start;
+        if (r == 0 && took > 0)
+            runs = std::max(1, std::min(runs, static_cast<int>(options.budget_s * 1000 / took)));
+        dll.push_back(sample.dll);
+        bare.push_back(sample.bare);
+        ratio.push_back(sample.bare > 0 ? sample.dll / sample.bare : 0);
+    }
+    std::printf("row\t%s\t%d\t%d\t%s\t%d\t%.3f\t%.3f\t%.2f\n", options.label.c_str(),
+                sections, windows, name, runs, median(dll), median(bare),
+                median(ratio));
+    std::fflush(stdout);
+}
+
+bool start(int sections, int windows) {
+    if (sim_start(make_config(sections, windows)) && sim().init_result) return true;
+    std::printf("error\tS=%d N=%d: the host did not start: %s\n", sections,
+                windows, sim().error.c_str());
+    std::fflush(stdout);
+    sim_stop();
+    return false;
+}
+
+void init_figure(int sections, int windows) {
+    if (!start(sections, windows)) return;
+    sim_exit();
+    FilterTable *table = sim().table;
+    std::vector<char> list(sections * 8 + 1024);
+    figure(sections, windows, "init", [&](int) {
+        Sample sample;
+        HMENU old_menu = GetMenu(sim().plugin);
+        set_file_age(10);
+        double t0 = now_ms();
+        table->init(table);
+        sample.dll = now_ms() - t0;
+        table->exit(table);
+        if (old_menu && old_menu != GetMenu(sim().plugin)) DestroyMenu(old_menu);
+        set_file_age(10);
+        t0 = now_ms();
+        GetPrivateProfileStringA(nullptr, nullptr, "", list.data(),
+                                 static_cast<DWORD>(list.size()),
+                                 sim_ini_path().c_str());
+        sample.bare = now_ms() - t0;
+        return sample;
+    });
+    sim_stop();
+}
+
+void session_figures(int sections, int windows) {
+    if (!start(sections, windows)) return;
+    touch_text = section_text(0, windows);
+    const int a = sections / 2 - 1, b = sections / 2;
+    BareLoad loads[2] = {make_bare_load(a, windows), make_bare_load(b, windows)};
+    const int ids[2] = {a, b};
+    /* Each timed load moves every window from where the other section put
+     * it to where its own section puts it. */
+    place_as(loads[1]);
+
+    auto load_run = [&](bool fresh, bool via_auto_load) {
+        return [&, fresh, via_auto_load](int r) {
+            int which = r % 2;
+            Sample sample;
+            if (via_auto_load) {
+                CheckMenuItem(sim().host_menu, 5, MF_BYPOSITION |
+                              (which == 0 ? MF_CHECKED : MF_UNCHECKED));
+                CheckMenuItem(sim().host_menu, 12, MF_BYPOSITION |
+                              (which == 1 ? MF_CHECKED : MF_UNCHECKED));
+            }
+            place_as(loads[1 - which]);
+            fresh ? make_fresh() : make_old();
+            sim_clear_debug_strings();
+            double t0 = now_ms();
+            if (via_auto_load)
+                sim_notify(0);
+            else
+                sim_command(IDM_WORKSPACE_FIRST + ids[which]);
+            sample.dll = now_ms() - t0;
+            print_trace(via_auto_load ? "autoload" : "load");
+            sim_pump();
+            place_as(loads[1 - which]);
+            fresh ? make_fresh() : make_old();
+            t0 = now_ms();
+            run_bare_load(loads[which]);
+            sample.bare = now_ms() - t0;
+            sim_pump();
+            return sample;
+        };
+    };
+    /* The host menu entries that Auto load matches against workspaces. */
+    ModifyMenuA(sim().host_menu, 5, MF_BYPOSITION | MF_STRING, 5005,
+                section_name(a).c_str());
+    ModifyMenuA(sim().host_menu, 12, MF_BYPOSITION | MF_STRING, 5012,
+                section_name(b).c_str());
+
+    figure(sections, windows, "load_old", load_run(false, false));
+    figure(sections, windows, "autoload_old", load_run(false, true));
+    figure(sections, windows, "load_fresh", load_run(true, false));
+
+    /* Every save finds every window moved since the section was written,
+     * so every value it writes is new. */
+    const std::vector<HWND> saved = saved_windows();
+    auto move_all = [&saved] {
+        for (HWND window : saved) {
+            RECT r;
+            GetWindowRect(window, &r);
+            SetWindowPos(window, nullptr, r.left + 3, r.top + 2, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    };
+    auto save_run = [&](bool fresh) {
+        return [&, fresh](int r) {
+            int which = r % 2;
+            std::string name = section_name(ids[which]);
+            sim().context_name = name;
+            Sample sample;
+            move_all();
+            sim_clear_debug_strings();
+            double cancel = save_command_span(IDCANCEL);
+            fresh ? make_fresh() : make_old();
+            double ok = save_command_span(IDOK);
+            sample.dll = ok - cancel - menu_scan_ms(name);
+            print_trace("save");
+            move_all();
+            std::string text = current_section_text(saved);
+            fresh ? make_fresh() : make_old();
+            sample.bare = run_bare_save(saved, name, text);
+            return sample;
+        };
+    };
+    figure(sections, windows, "save_old", save_run(false));
+    figure(sections, windows, "save_fresh", save_run(true));
+    sim_stop();
+}
+
+std::vector<int> parse_list(const char *text) {
+    std::vector<int> values;
+    for (const char *p = text; *p;) {
+        values.push_back(std::atoi(p));
+        const char *comma = std::strchr(p, ',');
+        if (!comma) break;
+        p = comma + 1;
+    }
+    return values;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--dll") options.dll = argv[i + 1];
+        else if (flag == "--label") options.label = argv[i + 1];
+        else if (flag == "--s") options.sections = parse_list(argv[i + 1]);
+        else if (flag == "--n") options.windows = parse_list(argv[i + 1]);
+        else if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--limit") options.limit_s = std::atof(argv[i + 1]);
+        else if (flag == "--trace") options.trace = std::atoi(argv[i + 1]) != 0;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 1;
+        }
+    }
+    CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr);
+    for (int windows : options.windows)
+        for (int sections : options.sections) {
+            init_figure(sections, windows);
+            session_figures(sections, windows);
+        }
+    return 0;
+}

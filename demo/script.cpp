@@ -1,0 +1,836 @@
+/*
+ * The scripted session: the demo host drives itself the way a person would,
+ * with real mouse clicks on the menus and real key presses for the
+ * shortcuts, and writes what each step did into OUT_DIR/demo-log.txt, one
+ * fact a line, for tests/demo_check.sh:
+ *
+ *   step N TITLE
+ *   place TAG SHOWN LEFT TOP WIDTH HEIGHT KEY   a window as observed; KEY as
+ *                                               the INI file has it (UTF-8)
+ *   command TAG ID KEY_CODE MODIFIER TEXT       a command the plug-in registered
+ *   workspace TAG CAPTION                       an item of its Workspace menu
+ *   debug TEXT                                  the plug-in's debugger output
+ *   shot NAME WIDTH HEIGHT                      a screenshot taken as NAME.png
+ *   check ok|failed TEXT                        the session's own verdicts
+ *   setting KEY VALUE                           what the plug-in stored at exit
+ *
+ * Screenshots: the session writes OUT_DIR/shot.request ("NAME X Y W H") and
+ * waits until scripts/demo.sh has taken the picture and removed the file.
+ * Modal loops (menus, the name dialog) are driven from a thread timer, which
+ * keeps firing inside them.
+ */
+#include "demo_host.h"
+#include "resource.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+ScriptOptions options;
+HANDLE log_file = INVALID_HANDLE_VALUE;
+HANDLE steps_file = INVALID_HANDLE_VALUE;
+int step_count = 0;
+int failures = 0;
+std::string lang;   /* "en" or "ja", by the plug-in's resource language */
+
+/* ---- output ---------------------------------------------------------- */
+
+void write_all(HANDLE file, const std::string &text) {
+    if (file == INVALID_HANDLE_VALUE || !file) return;
+    DWORD written;
+    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+}
+
+void say(const std::string &text) {
+    write_all(GetStdHandle(STD_OUTPUT_HANDLE), text);
+    write_all(steps_file, text);
+}
+
+void record(const std::string &line) { write_all(log_file, line + "\n"); }
+
+void note(const std::string &text) { say("    " + text + "\n"); }
+
+void step(const std::string &title) {
+    if (step_count && options.step_delay) pump_for(options.step_delay);
+    ++step_count;
+    say("[" + std::to_string(step_count) + "] " + title + "\n");
+    record("step " + std::to_string(step_count) + " " + title);
+}
+
+bool check(bool ok, const std::string &what) {
+    say(std::string(ok ? "    ok: " : "    FAILED: ") + what + "\n");
+    record(std::string("check ") + (ok ? "ok " : "failed ") + what);
+    if (!ok) ++failures;
+    return ok;
+}
+
+std::wstring out_path(const std::string &name) {
+    std::wstring dir = widen_utf8(options.out_dir);
+    if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
+    return dir + widen_utf8(name);
+}
+
+HANDLE create_file(const std::string &name) {
+    return CreateFileW(out_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool file_exists(const std::wstring &path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+/* ---- windows --------------------------------------------------------- */
+
+struct Seen {
+    DemoWindow window;
+    DemoPlacement place;
+};
+using Snapshot = std::vector<Seen>;
+
+Snapshot snapshot() {
+    Snapshot seen;
+    for (const DemoWindow &window : managed_windows())
+        seen.push_back({window, observe(window.window)});
+    return seen;
+}
+
+std::string placement_text(const DemoPlacement &p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %ld %ld %ld %ld", p.shown, p.rect.left,
+                  p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top);
+    return text;
+}
+
+void record_snapshot(const std::string &tag, const Snapshot &seen) {
+    for (const Seen &s : seen)
+        record("place " + tag + " " + placement_text(s.place) + " " +
+               ansi_to_utf8(s.window.key));
+}
+
+/* Names the windows whose placement differs; empty when all match. */
+std::string differences(const Snapshot &now, const Snapshot &wanted) {
+    std::string diff;
+    for (size_t i = 0; i < now.size() && i < wanted.size(); ++i)
+        if (placement_text(now[i].place) != placement_text(wanted[i].place))
+            diff += (diff.empty() ? "" : ", ") + ansi_to_utf8(now[i].window.key) +
+                    " is " + placement_text(now[i].place) + " not " +
+                    placement_text(wanted[i].place);
+    if (now.size() != wanted.size()) diff += " (a different set of windows)";
+    return diff;
+}
+
+std::string shown_list(const Snapshot &seen, int shown) {
+    std::string names;
+    for (const Seen &s : seen)
+        if (s.window.filter >= 0 && s.place.shown == shown)
+            names += (names.empty() ? "" : ", ") + ansi_to_utf8(sim().filters[s.window.filter].name);
+    return names.empty() ? "none" : names;
+}
+
+/* Where a workspace puts the windows. Filters not sizable keep their size. */
+struct Target {
+    bool shown;
+    RECT rect;
+};
+struct Arrangement {
+    RECT main;
+    POINT exdlg;
+    Target filters[8];
+};
+
+const Arrangement kEditing = {
+    {10, 10, 700, 520},
+    {980, 480},
+    {{true, {720, 160, 970, 310}},
+     {true, {980, 160, 0, 0}},
+     {true, {720, 320, 970, 470}},
+     {false, {300, 560, 510, 700}},
+     {true, {980, 320, 1230, 470}},
+     {true, {720, 480, 970, 630}},
+     {false, {520, 560, 730, 700}},
+     {false, {60, 560, 270, 700}}},
+};
+
+const Arrangement kReview = {
+    {10, 10, 620, 560},
+    {640, 530},
+    {{true, {640, 160, 940, 340}},
+     {false, {300, 600, 0, 0}},
+     {false, {320, 620, 530, 760}},
+     {true, {950, 160, 1250, 340}},
+     {false, {340, 600, 550, 740}},
+     {false, {360, 620, 570, 760}},
+     {true, {640, 350, 940, 530}},
+     {true, {950, 350, 1250, 530}}},
+};
+
+bool visibility_is(const Arrangement &a) {
+    for (size_t i = 0; i < sim().filters.size() && i < 8; ++i)
+        if (!IsWindowVisible(sim().filters[i].window) != !a.filters[i].shown) return false;
+    return true;
+}
+
+void arrange(const Arrangement &a) {
+    SimHost &host = sim();
+    SetWindowPos(host.main, nullptr, a.main.left, a.main.top, a.main.right - a.main.left,
+                 a.main.bottom - a.main.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (host.exdlg)
+        SetWindowPos(host.exdlg, nullptr, a.exdlg.x, a.exdlg.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (size_t i = 0; i < host.filters.size() && i < 8; ++i) {
+        const RECT &r = a.filters[i].rect;
+        bool sizable = demo_filters()[i].sizable;
+        SetWindowPos(host.filters[i].window, nullptr, r.left, r.top, r.right - r.left,
+                     r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (sizable ? 0 : SWP_NOSIZE));
+        set_filter_shown(i, a.filters[i].shown);
+    }
+    pump_until([&] { return visibility_is(a); }, 3000);
+    pump_for(100);
+}
+
+/* ---- input ----------------------------------------------------------- */
+
+void mouse_to(int x, int y) {
+    SetCursorPos(x, y);
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = LONG((LONGLONG(x) * 65536 + w - 1) / w);
+    move.mi.dy = LONG((LONGLONG(y) * 65536 + h - 1) / h);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &move, sizeof move);
+}
+
+void click_at(int x, int y) {
+    mouse_to(x, y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+}
+
+void press_keys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input;
+    for (WORD key : keys) {
+        INPUT down = {};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        input.push_back(down);
+    }
+    for (auto key = keys.end(); key != keys.begin();) {
+        --key;
+        INPUT up = {};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(up);
+    }
+    SendInput(UINT(input.size()), input.data(), sizeof(INPUT));
+}
+
+void type_text(const std::wstring &text) {
+    for (wchar_t c : text) {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wScan = input[1].ki.wScan = c;
+        input[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+    }
+}
+
+POINT middle(const RECT &r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+/* ---- modal steps, run from a timer ------------------------------------ */
+
+using Stage = std::function<bool()>;
+
+struct StageRun {
+    std::vector<Stage> stages;
+    size_t next = 0;
+    bool in_stage = false;
+    bool timed_out = false;
+    DWORD deadline = 0;
+};
+StageRun *current_run;
+
+struct WindowSearch {
+    const char *name;
+    HWND found;
+};
+
+BOOL CALLBACK match_class(HWND window, LPARAM data) {
+    WindowSearch *search = reinterpret_cast<WindowSearch *>(data);
+    char name[32];
+    if (IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
+        lstrcmpA(name, search->name) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* A visible top-level window of this thread with that class. */
+HWND find_thread_window(const char *class_name) {
+    WindowSearch search = {class_name, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), match_class,
+                      reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND open_popup() { return find_thread_window("#32768"); }
+HWND open_dialog() { return find_thread_window("#32770"); }
+
+/* Ends whatever modal loop a stuck step left open. */
+void close_modal() {
+    EndMenu();
+    if (HWND dialog = open_dialog()) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+VOID CALLBACK stage_tick(HWND, UINT, UINT_PTR, DWORD) {
+    StageRun *run = current_run;
+    if (!run || run->in_stage || run->next >= run->stages.size()) return;
+    if (GetTickCount() - run->deadline < 0x80000000u) {
+        run->timed_out = true;
+        run->next = run->stages.size();
+        close_modal();
+        return;
+    }
+    run->in_stage = true;
+    bool done = run->stages[run->next]();
+    run->in_stage = false;
+    if (done) ++run->next;
+}
+
+/* Runs the stages in order, each until it says it is done. */
+bool run_stages(std::vector<Stage> stages, DWORD timeout_ms, const std::string &what) {
+    StageRun run;
+    run.stages = std::move(stages);
+    run.deadline = GetTickCount() + timeout_ms;
+    StageRun *outer = current_run;
+    current_run = &run;
+    UINT_PTR timer = SetTimer(nullptr, 0, 25, stage_tick);
+    pump_until([&] { return run.next >= run.stages.size() && !open_popup(); },
+               timeout_ms + 3000);
+    KillTimer(nullptr, timer);
+    current_run = outer;
+    if (run.timed_out || run.next < run.stages.size())
+        return check(false, what + " (the step did not finish in time)");
+    return true;
+}
+
+Stage pause(DWORD ms) {
+    auto start = std::make_shared<DWORD>(0);
+    return [=] {
+        if (!*start) *start = GetTickCount() | 1;
+        return GetTickCount() - *start >= ms;
+    };
+}
+
+Stage act(std::function<void()> action) {
+    return [=] {
+        action();
+        return true;
+    };
+}
+
+Stage wait_for(std::function<bool()> condition) { return condition; }
+
+/* A click on the menu bar item at `position` of `window`. */
+Stage click_menu_bar(HWND window, int position) {
+    return [=] {
+        RECT r;
+        if (GetMenuItemRect(window, GetMenu(window), UINT(position), &r)) {
+            POINT p = middle(r);
+            click_at(p.x, p.y);
+        }
+        return true;
+    };
+}
+
+/* A click on, or a move over, an item of the open popup `menu`. */
+Stage popup_item(HMENU menu, int position, bool click) {
+    return [=] {
+        RECT r;
+        if (!GetMenuItemRect(nullptr, menu, UINT(position), &r)) return false;
+        POINT p = middle(r);
+        if (click)
+            click_at(p.x, p.y);
+        else
+            mouse_to(p.x, p.y);
+        return true;
+    };
+}
+
+RECT screen_rect() {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+RECT around(std::initializer_list<HWND> windows) {
+    RECT all = {0, 0, 0, 0};
+    for (HWND window : windows) {
+        RECT r;
+        if (window && GetWindowRect(window, &r)) UnionRect(&all, &all, &r);
+    }
+    InflateRect(&all, 12, 12);
+    RECT screen = screen_rect(), clipped;
+    IntersectRect(&clipped, &all, &screen);
+    return clipped;
+}
+
+/* A screenshot of `area` (computed when it is taken) as NAME.png. */
+Stage shot(const std::string &name, std::function<RECT()> area) {
+    auto phase = std::make_shared<int>(0);
+    auto since = std::make_shared<DWORD>(0);
+    return [=] {
+        if (!options.shots) return true;
+        DWORD now = GetTickCount();
+        switch (*phase) {
+        case 0:
+            /* Let the windows finish drawing first. */
+            *since = now;
+            *phase = 1;
+            return false;
+        case 1: {
+            if (now - *since < 400) return false;
+            RECT r = area();
+            char text[160];
+            std::snprintf(text, sizeof text, "%s %ld %ld %ld %ld\n", name.c_str(), r.left,
+                          r.top, r.right - r.left, r.bottom - r.top);
+            DeleteFileW(out_path(name + ".png").c_str());
+            HANDLE file = create_file("shot.tmp");
+            write_all(file, text);
+            CloseHandle(file);
+            MoveFileExW(out_path("shot.tmp").c_str(), out_path("shot.request").c_str(),
+                        MOVEFILE_REPLACE_EXISTING);
+            record(std::string("shot-request ") + text);
+            *since = now;
+            *phase = 2;
+            *since = now;
+            return false;
+        }
+        default:
+            if (file_exists(out_path("shot.request"))) {
+                if (now - *since < 20000) return false;
+                DeleteFileW(out_path("shot.request").c_str());
+                note("screenshot " + name + ".png was not taken");
+                return true;
+            }
+            if (file_exists(out_path(name + ".png"))) {
+                RECT r = area();
+                record("shot " + name + " " + std::to_string(r.right - r.left) + " " +
+                       std::to_string(r.bottom - r.top));
+                note("screenshot " + name + ".png");
+            } else {
+                note("screenshot " + name + ".png failed");
+            }
+            return true;
+        }
+    };
+}
+
+Stage full_screen_shot(const std::string &name) { return shot(name, screen_rect); }
+
+/* ---- the plug-in ------------------------------------------------------ */
+
+HMENU plugin_submenu(int position) { return GetSubMenu(sim_plugin_menu(), position); }
+
+std::vector<std::string> workspace_items() {
+    std::vector<std::string> items;
+    HMENU menu = plugin_submenu(2);
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        char caption[MAX_PATH];
+        if (GetMenuStringA(menu, UINT(i), caption, MAX_PATH, MF_BYPOSITION) > 0)
+            items.push_back(caption);
+    }
+    return items;
+}
+
+void record_workspaces(const std::string &tag) {
+    std::string list;
+    for (const std::string &item : workspace_items()) {
+        record("workspace " + tag + " " + ansi_to_utf8(item));
+        list += (list.empty() ? "" : ", ") + ansi_to_utf8(item);
+    }
+    note("the Workspace menu lists: " + (list.empty() ? std::string("nothing") : list));
+}
+
+const SimCommand *find_command(int id) {
+    for (const SimCommand &command : demo().commands)
+        if (command.id == id) return &command;
+    return nullptr;
+}
+
+void record_commands(const std::string &tag) {
+    for (const SimCommand &c : demo().commands) {
+        record("command " + tag + " " + std::to_string(c.id) + " " +
+               std::to_string(c.key_code) + " " + std::to_string(c.modifier) + " " +
+               ansi_to_utf8(c.text));
+        note("command \"" + ansi_to_utf8(c.text) + "\" on " +
+             shortcut_text(c.key_code, c.modifier));
+    }
+}
+
+void record_debug(size_t from) {
+    const std::vector<std::string> &strings = sim_debug_strings();
+    for (size_t i = from; i < strings.size(); ++i) {
+        record("debug " + ansi_to_utf8(strings[i]));
+        note("the plug-in's debugger output: " + ansi_to_utf8(strings[i]));
+    }
+}
+
+std::string ini_section(const std::string &name) {
+    std::string buffer(65536, '\0');
+    DWORD n = GetPrivateProfileSectionA(name.c_str(), &buffer[0], DWORD(buffer.size()),
+                                        sim_ini_path().c_str());
+    buffer.resize(n);
+    return buffer;
+}
+
+int ini_key_count(const std::string &section) {
+    int count = 0;
+    for (size_t at = 0; at < section.size(); at = section.find('\0', at) + 1) {
+        if (section[at]) ++count;
+        if (section.find('\0', at) == std::string::npos) break;
+    }
+    return count;
+}
+
+std::string text_of(HWND control) {
+    wchar_t text[300];
+    GetWindowTextW(control, text, 300);
+    return utf8(text);
+}
+
+/* File > Save Workspace in the plug-in's own window, then the name dialog:
+ * keep the proposed name, or type another; Enter accepts. */
+void save_through_dialog(const std::string &proposed_utf8, const std::wstring &typed,
+                         const std::string &shot_name) {
+    HWND plugin = sim().plugin;
+    HMENU file = plugin_submenu(0);
+    auto dialog = std::make_shared<HWND>(nullptr);
+    std::vector<Stage> stages = {
+        act([] { SetForegroundWindow(sim().plugin); }),
+        click_menu_bar(plugin, 0),
+        wait_for([] { return open_popup() != nullptr; }),
+        pause(250),
+        popup_item(file, 0, true),
+        wait_for([=] { return (*dialog = open_dialog()) != nullptr; }),
+        pause(200),
+        act([=] {
+            std::string text = text_of(GetDlgItem(*dialog, IDC_NAME_EDIT));
+            record("dialog-proposed " + text);
+            check(text == proposed_utf8, "the name dialog proposes \"" + proposed_utf8 +
+                                             "\" (it shows \"" + text + "\")");
+        }),
+    };
+    if (!typed.empty()) {
+        stages.push_back(act([=] { type_text(typed); }));
+        stages.push_back(wait_for([=] {
+            return text_of(GetDlgItem(*dialog, IDC_NAME_EDIT)) == utf8(typed);
+        }));
+        stages.push_back(act([=] { note("typed \"" + utf8(typed) + "\" into it"); }));
+    }
+    if (!shot_name.empty())
+        stages.push_back(shot(shot_name, [=] { return around({sim().plugin, *dialog}); }));
+    stages.push_back(act([] { press_keys({VK_RETURN}); }));
+    stages.push_back(wait_for([=] { return !IsWindow(*dialog); }));
+    run_stages(stages, 15000, "saving through the name dialog");
+}
+
+/* Pictures of the plug-in's menus (File, List, Workspace) and of the
+ * host's Commands menu with what the plug-in registered. */
+void shoot_menus() {
+    HWND plugin = sim().plugin;
+    std::vector<Stage> stages = {act([] { SetForegroundWindow(sim().plugin); })};
+    const char *names[] = {"file", "list", "workspace", "options"};
+    for (int position : {0, 1, 2, 3}) {
+        HMENU menu = plugin_submenu(position);
+        stages.push_back(click_menu_bar(plugin, position));
+        stages.push_back(wait_for([] { return open_popup() != nullptr; }));
+        if (GetMenuItemCount(menu) > 0) stages.push_back(popup_item(menu, 0, false));
+        stages.push_back(shot(std::string("menu-") + names[position] + "-" + lang,
+                              [] { return around({sim().plugin, open_popup()}); }));
+        stages.push_back(act([] { EndMenu(); }));
+        stages.push_back(wait_for([] { return open_popup() == nullptr; }));
+    }
+    HWND main = sim().main;
+    stages.push_back(act([] { SetForegroundWindow(sim().main); }));
+    stages.push_back(click_menu_bar(main, 2));
+    stages.push_back(wait_for([] { return open_popup() != nullptr; }));
+    stages.push_back(popup_item(demo().commands_menu, 0, false));
+    stages.push_back(shot("host-commands-" + lang, [] {
+        RECT main_rect, popup;
+        GetWindowRect(sim().main, &main_rect);
+        GetWindowRect(open_popup(), &popup);
+        RECT area = {main_rect.left, main_rect.top, std::max(main_rect.right, popup.right),
+                     popup.bottom};
+        InflateRect(&area, 12, 12);
+        RECT screen = screen_rect(), clipped;
+        IntersectRect(&clipped, &area, &screen);
+        return clipped;
+    }));
+    stages.push_back(act([] { EndMenu(); }));
+    run_stages(stages, 60000, "showing the menus");
+}
+
+/* A click on a menu bar item, then on an item of the popup it opens. */
+void choose(HWND window, int bar_position, HMENU popup, int item) {
+    run_stages({act([=] { SetForegroundWindow(window); }), click_menu_bar(window, bar_position),
+                wait_for([] { return open_popup() != nullptr; }), pause(150),
+                popup_item(popup, item, true),
+                wait_for([] { return open_popup() == nullptr; })},
+               10000, "choosing a menu item");
+    pump_for(100);
+}
+
+/* A key press on the host's main window, the way its shortcuts are used. */
+void press_on_main(std::initializer_list<WORD> keys) {
+    SetForegroundWindow(sim().main);
+    SetFocus(sim().main);
+    pump_for(50);
+    press_keys(keys);
+}
+
+bool all_filters_shown(bool shown) {
+    for (const SimFilter &filter : sim().filters)
+        if (!IsWindowVisible(filter.window) != !shown) return false;
+    return true;
+}
+
+void stop_host() {
+    host_down();
+    for (const auto &setting : sim().settings) {
+        record("setting " + setting.first + " " + std::to_string(setting.second));
+        note("the plug-in stored " + setting.first + " = " + std::to_string(setting.second));
+    }
+}
+
+bool start_host() {
+    if (!host_up()) {
+        check(false, "the host starts with the plug-in: " + sim().error);
+        return false;
+    }
+    lang = sim_japanese_ui() ? "ja" : "en";
+    record("lang " + lang);
+    record("codepage " + std::to_string(GetACP()));
+    record("screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
+           std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+    SetForegroundWindow(sim().main);
+    pump_for(300);
+    return true;
+}
+
+/* ---- the sessions ----------------------------------------------------- */
+
+int full_session() {
+    const std::string ini = sim_exe_folder() + "Quillorn.ini";
+
+    step("Start the host: it loads Quillorn.dll from its own folder");
+    DeleteFileA(ini.c_str());
+    note("the scripted session starts from an empty workspace file");
+    if (!start_host()) return 1;
+    note("plug-in " + ansi_to_utf8(sim().dll_path));
+    record_commands("start");
+    check(find_command(IDM_OPEN_ALL) && find_command(IDM_CLOSE_ALL),
+          "Open all and Close all are registered as host commands");
+    int listed = GetMenuItemCount(plugin_submenu(1));
+    check(listed == int(demo_filters().size()),
+          "the List menu shows the " + std::to_string(demo_filters().size()) +
+              " filter windows (" + std::to_string(listed) + ")");
+
+    step("Arrange the windows for editing");
+    arrange(kEditing);
+    Snapshot editing = snapshot();
+    record_snapshot("arranged-Editing", editing);
+    note("shown: " + shown_list(editing, 1) + "; hidden: " + shown_list(editing, 0));
+    run_stages({full_screen_shot("arrangement-saved")}, 30000, "screenshot");
+
+    step("Save them as a workspace through the name dialog (File > Save Workspace)");
+    set_context_name(true, "Editing");
+    note("the host's context name is \"Editing\"; Enter keeps the proposed name");
+    save_through_dialog("Editing", L"", "name-dialog-" + lang);
+    std::string section = ini_section("Editing");
+    check(ini_key_count(section) == int(editing.size()),
+          "[Editing] is in " + ansi_to_utf8(sim_ini_path()) + " with " +
+              std::to_string(ini_key_count(section)) + " windows");
+    record_workspaces("after-save-Editing");
+
+    step("Arrange them for review and save that as \"Review\", typing the name");
+    arrange(kReview);
+    Snapshot review = snapshot();
+    record_snapshot("arranged-Review", review);
+    note("shown: " + shown_list(review, 1) + "; hidden: " + shown_list(review, 0));
+    set_context_name(false, "");
+    save_through_dialog(ansi_to_utf8(sim_japanese_ui() ? sim_ansi(L"\x30C7\x30D5\x30A9\x30EB\x30C8")
+                                                       : std::string("default")),
+                        L"Review", "");
+    check(ini_key_count(ini_section("Review")) == int(review.size()),
+          "[Review] is in the workspace file");
+    record_workspaces("after-save-Review");
+
+    step("Restart the host: the saved workspaces get the shortcuts F1 and F2");
+    stop_host();
+    if (!start_host()) return 1;
+    record_commands("restart");
+    const SimCommand *f1 = find_command(IDM_WORKSPACE_FIRST);
+    const SimCommand *f2 = find_command(IDM_WORKSPACE_FIRST + 1);
+    check(f1 && f1->text == "Editing" && f1->key_code == VK_F1 && f1->modifier == 4,
+          "\"Editing\" is on F1");
+    check(f2 && f2->text == "Review" && f2->key_code == VK_F2 && f2->modifier == 4,
+          "\"Review\" is on F2");
+    record_workspaces("restart");
+
+    step("Scramble the windows");
+    scramble_windows(0);
+    pump_until([] { return all_filters_shown(true); }, 3000);
+    pump_for(100);
+    Snapshot scrambled = snapshot();
+    record_snapshot("scrambled", scrambled);
+    note("everything moved; shown: " + shown_list(scrambled, 1));
+    run_stages({full_screen_shot("arrangement-scrambled")}, 30000, "screenshot");
+
+    step("Press F1: the \"Editing\" workspace comes back");
+    size_t debug_from = sim_debug_strings().size();
+    press_on_main({VK_F1});
+    pump_until([&] { return differences(snapshot(), editing).empty(); }, 4000);
+    pump_for(200);
+    Snapshot after_f1 = snapshot();
+    record_snapshot("after-f1", after_f1);
+    record_debug(debug_from);
+    std::string diff = differences(after_f1, editing);
+    check(diff.empty(), "every window is back where \"Editing\" had it" +
+                            (diff.empty() ? std::string() : ": " + diff));
+    note("shown: " + shown_list(after_f1, 1) + "; hidden: " + shown_list(after_f1, 0));
+    run_stages({full_screen_shot("arrangement-restored")}, 30000, "screenshot");
+
+    step("Press Ctrl+Shift+W (Close all): every filter window hides");
+    press_on_main({VK_CONTROL, VK_SHIFT, 'W'});
+    check(pump_until([] { return all_filters_shown(false); }, 3000),
+          "all " + std::to_string(sim().filters.size()) + " filter windows are hidden");
+    record_snapshot("after-close-all", snapshot());
+
+    step("Press Ctrl+Shift+O (Open all): every filter window shows");
+    press_on_main({VK_CONTROL, VK_SHIFT, 'O'});
+    check(pump_until([] { return all_filters_shown(true); }, 3000),
+          "all " + std::to_string(sim().filters.size()) + " filter windows are shown");
+    record_snapshot("after-open-all", snapshot());
+
+    step("Check the \"Review\" profile in the host's fifth menu and turn on Auto load");
+    choose(sim().main, 4, demo().profile_menu, 1);
+    check(checked_profile() == 1, "the Profile menu has \"Review\" checked");
+    choose(sim().plugin, 3, plugin_submenu(3), 0);
+    check(GetMenuState(sim_plugin_menu(), IDM_AUTO_LOAD, MF_BYCOMMAND) & MF_CHECKED,
+          "the plug-in's Options > Auto load is checked");
+
+    step("Scramble the windows again");
+    scramble_windows(1);
+    pump_for(300);
+    Snapshot before_auto = snapshot();
+    record_snapshot("before-auto-load", before_auto);
+    note("shown: " + shown_list(before_auto, 1) + "; hidden: " + shown_list(before_auto, 0));
+
+    step("Send the Auto load signal while the host is busy: nothing happens");
+    set_busy(true);
+    debug_from = sim_debug_strings().size();
+    send_auto_load_signal();
+    pump_for(400);
+    Snapshot busy = snapshot();
+    record_snapshot("after-busy-signal", busy);
+    check(differences(busy, before_auto).empty() &&
+              sim_debug_strings().size() == debug_from,
+          "no window moved and no workspace was loaded");
+    set_busy(false);
+
+    step("Send the Auto load signal: the checked profile's workspace, \"Review\", comes back");
+    send_auto_load_signal();
+    pump_until([&] { return differences(snapshot(), review).empty(); }, 4000);
+    pump_for(200);
+    Snapshot after_auto = snapshot();
+    record_snapshot("after-auto-load", after_auto);
+    record_debug(debug_from);
+    diff = differences(after_auto, review);
+    check(diff.empty(), "every window is where \"Review\" had it" +
+                            (diff.empty() ? std::string() : ": " + diff));
+    note("shown: " + shown_list(after_auto, 1) + "; hidden: " + shown_list(after_auto, 0));
+    run_stages({full_screen_shot("arrangement-auto-load")}, 30000, "screenshot");
+
+    step("Hide all and show all again from the plug-in's own File menu");
+    choose(sim().plugin, 0, plugin_submenu(0), 3);
+    check(pump_until([] { return all_filters_shown(false); }, 3000),
+          "File > Close all hid every filter window");
+    choose(sim().plugin, 0, plugin_submenu(0), 2);
+    check(pump_until([] { return all_filters_shown(true); }, 3000),
+          "File > Open all showed every filter window");
+
+    step("The plug-in's menus");
+    shoot_menus();
+
+    step("Quit the host");
+    stop_host();
+    CopyFileW(widen_utf8(ansi_to_utf8(ini)).c_str(), out_path("Quillorn.ini").c_str(), FALSE);
+    return 0;
+}
+
+/* The menus and the name dialog once more, in the language the plug-in
+ * picked for this run, over the workspaces the full session saved. */
+int menus_session() {
+    step("Start the host (" + std::string(sim_japanese_ui() ? "Japanese" : "English") +
+         " user interface)");
+    if (!start_host()) return 1;
+    record_commands("start");
+    record_workspaces("start");
+
+    step("The plug-in's menus");
+    shoot_menus();
+
+    step("The name dialog, cancelled");
+    HWND plugin = sim().plugin;
+    HMENU file = plugin_submenu(0);
+    auto dialog = std::make_shared<HWND>(nullptr);
+    size_t before = workspace_items().size();
+    run_stages({act([] { SetForegroundWindow(sim().plugin); }), click_menu_bar(plugin, 0),
+                wait_for([] { return open_popup() != nullptr; }), pause(200),
+                popup_item(file, 0, true),
+                wait_for([=] { return (*dialog = open_dialog()) != nullptr; }),
+                shot("name-dialog-" + lang, [=] { return around({sim().plugin, *dialog}); }),
+                act([] { press_keys({VK_ESCAPE}); }),
+                wait_for([=] { return !IsWindow(*dialog); })},
+               30000, "the name dialog");
+    check(workspace_items().size() == before, "cancelling saved nothing");
+
+    step("Quit the host");
+    stop_host();
+    return 0;
+}
+
+}  // namespace
+
+int run_script(const ScriptOptions &script_options) {
+    options = script_options;
+    CreateDirectoryW(widen_utf8(options.out_dir).c_str(), nullptr);
+    std::string suffix = options.session == "full" ? "" : "-" + options.session;
+    log_file = create_file("demo-log" + suffix + ".txt");
+    steps_file = create_file("steps" + suffix + ".txt");
+    if (log_file == INVALID_HANDLE_VALUE) {
+        say("cannot write the log into " + options.out_dir + "\n");
+        return 1;
+    }
+    /* The host's own settings (the Auto load check the plug-in stores, the
+     * checked profile) carry over from the full session to the next. */
+    std::wstring settings = out_path("QuillornHost.ini");
+    if (options.session == "full") DeleteFileW(settings.c_str());
+    demo().settings_path = sim_ansi(settings);
+    record("session " + options.session);
+    int code = options.session == "full" ? full_session() : menus_session();
+    record("result " + std::to_string(failures) + " failed");
+    say(failures ? "\n" + std::to_string(failures) + " step checks failed\n"
+                 : std::string("\nevery step did what it should\n"));
+    CloseHandle(log_file);
+    CloseHandle(steps_file);
+    return code ? code : (failures ? 1 : 0);
+}

@@ -1,0 +1,262 @@
+/*
+ * The simulated host's helpers around the plug-in: capturing its debugger
+ * output, the files beside it, driving a modal dialog from inside its own
+ * loop, and text conversions for tests that compare ANSI bytes.
+ */
+#include "sim_internal.h"
+
+#include <cstring>
+
+namespace sim_detail {
+
+namespace {
+
+std::vector<std::string> captured;
+
+/* OutputDebugStringA raises DBG_PRINTEXCEPTION_C with the length (NUL
+ * included) and the text; without a debugger the raiser's own handler
+ * swallows it, so looking and passing it on is enough. */
+LONG CALLBACK debug_output_handler(EXCEPTION_POINTERS *pointers) {
+    const EXCEPTION_RECORD *record = pointers->ExceptionRecord;
+    if (record->ExceptionCode == DBG_PRINTEXCEPTION_C &&
+        record->NumberParameters >= 2 && record->ExceptionInformation[1]) {
+        const char *text =
+            reinterpret_cast<const char *>(record->ExceptionInformation[1]);
+        size_t length = record->ExceptionInformation[0];
+        captured.emplace_back(text, length ? length - 1 : std::strlen(text));
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void install_debug_capture() {
+    static PVOID handler = AddVectoredExceptionHandler(1, debug_output_handler);
+    (void)handler;
+}
+
+std::vector<std::string> &debug_strings() { return captured; }
+
+bool make_folder_path(const std::string &path) {
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (part.empty() || part.back() == ':') continue;
+        DWORD attributes = GetFileAttributesA(part.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        if (!CreateDirectoryA(part.c_str(), nullptr)) return false;
+    }
+    return true;
+}
+
+void delete_tree(const std::string &path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                delete_tree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+}  // namespace sim_detail
+
+using namespace sim_detail;
+
+const std::vector<std::string> &sim_debug_strings() { return captured; }
+void sim_clear_debug_strings() { captured.clear(); }
+
+std::string sim_ini_path() {
+    const std::string &dll = sim().dll_path;
+    size_t slash = dll.find_last_of("\\/");
+    size_t dot = dll.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return dll + ".ini";
+    return dll.substr(0, dot) + ".ini";
+}
+
+bool sim_read_file(const std::string &path, std::string &bytes) {
+    bytes.clear();
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[65536];
+    DWORD n = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &n, nullptr)) && n)
+        bytes.append(buffer, n);
+    CloseHandle(file);
+    return ok;
+}
+
+bool sim_write_file(const std::string &path, const std::string &bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = bytes.empty() ||
+              (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                         &written, nullptr) &&
+               written == bytes.size());
+    CloseHandle(file);
+    return ok;
+}
+
+std::string sim_ini_bytes() {
+    std::string bytes;
+    sim_read_file(sim_ini_path(), bytes);
+    return bytes;
+}
+
+bool sim_ini_exists() {
+    return GetFileAttributesA(sim_ini_path().c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void sim_write_ini(const std::string &bytes) {
+    sim_write_file(sim_ini_path(), bytes);
+}
+
+std::string sim_exe_folder() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, n);
+    size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+/* Modal dialogs. A thread timer keeps firing inside the dialog's own message
+ * loop: the first tick that finds the dialog runs the script; later ticks
+ * end it by force once the time is up, so a test can fail but never hang. */
+namespace {
+
+struct DialogRun {
+    std::function<void(HWND)> script;
+    DWORD timeout_ms = 0;
+    DWORD started = 0;
+    DWORD appeared_at = 0;
+    bool in_script = false;
+    SimDialogResult result;
+};
+
+DialogRun *current_run;
+
+BOOL CALLBACK find_dialog(HWND window, LPARAM found) {
+    char name[16];
+    if (GetClassNameA(window, name, sizeof name) &&
+        std::strcmp(name, "#32770") == 0) {
+        *reinterpret_cast<HWND *>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+VOID CALLBACK dialog_tick(HWND, UINT, UINT_PTR, DWORD) {
+    DialogRun *run = current_run;
+    if (!run || run->in_script) return;
+    if (!run->result.appeared) {
+        HWND dialog = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), find_dialog,
+                          reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog) return;
+        run->result.appeared = true;
+        run->result.dialog = dialog;
+        run->appeared_at = GetTickCount();
+        run->in_script = true;
+        if (run->script) run->script(dialog);
+        run->in_script = false;
+        return;
+    }
+    HWND dialog = run->result.dialog;
+    if (IsWindow(dialog) && GetTickCount() - run->appeared_at > run->timeout_ms) {
+        run->result.timed_out = true;
+        EndDialog(dialog, IDCANCEL);
+    }
+}
+
+}  // namespace
+
+SimDialogResult sim_run_with_dialog(std::function<void()> trigger,
+                                    std::function<void(HWND dialog)> script,
+                                    DWORD timeout_ms) {
+    DialogRun run;
+    run.script = std::move(script);
+    run.timeout_ms = timeout_ms;
+    run.started = GetTickCount();
+    DialogRun *outer = current_run;
+    current_run = &run;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, dialog_tick);
+    if (trigger) trigger();
+    KillTimer(nullptr, timer);
+    current_run = outer;
+    if (!run.result.appeared)
+        run.result.error = "no dialog appeared";
+    else if (run.result.timed_out)
+        run.result.error = "the dialog was still open " +
+                           std::to_string(timeout_ms) +
+                           " ms after it appeared and was ended with IDCANCEL";
+    /* A tick may already be queued; drop it with the timer gone. */
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        if (msg.hwnd || msg.lParam != reinterpret_cast<LPARAM>(dialog_tick)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return run.result;
+}
+
+void sim_type(HWND control, const std::string &text) {
+    for (unsigned char c : text) SendMessageA(control, WM_CHAR, c, 1);
+}
+
+void sim_key(HWND dialog, HWND control, UINT virtual_key) {
+    UINT scan = MapVirtualKeyA(virtual_key, 0);
+    MSG down = {control, WM_KEYDOWN, virtual_key,
+                static_cast<LPARAM>(1 | (scan << 16)), GetTickCount(), {0, 0}};
+    MSG up = down;
+    up.message = WM_KEYUP;
+    up.lParam = static_cast<LPARAM>(1 | (scan << 16) | 0xC0000000u);
+    for (MSG *msg : {&down, &up}) {
+        if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, msg)) continue;
+        TranslateMessage(msg);
+        DispatchMessageA(msg);
+    }
+}
+
+std::string sim_ansi(const std::wstring &text) {
+    if (text.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_ACP, 0, text.data(),
+                                static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                        &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring sim_wide(const std::string &text) {
+    if (text.empty()) return std::wstring();
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(),
+                                static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                        &out[0], n);
+    return out;
+}
+
+bool sim_japanese_ui() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}

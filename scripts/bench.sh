@@ -1,0 +1,150 @@
+#!/bin/bash
+# Builds the plug-in and the benchmark, then times the workspace operations
+# under Wine in a virtual display, in English (code page 1252), with the
+# project's Wine prefix (as scripts/test.sh sets it up). For N filter
+# windows and S sections of N keys, each in {10, 100, 1000}, one Wine
+# process per combination; a run over the time limit ends its combination,
+# and the figures it did not reach are shown as not measured.
+#
+#   scripts/bench.sh [--dll PATH] [--runs R] [--limit SECONDS]
+#
+# --dll times another build of the plug-in (a Linux path), e.g. an earlier
+# commit's; by default the one just built. Prints the table and how each
+# figure grows, and ends with two lines:
+#   load S=100 N=100: ratio X
+#   save S=100 N=100: ratio X
+# X being the median ratio of that run to the bare platform work, both on a
+# workspace file older than two seconds. The raw rows are kept in
+# build/bench-results.tsv.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+dll="" runs=7 limit=60
+while (($#)); do
+  case $1 in
+    --dll) dll=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --limit) limit=$2; shift 2 ;;
+    *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+
+# The English locale the run uses (once per machine).
+if ! locale -a 2>/dev/null | grep -qix 'en_US.utf-\?8'; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq locales >/dev/null
+  fi
+  grep -q "^en_US.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
+    echo "en_US.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+fi
+
+scripts/build.sh >/dev/null
+
+export WINEPREFIX="$root/build/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+
+if [ ! -f "$WINEPREFIX/.quillorn-ready" ]; then
+  echo "bench.sh: preparing the Wine prefix in $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.quillorn-ready"
+fi
+
+label=current
+dll_args=()
+if [ -n "$dll" ]; then
+  [ -f "$dll" ] || { echo "bench.sh: no file $dll" >&2; exit 2; }
+  dll_args=(--dll "$(winepath -w "$(readlink -f "$dll")" 2>/dev/null)")
+  label=$(basename "$(dirname "$(readlink -f "$dll")")")
+fi
+
+results="$root/build/bench-results.tsv"
+: >"$results"
+echo "bench.sh: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(wine --version)"
+echo "bench.sh: timing $label, $runs runs a figure, $limit s at most a run"
+
+# One virtual display for all combinations; one Wine process each, so a
+# combination ended by the time limit takes no other with it.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  exe=$1 runs=$2 limit=$3 label=$4 results=$5; shift 5
+  temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d "\r")
+  temp_unix=$(winepath -u "$temp" 2>/dev/null)
+  for n in 10 100 1000; do
+    for s in 10 100 1000; do
+      before=$(ls -d "$temp_unix"/qsim-* 2>/dev/null || true)
+      set +e
+      wine "$exe" --s $s --n $n --runs $runs --limit $limit --label "$label" "$@" \
+        2>/dev/null | tr -d "\r" | tee -a "$results" | grep -v "^row" >&2
+      rc=${PIPESTATUS[0]}
+      set -e
+      if [ "$rc" -ne 0 ]; then
+        # Ended by the time limit: its host could not clean up.
+        for d in "$temp_unix"/qsim-*; do
+          [ -d "$d" ] && ! grep -qxF "$d" <<<"$before" && rm -rf "$d"
+        done
+      fi
+      wineserver -w
+    done
+  done
+' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "${dll_args[@]}" \
+  2> >(grep -v "^X connection" >&2)
+
+figures="init load_old load_fresh autoload_old save_old save_fresh"
+
+echo
+echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
+echo "(bare) in the same runs, and the median of the per-run ratios:"
+printf "%-6s %-5s %-13s %5s %11s %11s %8s\n" S N figure runs dll_ms bare_ms ratio
+for n in 10 100 1000; do
+  for s in 10 100 1000; do
+    for f in $figures; do
+      row=$(awk -F'\t' -v s=$s -v n=$n -v f=$f '$1=="row" && $3==s && $4==n && $5==f' "$results")
+      if [ -n "$row" ]; then
+        awk -F'\t' '{printf "%-6s %-5s %-13s %5s %11.2f %11.2f %8.2f\n", $3, $4, $5, $6, $7, $8, $9}' <<<"$row"
+      else
+        printf "%-6s %-5s %-13s %5s %11s %11s %8s\n" $s $n $f - "not measured" "" ""
+      fi
+    done
+  done
+done
+
+# Growth: the plug-in's time at ten times the sections (same N), and at ten
+# times the windows (same S). Linear growth in the file's size is 10x.
+echo
+echo "Growth of the plug-in's time for ten times S (same N) and ten times N (same S):"
+printf "%-13s %-22s %s\n" figure "S 10->100->1000" "N 10->100->1000"
+for f in $figures; do
+  awk -F'\t' -v f=$f '
+    $1=="row" && $5==f { t[$3 "," $4] = $7 }
+    END {
+      sg = ""; ng = "";
+      for (n = 10; n <= 1000; n *= 10) {
+        a = t["10," n]; b = t["100," n]; c = t["1000," n];
+        sg = sg sprintf("N=%d: %s %s  ", n, (a && b) ? sprintf("x%.1f", b / a) : "-", (b && c) ? sprintf("x%.1f", c / b) : "-");
+      }
+      for (s = 10; s <= 1000; s *= 10) {
+        a = t[s ",10"]; b = t[s ",100"]; c = t[s ",1000"];
+        ng = ng sprintf("S=%d: %s %s  ", s, (a && b) ? sprintf("x%.1f", b / a) : "-", (b && c) ? sprintf("x%.1f", c / b) : "-");
+      }
+      printf "%-13s %s\n%-13s %s\n", f, sg, "", ng;
+    }' "$results"
+done
+
+echo
+ratio() {
+  awk -F'\t' -v f=$1 '$1=="row" && $3==100 && $4==100 && $5==f {print $9}' "$results"
+}
+load=$(ratio load_old)
+save=$(ratio save_old)
+echo "load S=100 N=100: ratio ${load:-not measured}"
+echo "save S=100 N=100: ratio ${save:-not measured}"

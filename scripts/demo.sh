@@ -1,0 +1,196 @@
+#!/bin/bash
+# Shows the plug-in at work in the demo host (build/QuillornHost.exe) under
+# Wine. By default a scripted session runs in a virtual display: it arranges
+# the host's windows, saves them as a workspace through the name dialog,
+# scrambles them, restores them with the F1 shortcut, hides and shows them
+# all, and restores another workspace by Auto load from a checked profile
+# entry; then the plug-in's menus are shown in English and in Japanese. Each
+# step's effect is printed; the screenshots (PNG) and the session's logs go
+# to build/demo/. Builds first if needed.
+#
+#   scripts/demo.sh                 the scripted session in a virtual display
+#   scripts/demo.sh --real-display  the same on $DISPLAY, slowly enough to watch
+#   scripts/demo.sh --interactive [--lang en|ja]
+#                                   the demo host on $DISPLAY, to try by hand
+#   scripts/demo.sh --update-docs   after the session, copy the screenshots
+#                                   into docs/screenshots/ (for the README)
+#
+# The demo host keeps Quillorn.ini beside Quillorn.dll in build/, as the real
+# host would; the scripted session starts it afresh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out="$root/build/demo"
+screen_size=1280x800
+
+# The sessions themselves, run inside the display (see the end).
+run_session() {
+  local session=$1 messages=$2 delay=$3
+  local request="$out/shot.request" winout="Z:${out//\//\\}"
+  # Code page 932 in both runs, so that the filters' Japanese names are what
+  # the host gives the plug-in; the user interface language differs.
+  env -u LC_ALL LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES="$messages" \
+    timeout -k 5 150 wine build/QuillornHost.exe --script "$winout" \
+    --session "$session" --shots --step-delay "$delay" &
+  local pid=$! name x y w h
+  # Screenshots on request: the demo host names the picture and the area.
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -f "$request" ] && read -r name x y w h <"$request"; then
+      import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.png" ||
+        echo "demo.sh: cannot take the screenshot $name"
+      rm -f "$request"
+    fi
+    sleep 0.05
+  done
+  local rc=0
+  wait "$pid" || rc=$?
+  return $rc
+}
+
+run_sessions() {
+  local delay=$1 status=0
+  echo "== the scripted session (English user interface)"
+  run_session full en_US.UTF-8 "$delay" || status=1
+  echo
+  echo "== the plug-in's menus in Japanese"
+  run_session menus ja_JP.UTF-8 "$delay" || status=1
+  wineserver -w || true
+  return $status
+}
+
+if [ "${1:-}" = "--in-display" ]; then
+  shift
+  run_sessions "$@"
+  exit
+fi
+
+usage() {
+  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+  exit "${1:-0}"
+}
+
+mode=scripted
+lang=en
+update_docs=false
+while (($#)); do
+  case $1 in
+    --real-display) mode=real ;;
+    --interactive) mode=interactive ;;
+    --lang) shift; lang=${1:-}; [[ $lang == en || $lang == ja ]] || usage 2 ;;
+    --update-docs) update_docs=true ;;
+    -h | --help) usage 0 ;;
+    *) echo "demo.sh: unknown option $1" >&2; usage 2 ;;
+  esac
+  shift
+done
+if [ "$mode" != scripted ] && [ -z "${DISPLAY:-}" ]; then
+  echo "demo.sh: --$([ "$mode" = real ] && echo real-display || echo interactive) needs a display (DISPLAY is not set)" >&2
+  exit 2
+fi
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+
+# What the demo needs beyond the build: screenshots and a Japanese font.
+packages=(imagemagick fonts-ipafont-gothic fonts-wine)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "demo.sh: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The two locales of the runs (once per machine).
+need_locales=()
+for l in en_US ja_JP; do
+  locale -a 2>/dev/null | grep -qix "${l}.utf-\?8" || need_locales+=("$l")
+done
+if ((${#need_locales[@]})); then
+  dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed" || {
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq locales >/dev/null
+  }
+  for l in "${need_locales[@]}"; do
+    grep -q "^${l}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
+      echo "${l}.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen >/dev/null
+fi
+
+if ! build_log=$(scripts/build.sh 2>&1); then
+  echo "$build_log"
+  echo "demo.sh: the build failed" >&2
+  exit 1
+fi
+echo "demo.sh: built build/QuillornHost.exe and build/Quillorn.dll"
+
+# A Wine prefix of the demo's own, so that its fonts never change what the
+# tests measure.
+export WINEPREFIX="$root/build/wineprefix-demo"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/.quillorn-demo-ready" ]; then
+  echo "demo.sh: preparing the Wine prefix in $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wineboot -i >/dev/null 2>&1 || true
+  # Windows hide and show at once, with no window manager to wait for.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  # Wine's own fonts (Tahoma, and Marlett for the caption buttons) where
+  # this Wine looks for them, and a Japanese font for the names Windows
+  # programs ask for.
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  for font in "MS UI Gothic=IPAPGothic" "MS PGothic=IPAPGothic" "MS Gothic=IPAGothic" \
+              "MS PMincho=IPAPGothic" "MS Mincho=IPAGothic"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${font%%=*}" /t REG_SZ \
+      /d "${font#*=}" /f >/dev/null 2>&1
+  done
+  wineserver -w
+  touch "$WINEPREFIX/.quillorn-demo-ready"
+fi
+
+if [ "$mode" = interactive ]; then
+  messages=en_US.UTF-8
+  [ "$lang" = ja ] && messages=ja_JP.UTF-8
+  echo "demo.sh: the demo host is running on $DISPLAY; quit it from its File menu"
+  env -u LC_ALL LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES="$messages" \
+    wine build/QuillornHost.exe
+  wineserver -w || true
+  exit 0
+fi
+
+rm -rf "$out"
+mkdir -p "$out"
+status=0
+if [ "$mode" = real ]; then
+  run_sessions 700 || status=$?
+else
+  timeout -k 10 300 xvfb-run -a -s "-screen 0 ${screen_size}x24" "$0" --in-display 0 || status=$?
+fi
+
+echo
+shots=("$out"/*.png)
+if [ -e "${shots[0]}" ]; then
+  echo "demo.sh: ${#shots[@]} screenshots in build/demo/:"
+  for shot in "${shots[@]}"; do
+    echo "    $(basename "$shot") $(identify -format '%wx%h' "$shot" 2>/dev/null || echo '(unreadable)')"
+  done
+fi
+echo "demo.sh: the session's log is build/demo/demo-log.txt; the workspace file it wrote, build/demo/Quillorn.ini"
+
+if $update_docs && [ "$status" -eq 0 ]; then
+  mkdir -p docs/screenshots
+  for shot in "${shots[@]}"; do
+    # A palette keeps the committed pictures small.
+    convert "$shot" -colors 256 "PNG8:docs/screenshots/$(basename "$shot")"
+  done
+  echo "demo.sh: copied the screenshots into docs/screenshots/"
+fi
+
+if [ "$status" -ne 0 ]; then
+  echo "demo.sh: some steps did not do what they should (see above)" >&2
+fi
+exit "$status"

@@ -1,0 +1,110 @@
+#!/bin/bash
+# Builds the plug-in and the tests, then runs the tests under Wine in a
+# virtual display twice: in English (code page 1252) and in Japanese (code
+# page 932, UI language 1041). Extra arguments go to the test executable,
+# e.g. scripts/test.sh --gtest_filter='Exit.*'. Ends with one line
+# "tests: N passed, M failed" over both runs; exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+# The locales the two runs use (once per machine).
+need_locales=()
+for l in en_US ja_JP; do
+  locale -a 2>/dev/null | grep -qix "${l}.utf-\?8" || need_locales+=("$l")
+done
+if ((${#need_locales[@]})); then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq locales >/dev/null
+  fi
+  for l in "${need_locales[@]}"; do
+    grep -q "^${l}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
+      echo "${l}.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen >/dev/null
+fi
+
+if [ -x scripts/build.sh ]; then
+  scripts/build.sh
+else
+  [ -f build/CMakeCache.txt ] ||
+    cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+  cmake --build build -j"$(nproc)"
+fi
+
+export WINEPREFIX="$root/build/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko installers: the tests need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# The project's own Wine prefix, made once. Unmanaged windows hide and show
+# at once instead of waiting for a window manager.
+if [ ! -f "$WINEPREFIX/.quillorn-ready" ]; then
+  echo "test.sh: preparing the Wine prefix in $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wineboot -i >/dev/null 2>&1 || true
+  LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.quillorn-ready"
+fi
+
+passed=0
+failed=0
+status=0
+results="$root/build/test-results"
+mkdir -p "$results"
+
+# One run of the whole executable in one locale: one Wine process, inside a
+# fresh virtual display, with a time limit so a stuck modal loop cannot hang
+# the run.
+run_tests() {
+  local label=$1 locale=$2
+  shift 2
+  local xml="$results/$label.xml" log="$results/$label.log"
+  rm -f "$xml"
+  echo "== tests in $label ($locale)"
+  local rc
+  set +e
+  LANG=$locale LC_ALL=$locale timeout -k 10 900 \
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    sh -c 'exe=$1 xml=$2; shift 2
+           wine "$exe" "--gtest_output=xml:$xml" "$@"; rc=$?
+           wineserver -w; exit $rc' \
+    sh build/quillorn_tests.exe "build/test-results/$label.xml" "$@" \
+    2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  local ok=0 failures=0
+  if [ -f "$xml" ]; then
+    local head tests disabled skipped
+    head=$(grep -m1 '<testsuites' "$xml")
+    tests=$(sed -n 's/.* tests="\([0-9]*\)".*/\1/p' <<<"$head")
+    failures=$(sed -n 's/.* failures="\([0-9]*\)".*/\1/p' <<<"$head")
+    disabled=$(sed -n 's/.* disabled="\([0-9]*\)".*/\1/p' <<<"$head")
+    skipped=$(grep -c '<skipped' "$xml" || true)
+    ok=$((tests - failures - disabled - skipped))
+  else
+    # No result file: the run was cut short. Count what the log shows.
+    ok=$(grep -c '^\[       OK \]' "$log" || true)
+    failures=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log" || true)
+  fi
+  if ((ok < 0)); then ok=0; fi
+  passed=$((passed + ok))
+  failed=$((failed + failures))
+  if [ "$rc" -ne 0 ] && { [ ! -f "$xml" ] || [ "$failures" -eq 0 ]; }; then
+    # A crash, a test that ran too long, or a killed run.
+    echo "test.sh: the $label run ended with status $rc before finishing"
+    failed=$((failed + 1))
+  fi
+  [ "$rc" -eq 0 ] || status=1
+}
+
+run_tests english en_US.UTF-8 "$@"
+run_tests japanese ja_JP.UTF-8 "$@"
+
+echo "tests: $passed passed, $failed failed"
+exit $status

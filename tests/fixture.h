@@ -1,0 +1,106 @@
+/*
+ * The shared test fixture: every test gets a freshly started simulated host
+ * with the real plug-in, and fails if the plug-in called a service slot it
+ * should not have or passed the host a wrong argument. Also small helpers
+ * for reading menus and for texts that depend on the UI language.
+ *
+ *   class MyTest : public SimTest {
+ *    protected:
+ *       SimConfig Config() override { SimConfig c; c.exdlg = false; return c; }
+ *   };
+ *   TEST_F(MyTest, Something) { ... sim() ... }
+ *
+ * A test that needs another host mid-way calls ASSERT_TRUE(Restart(config)).
+ * Parameterised fixtures derive from SimTest and
+ * ::testing::WithParamInterface<P> and build Config() from GetParam().
+ */
+#ifndef QUILLORN_TEST_FIXTURE_H
+#define QUILLORN_TEST_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "resource.h"
+#include "sim_host.h"
+
+class SimTest : public ::testing::Test {
+protected:
+    /* The host each test starts with. */
+    virtual SimConfig Config() { return SimConfig(); }
+
+    void SetUp() override {
+        SimConfig config = Config();
+        ASSERT_TRUE(sim_start(config)) << sim().error;
+    }
+
+    void TearDown() override {
+        sim_stop();
+        ExpectCleanHost();
+    }
+
+    /* Stop the running host (checking it) and start another one. */
+    bool Restart(const SimConfig &config) {
+        sim_stop();
+        ExpectCleanHost();
+        bool started = sim_start(config);
+        EXPECT_TRUE(started) << sim().error;
+        return started;
+    }
+
+    static void ExpectCleanHost() {
+        std::string traps;
+        for (int offset : sim().traps) traps += " " + std::to_string(offset);
+        EXPECT_TRUE(sim().traps.empty())
+            << "the plug-in called unexpected host service slots at byte offsets"
+            << traps;
+        std::string faults;
+        for (const std::string &fault : sim().faults) faults += "\n  " + fault;
+        EXPECT_TRUE(sim().faults.empty()) << "host faults:" << faults;
+    }
+};
+
+/* The text the plug-in's resources hold for the running UI language, as
+ * ANSI bytes in the system code page. */
+inline std::string ui_ansi(const std::wstring &english,
+                           const std::wstring &japanese) {
+    return sim_ansi(sim_japanese_ui() ? japanese : english);
+}
+inline std::wstring ui_wide(const std::wstring &english,
+                            const std::wstring &japanese) {
+    return sim_japanese_ui() ? japanese : english;
+}
+
+/* Menu reading; `by` is MF_BYPOSITION or MF_BYCOMMAND. */
+inline std::string menu_text(HMENU menu, UINT item, UINT by = MF_BYPOSITION) {
+    char buffer[MAX_PATH] = {};
+    int n = GetMenuStringA(menu, item, buffer, MAX_PATH, by);
+    return std::string(buffer, n > 0 ? n : 0);
+}
+inline std::wstring menu_wtext(HMENU menu, UINT item, UINT by = MF_BYPOSITION) {
+    wchar_t buffer[MAX_PATH] = {};
+    int n = GetMenuStringW(menu, item, buffer, MAX_PATH, by);
+    return std::wstring(buffer, n > 0 ? n : 0);
+}
+inline bool menu_checked(HMENU menu, UINT item, UINT by = MF_BYCOMMAND) {
+    UINT state = GetMenuState(menu, item, by);
+    return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
+}
+inline bool menu_separator(HMENU menu, int position) {
+    UINT state = GetMenuState(menu, position, MF_BYPOSITION);
+    return state != static_cast<UINT>(-1) && (state & MF_SEPARATOR);
+}
+
+/* Bytes as readable hex, for failure messages about ANSI texts. */
+inline std::string hex_bytes(const std::string &bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+#endif

@@ -1,0 +1,146 @@
+/*
+ * Auto load: on the host's signal, the workspaces named by the checked
+ * entries of the host's fifth menu (up to its first separator) are loaded,
+ * provided the Auto load option is checked and the host's context is not
+ * busy.
+ */
+#include "workspace_ui.h"
+
+namespace {
+
+const std::vector<std::string> kWorkspaces = {"P", "Q", "R"};
+
+struct AutoLoadCase {
+    const char *name;
+    std::vector<SimMenuItem> host_menu;
+    std::vector<std::string> loaded;  /* in order */
+    int auto_load = MF_CHECKED;
+    int context_busy = 0;
+    WPARAM wparam = 0;
+    int main_menu_popups = 6;
+};
+void PrintTo(const AutoLoadCase &c, std::ostream *out) { *out << c.name; }
+
+class AutoLoadTest : public SimTest,
+                     public ::testing::WithParamInterface<AutoLoadCase> {
+protected:
+    SimConfig Config() override {
+        const AutoLoadCase &c = GetParam();
+        SimConfig config = config_with_ini(kWorkspaces);
+        config.host_menu = c.host_menu;
+        config.settings["auto_load"] = c.auto_load;
+        config.context_busy = c.context_busy;
+        config.main_menu_popups = c.main_menu_popups;
+        return config;
+    }
+};
+
+RECT rect_of(const std::string &workspace) {
+    for (size_t i = 0; i < kWorkspaces.size(); ++i)
+        if (kWorkspaces[i] == workspace) return workspace_rect(static_cast<int>(i));
+    return kAwayRect;
+}
+
+TEST_P(AutoLoadTest, LoadsTheCheckedHostEntriesWhenItMay) {
+    const AutoLoadCase &c = GetParam();
+    move_window(sim().main, kAwayRect);
+    sim_clear_debug_strings();
+    sim_notify(c.wparam);
+    EXPECT_FALSE(sim_last_proc_result());
+    sim_pump();
+
+    EXPECT_EQ(sim_debug_strings(), c.loaded);
+    RECT expected = c.loaded.empty() ? kAwayRect : rect_of(c.loaded.back());
+    EXPECT_TRUE(same_rect(window_rect(sim().main), expected))
+        << rect_text(window_rect(sim().main)) << " instead of "
+        << rect_text(expected);
+    if (c.wparam != 0) {
+        EXPECT_EQ(sim().context_busy_calls, 0) << "asked for another signal";
+    }
+    if (!c.loaded.empty()) {
+        EXPECT_EQ(sim().context_busy_calls, 1);
+    }
+}
+
+const std::vector<SimMenuItem> kPChecked = {sim_item("Alpha"), sim_item("P", true),
+                                            sim_item("Beta"), sim_separator(),
+                                            sim_item("Delta")};
+
+AutoLoadCase with(AutoLoadCase c, int auto_load, int busy, WPARAM wparam) {
+    c.auto_load = auto_load;
+    c.context_busy = busy;
+    c.wparam = wparam;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoLoadTest,
+    ::testing::Values(
+        AutoLoadCase{"CheckedEntryBeforeTheSeparator", kPChecked, {"P"}},
+        AutoLoadCase{"CheckedEntryAfterTheSeparatorIsNotLookedAt",
+                     {sim_item("Alpha"), sim_separator(), sim_item("P", true)},
+                     {}},
+        AutoLoadCase{"NoSeparatorAtAll", {sim_item("Alpha"), sim_item("Q", true)}, {"Q"}},
+        AutoLoadCase{"NoWorkspaceOfThatName",
+                     {sim_item("Z", true), sim_item("P"), sim_separator()}, {}},
+        AutoLoadCase{"SeveralCheckedEntriesInMenuOrder",
+                     {sim_item("Q", true), sim_item("Alpha"), sim_item("P", true),
+                      sim_item("Z", true), sim_separator(), sim_item("R", true)},
+                     {"Q", "P"}},
+        with(AutoLoadCase{"AutoLoadUnchecked", kPChecked, {}}, 0, 0, 0),
+        with(AutoLoadCase{"ContextBusy", kPChecked, {}}, MF_CHECKED, 1, 0),
+        with(AutoLoadCase{"Signal10000", kPChecked, {}}, MF_CHECKED, 0, 0x10000),
+        with(AutoLoadCase{"Signal20000", kPChecked, {}}, MF_CHECKED, 0, 0x20000),
+        with(AutoLoadCase{"Signal1", kPChecked, {}}, MF_CHECKED, 0, 1),
+        AutoLoadCase{"HostWithoutAFifthMenu", kPChecked, {}, MF_CHECKED, 0, 0, 4},
+        AutoLoadCase{"HostWithoutAMenuBar", kPChecked, {}, MF_CHECKED, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<AutoLoadCase> &info) {
+        return std::string(info.param.name);
+    });
+
+class AutoLoadOptionTest : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config = config_with_ini(kWorkspaces);
+        config.host_menu = kPChecked;
+        return config;
+    }
+
+    static std::vector<std::string> notify() {
+        sim_clear_debug_strings();
+        sim_notify(0);
+        sim_pump();
+        return sim_debug_strings();
+    }
+};
+
+/* The option's check in the menu decides, not the setting read at start. */
+TEST_F(AutoLoadOptionTest, FollowsTheOptionChosenDuringTheRun) {
+    EXPECT_TRUE(notify().empty());
+    sim_command(IDM_AUTO_LOAD);
+    EXPECT_EQ(notify(), std::vector<std::string>{"P"});
+    sim_command(IDM_AUTO_LOAD);
+    EXPECT_TRUE(notify().empty());
+}
+
+/* A workspace saved under the name of the host's checked entry is the one
+ * that Auto load restores, in the same run. */
+TEST_F(AutoLoadOptionTest, RestoresAWorkspaceSavedUnderTheCheckedName) {
+    SimConfig config;
+    config.host_menu = {sim_item("Late", true), sim_separator()};
+    config.settings["auto_load"] = MF_CHECKED;
+    ASSERT_TRUE(Restart(config));
+
+    const RECT saved_at = {80, 90, 780, 610};
+    move_window(sim().main, saved_at);
+    SimDialogResult saved = save_as("Late");
+    ASSERT_TRUE(saved.error.empty()) << saved.error;
+    ASSERT_EQ(workspace_captions(), std::vector<std::string>{"Late"});
+
+    move_window(sim().main, kAwayRect);
+    EXPECT_EQ(notify(), std::vector<std::string>{"Late"});
+    EXPECT_TRUE(same_rect(window_rect(sim().main), saved_at))
+        << rect_text(window_rect(sim().main));
+}
+
+}  // namespace

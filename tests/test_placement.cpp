@@ -1,0 +1,448 @@
+/*
+ * The placement line of one window, as a workspace applies it and as a save
+ * writes it. Lines are applied by loading a one-section workspace file and
+ * written by saving through the name dialog, so every case goes through the
+ * same profile functions as a user's file.
+ */
+#include "window_control.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+using wc::kStartRect;
+using wc::key_of;
+
+namespace {
+
+std::string case_name(const char *name) { return name; }
+
+HWND target_of(const std::string &key) {
+    if (key == "/main") return sim().main;
+    if (key == "/exdlg") return sim().exdlg;
+    return wc::filter_window(0);
+}
+
+
+/* ---- How many fields a line has decides what moves ---- */
+
+struct FieldCase {
+    const char *name;
+    const char *text;
+    bool sizable;
+    RECT expected;
+};
+
+void PrintTo(const FieldCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementFields : public SimTest,
+                        public ::testing::WithParamInterface<FieldCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A", true, GetParam().sizable)};
+        return wc::with_workspace(config, {{key_of("A"), GetParam().text}});
+    }
+};
+
+TEST_P(PlacementFields, MoveAndSizeFollowTheFieldCount) {
+    wc::load_first_workspace();
+    EXPECT_RECT_EQ(GetParam().expected, wc::rect_of(wc::filter_window(0)));
+}
+
+const RECT kAt10x20 = wc::moved(kStartRect, 10, 20);
+const RECT kResized = {10, 20, 310, 220};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementFields,
+    ::testing::Values(
+        FieldCase{"OneField", "1", true, kStartRect},
+        FieldCase{"TwoFields", "1 10", true, kStartRect},
+        FieldCase{"ThreeFieldsMove", "1 10 20", true, kAt10x20},
+        FieldCase{"FourFieldsIgnoreTheWidth", "1 10 20 300", true, kAt10x20},
+        FieldCase{"FiveFieldsResizeASizableWindow", "1 10 20 300 200", true, kResized},
+        FieldCase{"FiveFieldsOnlyMoveAFixedWindow", "1 10 20 300 200", false, kAt10x20},
+        FieldCase{"SixFieldsResizeASizableWindow", "1 10 20 300 200 0", true, kResized},
+        FieldCase{"SixFieldsOnlyMoveAFixedWindow", "1 10 20 300 200 0", false, kAt10x20},
+        FieldCase{"FieldsAfterTheSixthAreNotRead", "1 10 20 300 200 0 640 480 7", true,
+                  kResized},
+        /* 1, 0, 10, 20: the empty place between the spaces is a field. */
+        FieldCase{"TwoSpacesAddAZeroField", "1  10 20", true,
+                  wc::moved(kStartRect, 0, 10)},
+        FieldCase{"NegativePosition", "1 -100 -50", true, wc::moved(kStartRect, -100, -50)},
+        FieldCase{"CommasDoNotSeparate", "1,10,20", true, kStartRect},
+        FieldCase{"PlusSignReadsAsZero", "1 +10 20", true, wc::moved(kStartRect, 0, 20)},
+        FieldCase{"DigitsEndAtALetter", "1 10px 20px", true, kAt10x20},
+        FieldCase{"NonDigitsReadAsZero", "x y z", true, wc::moved(kStartRect, 0, 0)},
+        /* The profile functions keep the spaces inside quotes: three
+         * fields of 0. */
+        FieldCase{"SpacesOnly", "\"   \"", true, wc::moved(kStartRect, 0, 0)}),
+    [](const ::testing::TestParamInfo<FieldCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* ---- Field 0: shown (enforced for filter windows) and topmost ---- */
+
+struct ShownCase {
+    const char *name;
+    const char *text;
+    bool was_shown;
+    bool was_topmost;
+    bool shown;
+    bool topmost;
+    int closes;   /* WM_CLOSE toggles posted */
+};
+
+void PrintTo(const ShownCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementShown : public SimTest,
+                       public ::testing::WithParamInterface<ShownCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A", GetParam().was_shown)};
+        return wc::with_workspace(config, {{key_of("A"), GetParam().text}});
+    }
+};
+
+TEST_P(PlacementShown, FilterWindowTakesTheShownStateAndTopmostBit) {
+    const ShownCase &c = GetParam();
+    HWND window = wc::filter_window(0);
+    if (c.was_topmost) wc::make_topmost(window);
+    ASSERT_EQ(c.was_topmost, wc::topmost(window));
+
+    wc::load_first_workspace();
+    EXPECT_EQ(c.shown, wc::shown(0));
+    EXPECT_EQ(c.topmost, wc::topmost(window));
+    EXPECT_EQ(c.closes, wc::closes(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementShown,
+    ::testing::Values(
+        ShownCase{"ZeroHidesAShownWindow", "0", true, false, false, false, 1},
+        ShownCase{"ZeroLeavesAHiddenWindow", "0", false, false, false, false, 0},
+        ShownCase{"OneShowsAHiddenWindow", "1", false, false, true, false, 1},
+        ShownCase{"OneLeavesAShownWindow", "1", true, false, true, false, 0},
+        ShownCase{"ThreeShowsAndMakesTopmost", "3 10 20", false, false, true, true, 1},
+        ShownCase{"TwoHidesAndMakesTopmost", "2 10 20", true, false, false, true, 1},
+        ShownCase{"ThreeKeepsTopmost", "3", true, true, true, true, 0},
+        ShownCase{"ClearBitOneDropsTopmost", "1 10 20", true, true, true, false, 0},
+        ShownCase{"TwoFieldsDropTopmostAndHide", "0 5", true, true, false, false, 1},
+        ShownCase{"NoNumberHidesAndDropsTopmost", "abc", true, true, false, false, 1},
+        ShownCase{"MinusOneSetsBothBits", "-1", false, false, true, true, 1}),
+    [](const ::testing::TestParamInfo<ShownCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* The main window and the extended-filter dialog are placed by a workspace
+ * but never shown or hidden by one. (The main window's topmost bit is not
+ * checked: under Wine an owner window never reports WS_EX_TOPMOST, its
+ * owned windows take it instead.) */
+struct BuiltinCase {
+    const char *name;
+    const char *key;
+    const char *text;
+    bool was_shown;
+    bool topmost;
+};
+
+void PrintTo(const BuiltinCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementBuiltinShown : public SimTest,
+                              public ::testing::WithParamInterface<BuiltinCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.main_shown = GetParam().key != std::string("/main") || GetParam().was_shown;
+        config.exdlg_shown = GetParam().key != std::string("/exdlg") || GetParam().was_shown;
+        return wc::with_workspace(config, {{GetParam().key, GetParam().text}});
+    }
+};
+
+TEST_P(PlacementBuiltinShown, ShownStateIsLeftAlone) {
+    const BuiltinCase &c = GetParam();
+    HWND window = target_of(c.key);
+    ASSERT_EQ(c.was_shown, IsWindowVisible(window) != FALSE);
+    RECT before = wc::rect_of(window);
+    wc::count_closes(window);
+
+    wc::load_first_workspace();
+    EXPECT_EQ(0, wc::counted_closes(window));
+    EXPECT_EQ(c.was_shown, IsWindowVisible(window) != FALSE);
+    EXPECT_EQ(c.topmost, wc::topmost(window));
+    /* It was applied at all: every case moves the window to (10, 20). */
+    EXPECT_RECT_EQ(wc::moved(before, 10, 20), wc::rect_of(window));
+    EXPECT_EQ(0, wc::total_closes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementBuiltinShown,
+    ::testing::Values(
+        BuiltinCase{"MainNotHiddenByZero", "/main", "0 10 20", true, false},
+        BuiltinCase{"MainNotShownByOne", "/main", "1 10 20", false, false},
+        BuiltinCase{"ExdlgNotHiddenByZero", "/exdlg", "0 10 20", true, false},
+        BuiltinCase{"ExdlgNotShownByThree", "/exdlg", "3 10 20", false, true}),
+    [](const ::testing::TestParamInfo<BuiltinCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* ---- Field 5: opacity, applied to every kind of window ---- */
+
+struct OpacityCase {
+    const char *name;
+    const char *key;
+    const char *text;
+    int alpha_before;  /* -1: opaque, not layered */
+    bool layered;
+    int alpha;         /* checked when layered */
+};
+
+void PrintTo(const OpacityCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementOpacity : public SimTest,
+                         public ::testing::WithParamInterface<OpacityCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A")};
+        return wc::with_workspace(config, {{GetParam().key, GetParam().text}});
+    }
+};
+
+TEST_P(PlacementOpacity, SixthFieldSetsOrClearsTransparency) {
+    const OpacityCase &c = GetParam();
+    HWND window = target_of(c.key);
+    if (c.alpha_before >= 0) {
+        wc::make_translucent(window, static_cast<BYTE>(c.alpha_before));
+        ASSERT_EQ(c.alpha_before, wc::alpha(window));
+    }
+
+    wc::load_first_workspace();
+    EXPECT_EQ(c.layered, wc::layered(window));
+    if (c.layered) {
+        EXPECT_EQ(c.alpha, wc::alpha(window));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementOpacity,
+    ::testing::Values(
+        OpacityCase{"Alpha128", "\"A\"", "1 10 20 300 200 128", -1, true, 128},
+        OpacityCase{"Value256IsAlphaZero", "\"A\"", "1 10 20 300 200 256", -1, true, 0},
+        OpacityCase{"LowEightBitsOnly", "\"A\"", "1 10 20 300 200 384", -1, true, 128},
+        OpacityCase{"MinusOneIsAlpha255", "\"A\"", "1 10 20 300 200 -1", -1, true, 255},
+        OpacityCase{"ReplacesAnEarlierAlpha", "\"A\"", "1 10 20 300 200 40", 200, true, 40},
+        OpacityCase{"ZeroClears", "\"A\"", "1 10 20 300 200 0", 100, false, 0},
+        OpacityCase{"FiveFieldsClear", "\"A\"", "1 10 20 300 200", 100, false, 0},
+        OpacityCase{"OneFieldClears", "\"A\"", "1", 100, false, 0},
+        OpacityCase{"NoNumberClears", "\"A\"", "abc", 100, false, 0},
+        OpacityCase{"MainWindow", "/main", "1 20 20 800 600 128", -1, true, 128},
+        OpacityCase{"MainWindowCleared", "/main", "1", 100, false, 0},
+        OpacityCase{"ExdlgWindow", "/exdlg", "1 400 120 240 280 77", -1, true, 77},
+        OpacityCase{"ExdlgWindowCleared", "/exdlg", "1 400 120", 100, false, 0}),
+    [](const ::testing::TestParamInfo<OpacityCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* ---- Lines that change nothing, or that must merely be survived ---- */
+
+class PlacementEmpty : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A", false)};
+        return wc::with_workspace(
+            config, {{key_of("A"), ""}, {"/main", ""}, {"/exdlg", ""}});
+    }
+};
+
+TEST_F(PlacementEmpty, EmptyLineChangesNothingNotEvenOpacity) {
+    HWND a = wc::filter_window(0);
+    wc::make_topmost(a);
+    wc::make_translucent(a, 100);
+    wc::make_translucent(sim().main, 90);
+    wc::make_translucent(sim().exdlg, 80);
+    RECT a_before = wc::rect_of(a);
+    RECT main_before = wc::rect_of(sim().main);
+    RECT exdlg_before = wc::rect_of(sim().exdlg);
+
+    wc::load_first_workspace();
+    EXPECT_RECT_EQ(a_before, wc::rect_of(a));
+    EXPECT_FALSE(wc::shown(0));
+    EXPECT_EQ(0, wc::closes(0));
+    EXPECT_TRUE(wc::topmost(a));
+    EXPECT_EQ(100, wc::alpha(a));
+    EXPECT_RECT_EQ(main_before, wc::rect_of(sim().main));
+    EXPECT_EQ(90, wc::alpha(sim().main));
+    EXPECT_RECT_EQ(exdlg_before, wc::rect_of(sim().exdlg));
+    EXPECT_EQ(80, wc::alpha(sim().exdlg));
+}
+
+/* Whatever a hand-edited line holds, loading it must not bring the host
+ * down, and the plug-in must go on working: a second workspace that follows
+ * the bad one is still applied. */
+struct OddCase {
+    const char *name;
+    std::string text;
+};
+
+void PrintTo(const OddCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementOddLines : public SimTest,
+                          public ::testing::WithParamInterface<OddCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A")};
+        config.has_ini = true;
+        config.ini = "[Bad]\r\n\"A\"=" + GetParam().text + "\r\n/main=" +
+                     GetParam().text + "\r\n/exdlg=" + GetParam().text +
+                     "\r\n[Good]\r\n\"A\"=1 10 20 300 200\r\n";
+        return config;
+    }
+};
+
+TEST_P(PlacementOddLines, AreSurvived) {
+    wc::load_first_workspace();
+    ASSERT_TRUE(IsWindow(wc::filter_window(0)));
+    ASSERT_TRUE(IsWindow(sim().main));
+
+    sim_command(IDM_WORKSPACE_FIRST + 1);
+    sim_pump();
+    EXPECT_TRUE(wc::shown(0));
+    EXPECT_RECT_EQ(kResized, wc::rect_of(wc::filter_window(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementOddLines,
+    ::testing::Values(
+        OddCase{"HugeNumbers", "99999999999 99999999999 99999999999 99999999999 "
+                               "99999999999 99999999999"},
+        OddCase{"HugeNegativeNumbers", "-99999999999 -99999999999 -99999999999 "
+                                       "-99999999999 -99999999999 -99999999999"},
+        OddCase{"LimitsOfInt", "2147483647 -2147483648 2147483647 -2147483648 "
+                               "2147483647 -2147483648"},
+        OddCase{"NegativeSize", "1 10 20 -300 -200"},
+        OddCase{"LoneMinusSigns", "- - - - - -"},
+        OddCase{"ManyFields", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"},
+        OddCase{"TenThousandDigits", "1 " + std::string(10000, '9')},
+        OddCase{"TenThousandSpaces", "\"" + std::string(10000, ' ') + "\""},
+        OddCase{"ControlCharacters", "\x01\x02\x7f \x80\xff"}),
+    [](const ::testing::TestParamInfo<OddCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* A line of 10,000 characters is read whole (past several buffer sizes),
+ * and only its first six fields count. */
+class PlacementLongLine : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A", false)};
+        std::string text = "1 10 20 300 200 128";
+        while (text.size() < 10000) text += " 7";
+        return wc::with_workspace(config, {{key_of("A"), text}});
+    }
+};
+
+TEST_F(PlacementLongLine, FirstSixFieldsApply) {
+    wc::load_first_workspace();
+    HWND a = wc::filter_window(0);
+    EXPECT_TRUE(wc::shown(0));
+    EXPECT_RECT_EQ(kResized, wc::rect_of(a));
+    EXPECT_TRUE(wc::layered(a));
+    EXPECT_EQ(128, wc::alpha(a));
+}
+
+/* ---- Applying a placement never activates the window ---- */
+
+class PlacementActivation : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A"), wc::filter("B")};
+        return wc::with_workspace(config, {{key_of("A"), "3 10 20 300 200 128"},
+                                           {"/main", "1 30 40 500 400"},
+                                           {"/exdlg", "1 50 60"}});
+    }
+};
+
+TEST_F(PlacementActivation, ActiveWindowStaysActive) {
+    HWND b = wc::filter_window(1);
+    SetForegroundWindow(b);
+    SetActiveWindow(b);
+    ASSERT_EQ(b, GetActiveWindow());
+    wc::load_first_workspace();
+    EXPECT_EQ(b, GetActiveWindow());
+    /* It was applied. */
+    EXPECT_RECT_EQ(kResized, wc::rect_of(wc::filter_window(0)));
+}
+
+/* ---- The extra flags: the extended-filter dialog is never resized ---- */
+
+class PlacementExdlgSize : public SimTest {
+protected:
+    SimConfig Config() override {
+        return wc::with_workspace(SimConfig(), {{"/exdlg", "1 10 20 300 200"},
+                                                {"/main", "1 30 40 500 400"}});
+    }
+};
+
+TEST_F(PlacementExdlgSize, ExdlgMovesButKeepsItsSizeWhileMainIsResized) {
+    /* Sizable, so only the dialog's own rule can keep its size. */
+    wc::make_sizable(sim().exdlg);
+    ASSERT_TRUE(GetWindowLongA(sim().exdlg, GWL_STYLE) & WS_THICKFRAME);
+    RECT before = wc::rect_of(sim().exdlg);
+
+    wc::load_first_workspace();
+    EXPECT_RECT_EQ(wc::moved(before, 10, 20), wc::rect_of(sim().exdlg));
+    EXPECT_RECT_EQ((RECT{30, 40, 530, 440}), wc::rect_of(sim().main));
+}
+
+/* ---- The written line ---- */
+
+class PlacementWritten : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A", false, true, RECT{-8, -8, 792, 592}),
+                          wc::filter("B", true, false, RECT{60, 80, 300, 280})};
+        return config;
+    }
+};
+
+TEST_F(PlacementWritten, FiveFieldsFromVisibilityAndOuterRectangle) {
+    /* Topmost and transparency are never written. */
+    wc::make_topmost(wc::filter_window(1));
+    wc::make_translucent(wc::filter_window(1), 128);
+    RECT main = wc::rect_of(sim().main);
+    RECT exdlg = wc::rect_of(sim().exdlg);
+    auto line = [](const std::string &key, int shown, const RECT &r) {
+        return key + "=" + std::to_string(shown) + " " + std::to_string(r.left) +
+               " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+               " " + std::to_string(r.bottom - r.top);
+    };
+
+    SimDialogResult dialog = wc::save_workspace_as("Saved");
+    ASSERT_TRUE(dialog.error.empty()) << dialog.error;
+
+    std::vector<std::string> expected = {
+        line("/main", 1, main), line("/exdlg", 1, exdlg),
+        "\"A\"=0 -8 -8 800 600", "\"B\"=1 60 80 240 200"};
+    EXPECT_EQ(expected, wc::section_lines("Saved")) << sim_ini_bytes();
+}
+
+TEST_F(PlacementWritten, HiddenMainAndExdlgWriteZero) {
+    ShowWindow(sim().main, SW_HIDE);
+    ShowWindow(sim().exdlg, SW_HIDE);
+    SimDialogResult dialog = wc::save_workspace_as("Saved");
+    ASSERT_TRUE(dialog.error.empty()) << dialog.error;
+
+    std::vector<std::string> lines = wc::section_lines("Saved");
+    ASSERT_EQ(4u, lines.size()) << sim_ini_bytes();
+    EXPECT_EQ("/main=0 ", lines[0].substr(0, 8));
+    EXPECT_EQ("/exdlg=0 ", lines[1].substr(0, 9));
+}
+
+}  // namespace

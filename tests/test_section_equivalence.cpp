@@ -1,0 +1,531 @@
+/*
+ * A workspace is read with one whole-section call and written with one
+ * whole-section call where the section allows it, and key by key where it
+ * does not. Either way the outcome must be the one the per-key profile
+ * calls give, so every file here is checked both ways:
+ *
+ *   load: loading the section of file F must leave the windows exactly as
+ *   loading a canonical file G does, G holding only the key="value" lines
+ *   that the per-key reads of F return (list of keys, then each value, in
+ *   order); and G with a line that sends it down the per-key path must
+ *   agree too.
+ *
+ *   save: saving into F must leave the same bytes as the per-key writes a
+ *   save makes ("/main", "/exdlg", then each listed filter's quoted name,
+ *   "%d %d %d %d %d" from IsWindowVisible and GetWindowRect) applied to a
+ *   copy of F with WritePrivateProfileStringA.
+ */
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "workspace_ui.h"
+
+namespace {
+
+/* What one case starts the host with. */
+struct Scenario {
+    std::vector<SimFilterConfig> filters;
+    std::string ini;       /* file F, raw bytes */
+    std::string section;   /* the workspace loaded and saved */
+};
+
+struct EquivalenceCase {
+    const char *name;
+    bool needs_932;        /* names that only code page 932 can hold */
+    std::function<Scenario()> make;
+};
+
+SimFilterConfig filter(const std::string &name, bool shown, RECT rect) {
+    SimFilterConfig f;
+    f.name = name;
+    f.shown = shown;
+    f.rect = rect;
+    return f;
+}
+
+std::string q(const std::string &name) { return "\"" + name + "\""; }
+
+std::string line(const std::string &key, const std::string &value) {
+    return key + "=" + value + "\r\n";
+}
+
+/* Three filters at known places, one of them hidden and not sizable. */
+std::vector<SimFilterConfig> three_filters(const std::string &a = "Levels",
+                                           const std::string &b = "Sharpen",
+                                           const std::string &c = "Noise Reduction") {
+    std::vector<SimFilterConfig> filters = {
+        filter(a, true, {60, 80, 300, 280}),
+        filter(b, false, {320, 90, 520, 250}),
+        filter(c, true, {540, 100, 800, 330})};
+    filters[1].sizable = false;
+    return filters;
+}
+
+/* A section placing every window of three_filters() somewhere new. */
+std::string workspace_lines(const std::string &a = "Levels",
+                            const std::string &b = "Sharpen",
+                            const std::string &c = "Noise Reduction") {
+    return line("/main", "1 31 41 700 500") + line("/exdlg", "1 410 130 50 50") +
+           line(q(a), "0 15 25 260 170") + line(q(b), "1 35 45 210 150 180") +
+           line(q(c), "3 55 65 280 190");
+}
+
+std::string other_section(const std::string &name) {
+    return "[" + name + "]\r\n" + line("/main", "1 70 80 600 400") +
+           line(q("Levels"), "1 90 90 250 250 40");
+}
+
+/* Filler lines that no window takes: keys starting with '/' other than
+ * the two fixed ones are skipped by a load and kept by a save. */
+std::string filler_lines(size_t bytes, const std::string &stem = "/pad") {
+    std::string lines;
+    for (int i = 0; lines.size() < bytes; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "%s%05d", stem.c_str(), i);
+        lines += line(key, "0 1 2 3 4 " + std::string(40, '7'));
+    }
+    return lines;
+}
+
+/* The one host filter whose window a load always makes transparent: its
+ * name in code page 932 bytes, used as raw bytes in every code page. */
+const std::string kTransparentName =
+    "\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B\x32\x34\x66\x70\x73";
+
+std::vector<EquivalenceCase> cases() {
+    return {
+        {"PlainWithSectionsAround", false,
+         [] {
+             return Scenario{three_filters(),
+                             other_section("Before") + "[W]\r\n" +
+                                 workspace_lines() + other_section("After"),
+                             "W"};
+         }},
+        {"KeysInAnotherOrderAndStaleKeys", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line(q("Noise Reduction"), "1 5 6 200 100") +
+                                 line(q("Gone"), "1 1 1 1 1") +
+                                 line("/exdlg", "1 300 200") +
+                                 line(q("Levels"), "0 7 8 210 110") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"SectionMissing", false,
+         [] { return Scenario{three_filters(), other_section("Only"), "W"}; }},
+        {"EmptyFile", false, [] { return Scenario{three_filters(), "", "W"}; }},
+        {"EnclosingQuotesInValues", false,
+         [] {
+             return Scenario{
+                 three_filters(),
+                 "[W]\r\n" + line("/main", "\"1 33 44 650 450\"") +
+                     line("/exdlg", "'1 420 140'") +
+                     line(q("Levels"), "\"0 11 12 230 140\"\"") +
+                     line(q("Sharpen"), "\"1 13 14 200 120") +
+                     line(q("Noise Reduction"), "\"\"") + other_section("After"),
+                 "W"};
+         }},
+        {"SpacesAroundKeysAndValues", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n  /main  =  1 36 46 620 420  \r\n"
+                             "\t\"Levels\"\t=\t0 17 18 240 150\t\r\n" +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"CommentsInAndAroundTheSection", false,
+         [] {
+             return Scenario{three_filters(),
+                             "; workspaces\r\n[W]\r\n; the main window\r\n" +
+                                 line("/main", "1 32 42 610 410") +
+                                 ";\"Levels\"=1 500 500 100 100\r\n" +
+                                 line(q("Levels"), "0 19 29 250 160") +
+                                 "; end of W\r\n" + other_section("After"),
+                             "W"};
+         }},
+        {"BlankLinesBetweenSections", false,
+         [] {
+             return Scenario{three_filters(),
+                             other_section("Before") + "\r\n[W]\r\n" +
+                                 line("/main", "1 34 44 630 430") + "\r\n" +
+                                 line(q("Levels"), "0 21 31 250 160") + "\r\n\r\n" +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"LineWithoutEqualsSign", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 37 47 640 440") +
+                                 "a line without an equals sign\r\n" +
+                                 line(q("Sharpen"), "1 23 33 200 150") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"EmptyKey", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 38 48 650 450") +
+                                 line("", "1 2 3 4 5") +
+                                 line(q("Levels"), "0 25 35 250 160") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"KeyDiffersOnlyInCase", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/MAIN", "1 39 49 660 460") +
+                                 line(q("levels"), "0 27 37 250 160") +
+                                 line(q("Sharpen"), "1 29 39 200 150") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"FiltersWhoseNamesDifferOnlyInCase", false,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters.push_back(filter("LEVELS", false, {200, 300, 400, 450}));
+             return Scenario{filters,
+                             "[W]\r\n" + line(q("LEVELS"), "1 41 51 220 160") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"KeysOnlyALinguisticComparisonCallsEqual", false,
+         [] {
+             /* In code page 1252, 0xAD is a soft hyphen, which a linguistic
+              * comparison passes over; the profile functions do not. */
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters.push_back(filter("A\xAD" "B", true, {210, 220, 410, 380}));
+             return Scenario{filters,
+                             "[W]\r\n" + line(q("AB\xAD"), "1 5 5 200 100") +
+                                 line(q("Levels"), "0 6 6 250 160") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"SectionNameInAnotherCase", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[w]\r\n" + workspace_lines() + other_section("After"),
+                             "W"};
+         }},
+        {"SectionNameTwice", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 43 53 670 470") +
+                                 other_section("Between") + "[W]\r\n" +
+                                 line(q("Levels"), "0 45 55 250 160"),
+                             "W"};
+         }},
+        {"TransparentFilterKey", false,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters.push_back(filter(kTransparentName, true, {150, 150, 350, 300}));
+             return Scenario{filters,
+                             "[W]\r\n" + line(q(kTransparentName), "1 47 57 260 180 255") +
+                                 line(q("Levels"), "1 49 59 250 160") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"TransparentFilterKeyWithEmptyValue", false,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters.push_back(filter(kTransparentName, false, {150, 150, 350, 300}));
+             return Scenario{filters,
+                             "[W]\r\n" + line(q(kTransparentName), "") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"SectionOver65535Bytes", false,
+         [] {
+             return Scenario{three_filters(),
+                             other_section("Before") + "[W]\r\n" +
+                                 line("/main", "1 51 61 680 480") +
+                                 filler_lines(70000) + line(q("Levels"), "0 53 63 250 160") +
+                                 line(q("Noise Reduction"), "1 55 65 270 180") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"SectionJustUnder65535BytesGrowsPastIt", false,
+         [] {
+             /* The save adds "/exdlg" and two filters to a section whose
+              * text fills the whole-section limit nearly to the byte. */
+             std::string lines = line("/main", "1 57 67 690 490");
+             std::string pad = filler_lines(65535 - 200);
+             return Scenario{three_filters(),
+                             "[W]\r\n" + lines + pad + line(q("Sharpen"), "1 1 1 200 150") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"JapaneseSectionAndFilterNames", true,
+         [] {
+             /* Second bytes 0x5C ('\'), 0x5D (']') and 0x5B ('[') in cp932. */
+             std::string a = sim_ansi(L"表示ソース"), b = sim_ansi(L"色調補正"),
+                         c = sim_ansi(L"ぼかし");
+             return Scenario{three_filters(a, b, c),
+                             "[" + sim_ansi(L"前") + "]\r\n" + line(q(a), "1 3 3 300 300") +
+                                 "[" + sim_ansi(L"ゾーン・表") + "]\r\n" +
+                                 workspace_lines(a, b, c) + other_section("After"),
+                             sim_ansi(L"ゾーン・表")};
+         }},
+        {"JapaneseTransparentFilterByName", true,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters.push_back(
+                 filter(sim_ansi(L"マニュアル24fps"), true, {150, 150, 350, 300}));
+             return Scenario{filters,
+                             "[" + sim_ansi(L"作業") + "]\r\n" +
+                                 line(q(sim_ansi(L"マニュアル24fps")), "1 59 69 260 180 200") +
+                                 other_section("After"),
+                             sim_ansi(L"作業")};
+         }},
+        {"JapaneseSectionLongerInBytesThanInCharacters", true,
+         [] {
+             /* About 5,000 bytes but under 3,000 characters: a buffer
+              * counted in bytes that is filled through a wide one may look
+              * big enough when it is not. */
+             std::vector<SimFilterConfig> filters = three_filters();
+             std::string lines;
+             std::wstring stem = L"日本語の長いフィルタ名前・第";
+             for (int i = 0; i < 40; ++i) {
+                 std::string name = sim_ansi(stem + std::to_wstring(1000 + i));
+                 if (i < 3) filters[i].name = name;
+                 lines += line(q(name), std::to_string(i % 2) + " " +
+                                            std::to_string(61 + i) + " 71 250 160");
+             }
+             return Scenario{filters,
+                             "[" + sim_ansi(L"長い") + "]\r\n" + lines +
+                                 other_section("After"),
+                             sim_ansi(L"長い")};
+         }},
+        {"JapaneseKeysWithLineWithoutEqualsSign", true,
+         [] {
+             /* The per-key path: a key list of about 340 bytes but 200
+              * characters, so longer than the first read in bytes only. */
+             std::vector<SimFilterConfig> filters = three_filters();
+             std::string lines = "no equals sign\r\n";
+             for (int i = 10; i < 30; ++i) {
+                 std::string name = sim_ansi(L"表示フィルタ" + std::to_wstring(i));
+                 if (i >= 27) filters[i - 27].name = name;
+                 lines += line(q(name), "1 " + std::to_string(80 + i) + " 81 250 160");
+             }
+             return Scenario{filters, "[W]\r\n" + lines + other_section("After"), "W"};
+         }},
+        {"JapaneseSectionOver65535Bytes", true,
+         [] {
+             std::string a = sim_ansi(L"表示ソース");
+             return Scenario{three_filters(a),
+                             "[" + sim_ansi(L"大きい") + "]\r\n" +
+                                 filler_lines(70000, sim_ansi(L"/余白")) +
+                                 line(q(a), "0 63 73 250 160") + other_section("After"),
+                             sim_ansi(L"大きい")};
+         }},
+    };
+}
+
+void PrintTo(const EquivalenceCase &c, std::ostream *out) { *out << c.name; }
+
+/* Every managed window as the comparison sees it. */
+std::string window_state(HWND window) {
+    RECT r = {};
+    BOOL has_rect = GetWindowRect(window, &r);
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    BOOL layered = GetLayeredWindowAttributes(window, &key, &alpha, &flags);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "rect %s%s visible %d style %08lX exstyle %08lX layered %d alpha %u flags %lu",
+                  has_rect ? "" : "(none) ", rect_text(r).c_str(),
+                  IsWindowVisible(window) ? 1 : 0,
+                  static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+                  static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
+                  layered ? 1 : 0, layered ? alpha : 0u,
+                  layered ? static_cast<unsigned long>(flags) : 0ul);
+    return text;
+}
+
+std::vector<std::string> all_window_states() {
+    std::vector<std::string> states = {"main " + window_state(sim().main),
+                                       "exdlg " + window_state(sim().exdlg)};
+    for (size_t i = 0; i < sim().filters.size(); ++i)
+        states.push_back("filter " + std::to_string(i) + " " +
+                         window_state(sim().filters[i].window) + " closes " +
+                         std::to_string(sim().filters[i].close_count));
+    return states;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &l : lines) text += l + "\n";
+    return text;
+}
+
+/* File lines, readable in a failure message (bytes past 0x7E as hex). */
+std::string readable(const std::string &bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\r') continue;
+        if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+/* The first line where two files part, for a short failure message. */
+std::string first_difference(const std::string &expected, const std::string &actual) {
+    size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    size_t start = expected.rfind('\n', at == 0 ? 0 : at - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    auto around = [start](const std::string &bytes) {
+        size_t end = start;
+        for (int lines = 0; end < bytes.size() && lines < 3; ++end)
+            if (bytes[end] == '\n') ++lines;
+        return readable(bytes.substr(start, end - start));
+    };
+    return "files differ at byte " + std::to_string(at) + " (of " +
+           std::to_string(expected.size()) + " expected, " +
+           std::to_string(actual.size()) + " written)\nexpected from there:\n" +
+           around(expected) + "\nwritten from there:\n" + around(actual);
+}
+
+/* Something for the load to undo: a topmost window and a translucent one. */
+void prepare_windows() {
+    SetWindowPos(sim().filters[0].window, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND translucent = sim().filters[2].window;
+    SetWindowLongA(translucent, GWL_EXSTYLE,
+                   GetWindowLongA(translucent, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(translucent, 0, 100, LWA_ALPHA);
+}
+
+std::string profile_text(const char *section, const char *key,
+                         const std::string &path) {
+    std::vector<char> buffer(4 * 1048576);
+    DWORD n = GetPrivateProfileStringA(section, key, "", buffer.data(),
+                                       static_cast<DWORD>(buffer.size()),
+                                       path.c_str());
+    return std::string(buffer.data(), n);
+}
+
+/* The per-key reading of one section: its key list, then each value. */
+std::vector<std::pair<std::string, std::string>> read_key_by_key(
+    const std::string &section, const std::string &path) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::string keys = profile_text(section.c_str(), nullptr, path);
+    for (size_t at = 0; at < keys.size() && keys[at];) {
+        std::string key = keys.c_str() + at;
+        at += key.size() + 1;
+        lines.emplace_back(key, profile_text(section.c_str(), key.c_str(), path));
+    }
+    return lines;
+}
+
+class SectionEquivalence : public SimTest,
+                           public ::testing::WithParamInterface<EquivalenceCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().needs_932 && GetACP() != 932)
+            GTEST_SKIP() << "the names need code page 932";
+        scenario_ = GetParam().make();
+        SimTest::SetUp();
+    }
+
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = scenario_.filters;
+        config.has_ini = !scenario_.ini.empty();
+        config.ini = scenario_.ini;
+        return config;
+    }
+
+    SimConfig ConfigWith(const std::string &ini) {
+        SimConfig config = Config();
+        config.has_ini = true;
+        config.ini = ini;
+        return config;
+    }
+
+    /* Start afresh on `ini`, load the section by its menu item and return
+     * every window's state afterwards. */
+    std::vector<std::string> LoadedStates(const std::string &ini) {
+        if (!Restart(ConfigWith(ini))) return {};
+        prepare_windows();
+        /* Section names match in any case, as the profile functions
+         * match them. */
+        std::vector<std::string> captions = workspace_captions();
+        for (size_t i = 0; i < captions.size(); ++i)
+            if (lstrcmpiA(captions[i].c_str(), scenario_.section.c_str()) == 0) {
+                sim_command(IDM_WORKSPACE_FIRST + static_cast<UINT>(i));
+                EXPECT_FALSE(sim_debug_strings().empty()) << "nothing was loaded";
+                break;
+            }
+        sim_pump();
+        return all_window_states();
+    }
+
+    Scenario scenario_;
+};
+
+TEST_P(SectionEquivalence, LoadLeavesTheWindowsAsThePerKeyReadsDo) {
+    std::string canonical = "[" + scenario_.section + "]\r\n";
+    for (const auto &kv : read_key_by_key(scenario_.section, sim_ini_path()))
+        canonical += kv.first + "=\"" + kv.second + "\"\r\n";
+    /* A line without '=' sends G down the per-key path in the plug-in. */
+    std::string canonical_per_key = canonical + "per key\r\n";
+
+    std::vector<std::string> from_file = LoadedStates(scenario_.ini);
+    std::vector<std::string> from_canonical = LoadedStates(canonical);
+    std::vector<std::string> from_per_key = LoadedStates(canonical_per_key);
+    EXPECT_EQ(joined(from_canonical), joined(from_file))
+        << "file:\n" << readable(scenario_.ini).substr(0, 2000)
+        << "\ncanonical section:\n" << readable(canonical).substr(0, 2000);
+    EXPECT_EQ(joined(from_canonical), joined(from_per_key))
+        << "the canonical file loaded whole and key by key disagree";
+}
+
+TEST_P(SectionEquivalence, SaveWritesTheBytesOfThePerKeyWrites) {
+    prepare_windows();
+    sim_pump();
+    std::string reference = sim().folder + "\\reference.ini";
+    ASSERT_TRUE(sim_write_file(reference, scenario_.ini));
+    /* The keys a save writes, in its order, from the windows as they are. */
+    std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
+                                                      {"/exdlg", sim().exdlg}};
+    for (const SimFilter &f : sim().filters) keys.emplace_back(q(f.name), f.window);
+    for (const auto &key : keys) {
+        RECT r;
+        ASSERT_TRUE(GetWindowRect(key.second, &r));
+        char value[64];
+        wsprintfA(value, "%d %d %d %d %d", IsWindowVisible(key.second) ? 1 : 0,
+                  r.left, r.top, r.right - r.left, r.bottom - r.top);
+        WritePrivateProfileStringA(scenario_.section.c_str(), key.first.c_str(),
+                                   value, reference.c_str());
+    }
+    std::string expected;
+    ASSERT_TRUE(sim_read_file(reference, expected));
+
+    SimDialogResult saved = sim_run_with_dialog(
+        [] { sim_command(IDM_SAVE_WORKSPACE); },
+        [this](HWND dialog) {
+            set_edit_text(name_edit(dialog), scenario_.section);
+            click(dialog, IDOK);
+        });
+    ASSERT_TRUE(saved.error.empty()) << saved.error;
+    std::string written = sim_ini_bytes();
+    EXPECT_TRUE(written == expected) << first_difference(expected, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SectionEquivalence, ::testing::ValuesIn(cases()),
+    [](const ::testing::TestParamInfo<EquivalenceCase> &info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace

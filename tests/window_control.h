@@ -1,0 +1,237 @@
+/*
+ * Helpers shared by the tests of window placement, window discovery and the
+ * window commands: hosts whose filter windows sit at known places, one-section
+ * workspace files that place them, and readers for the window state that a
+ * placement or a command changes (rectangle, topmost, layered opacity,
+ * z-order, the List submenu, the saved lines of a section).
+ */
+#ifndef QUILLORN_TEST_WINDOW_CONTROL_H
+#define QUILLORN_TEST_WINDOW_CONTROL_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixture.h"
+
+namespace wc {
+
+/* Where test filter windows start: 240 x 160, well inside the screen. */
+inline const RECT kStartRect = {100, 100, 340, 260};
+
+inline SimFilterConfig filter(const std::string &name, bool shown = true,
+                              bool sizable = true, RECT rect = kStartRect) {
+    SimFilterConfig f;
+    f.name = name;
+    f.shown = shown;
+    f.sizable = sizable;
+    f.rect = rect;
+    return f;
+}
+
+inline std::string key_of(const std::string &name) { return "\"" + name + "\""; }
+
+/* One INI line, "key=value". */
+struct Line {
+    std::string key;
+    std::string value;
+};
+
+/* A file with the one workspace "W", listed first, so loading it is
+ * command 0x8000. */
+inline std::string one_workspace(const std::vector<Line> &lines) {
+    std::string ini = "[W]\r\n";
+    for (const Line &line : lines) ini += line.key + "=" + line.value + "\r\n";
+    return ini;
+}
+
+inline SimConfig with_workspace(SimConfig config, const std::vector<Line> &lines) {
+    config.has_ini = true;
+    config.ini = one_workspace(lines);
+    return config;
+}
+
+/* Load the first workspace of the submenu and let the posted toggles run. */
+inline void load_first_workspace() {
+    sim_command(IDM_WORKSPACE_FIRST);
+    sim_pump();
+}
+
+inline RECT rect_of(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+inline RECT moved(const RECT &r, int x, int y) {
+    return {x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+}
+
+inline std::string rect_str(const RECT &r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+/* Rectangles compare as text so that a failure shows both. */
+#define EXPECT_RECT_EQ(expected, actual) \
+    EXPECT_EQ(wc::rect_str(expected), wc::rect_str(actual))
+
+inline bool topmost(HWND window) {
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+inline bool layered(HWND window) {
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+}
+
+/* The layered alpha, or -1 when the window has none to report. */
+inline int alpha(HWND window) {
+    BYTE value = 0;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, nullptr, &value, &flags) ||
+        !(flags & LWA_ALPHA))
+        return -1;
+    return value;
+}
+
+inline void make_topmost(HWND window) {
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+inline void make_translucent(HWND window, BYTE value) {
+    SetWindowLongA(window, GWL_EXSTYLE,
+                   GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(window, 0, value, LWA_ALPHA);
+}
+
+inline void make_sizable(HWND window) {
+    SetWindowLongA(window, GWL_STYLE,
+                   GetWindowLongA(window, GWL_STYLE) | WS_THICKFRAME);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                     SWP_FRAMECHANGED);
+}
+
+/* Whether `upper` comes before `lower` in the z-order of top-level windows. */
+inline bool above(HWND upper, HWND lower) {
+    for (HWND w = GetWindow(upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == lower) return true;
+    return false;
+}
+
+inline HWND filter_window(int i) { return sim().filters[i].window; }
+inline int closes(int i) { return sim().filters[i].close_count; }
+inline bool shown(int i) { return IsWindowVisible(filter_window(i)) != FALSE; }
+
+inline int total_closes() {
+    int n = 0;
+    for (const SimFilter &f : sim().filters) n += f.close_count;
+    return n;
+}
+
+/* WM_CLOSE messages that reach the host's main window or extended-filter
+ * dialog. The host would take one as a request to close that window for
+ * good, so the plug-in must never send it there; the simulated windows
+ * swallow or half-handle it, so it is counted here on the way in. */
+struct CloseCounter {
+    HWND window;
+    WNDPROC previous;
+    int count;
+};
+
+inline std::vector<CloseCounter> &close_counters() {
+    static std::vector<CloseCounter> counters;
+    return counters;
+}
+
+inline LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam,
+                                      LPARAM lparam) {
+    for (CloseCounter &c : close_counters()) {
+        if (c.window != window) continue;
+        if (message == WM_CLOSE) ++c.count;
+        return CallWindowProcA(c.previous, window, message, wparam, lparam);
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+/* Start counting (once per window); counters of windows that are gone are
+ * dropped. */
+inline void count_closes(HWND window) {
+    std::vector<CloseCounter> &counters = close_counters();
+    for (size_t i = counters.size(); i-- > 0;)
+        if (!IsWindow(counters[i].window)) counters.erase(counters.begin() + i);
+    for (const CloseCounter &c : counters)
+        if (c.window == window) return;
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    counters.push_back({window, previous, 0});
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_proc));
+}
+
+inline int counted_closes(HWND window) {
+    for (const CloseCounter &c : close_counters())
+        if (c.window == window) return c.count;
+    return -1;
+}
+
+inline HMENU list_submenu() { return GetSubMenu(sim_plugin_menu(), 1); }
+
+/* The List submenu as (id, caption) pairs, in order. */
+inline std::vector<std::pair<UINT, std::string>> list_items() {
+    std::vector<std::pair<UINT, std::string>> items;
+    HMENU menu = list_submenu();
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+        items.emplace_back(GetMenuItemID(menu, i), menu_text(menu, i));
+    return items;
+}
+
+inline std::pair<UINT, std::string> item(UINT id, const std::string &caption) {
+    return {id, caption};
+}
+
+/* Save the current arrangement as workspace `name` through the name
+ * dialog, confirmed with OK. */
+inline SimDialogResult save_workspace_as(const std::string &name) {
+    return sim_run_with_dialog(
+        [] { sim_command(IDM_SAVE_WORKSPACE); },
+        [name](HWND dialog) {
+            HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
+            SendMessageA(edit, WM_SETTEXT, 0,
+                         reinterpret_cast<LPARAM>(name.c_str()));
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+}
+
+/* The "key=value" lines of section `name` in the INI file, in file order. */
+inline std::vector<std::string> section_lines(const std::string &name) {
+    std::vector<std::string> lines;
+    std::string bytes = sim_ini_bytes();
+    bool inside = false;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        start = end + 1;
+        if (!line.empty() && line.front() == '[') {
+            inside = line == "[" + name + "]";
+            continue;
+        }
+        if (inside && !line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+/* The keys of section `name`, in file order. */
+inline std::vector<std::string> section_keys(const std::string &name) {
+    std::vector<std::string> keys;
+    for (const std::string &line : section_lines(name))
+        keys.push_back(line.substr(0, line.find('=')));
+    return keys;
+}
+
+}  // namespace wc
+
+#endif

@@ -1,0 +1,165 @@
+/*
+ * Helpers shared by the tests of the Workspace submenu, the name dialog and
+ * Auto load: INI files whose workspaces each put the main window somewhere
+ * of their own (so a load shows which workspace was applied), reading the
+ * Workspace submenu and the INI's sections, and driving the name dialog.
+ */
+#ifndef QUILLORN_TEST_WORKSPACE_UI_H
+#define QUILLORN_TEST_WORKSPACE_UI_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+/* Where workspace number i of ini_of() puts the main window. */
+inline RECT workspace_rect(int i) {
+    int left = 30 + 11 * i, top = 25 + 9 * i;
+    return {left, top, left + 640 + 3 * i, top + 480 + 2 * i};
+}
+
+/* An INI with one section per name, in order; section i holds only a
+ * "/main" line placing the main window at workspace_rect(i). */
+inline std::string ini_of(const std::vector<std::string> &names) {
+    std::string ini;
+    for (size_t i = 0; i < names.size(); ++i) {
+        RECT r = workspace_rect(static_cast<int>(i));
+        ini += "[" + names[i] + "]\r\n/main=1 " + std::to_string(r.left) + " " +
+               std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+               " " + std::to_string(r.bottom - r.top) + "\r\n";
+    }
+    return ini;
+}
+
+inline SimConfig config_with_ini(const std::vector<std::string> &names,
+                                 SimConfig config = SimConfig()) {
+    config.has_ini = true;
+    config.ini = ini_of(names);
+    return config;
+}
+
+inline RECT window_rect(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+inline bool same_rect(const RECT &a, const RECT &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right &&
+           a.bottom == b.bottom;
+}
+
+inline std::string rect_text(const RECT &r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+/* Somewhere no workspace of ini_of() puts the main window. */
+inline const RECT kAwayRect = {5, 6, 505, 406};
+
+inline void move_window(HWND window, const RECT &r) {
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left,
+                 r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+inline HMENU workspace_submenu() { return GetSubMenu(sim_plugin_menu(), 2); }
+
+inline std::vector<std::string> workspace_captions() {
+    std::vector<std::string> captions;
+    HMENU menu = workspace_submenu();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        captions.push_back(menu_text(menu, i));
+    return captions;
+}
+
+inline std::vector<UINT> workspace_ids() {
+    std::vector<UINT> ids;
+    HMENU menu = workspace_submenu();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        ids.push_back(GetMenuItemID(menu, i));
+    return ids;
+}
+
+/* The section names of the INI file, in file order, as raw bytes. */
+inline std::vector<std::string> ini_sections() {
+    std::vector<std::string> sections;
+    std::string bytes = sim_ini_bytes();
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+            sections.push_back(line.substr(1, line.size() - 2));
+        start = end + 1;
+    }
+    return sections;
+}
+
+/* The right-click in the Workspace submenu on the item at `position`. */
+inline void right_click_workspace(int position) {
+    sim_send(WM_MENURBUTTONUP, position,
+             reinterpret_cast<LPARAM>(workspace_submenu()));
+}
+
+/* The name dialog. */
+inline HWND name_edit(HWND dialog) { return GetDlgItem(dialog, IDC_NAME_EDIT); }
+inline HWND ok_button(HWND dialog) { return GetDlgItem(dialog, IDOK); }
+inline bool ok_enabled(HWND dialog) {
+    return IsWindowEnabled(ok_button(dialog)) != FALSE;
+}
+
+inline std::string window_text(HWND window) {
+    int n = GetWindowTextLengthA(window);
+    std::string text(n + 1, '\0');
+    n = GetWindowTextA(window, &text[0], n + 1);
+    text.resize(n > 0 ? n : 0);
+    return text;
+}
+
+inline std::wstring window_wtext(HWND window) {
+    int n = GetWindowTextLengthW(window);
+    std::wstring text(n + 1, L'\0');
+    n = GetWindowTextW(window, &text[0], n + 1);
+    text.resize(n > 0 ? n : 0);
+    return text;
+}
+
+/* Put text into the edit control the way a program would, with the caret
+ * left at its end so that what is typed next is added there. */
+inline void set_edit_text(HWND edit, const std::string &text) {
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(edit, EM_SETSEL, text.size(), text.size());
+}
+inline void set_edit_wtext(HWND edit, const std::wstring &text) {
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(edit, EM_SETSEL, text.size(), text.size());
+}
+
+/* A button press as the button itself reports it. */
+inline void click(HWND dialog, int id) {
+    SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+/* The dialog is still up: EndDialog hides it at once. */
+inline bool dialog_open(HWND dialog) {
+    return IsWindow(dialog) && IsWindowVisible(dialog);
+}
+
+/* Choose "Save Workspace" and run `script` inside the name dialog. */
+inline SimDialogResult with_save_dialog(std::function<void(HWND)> script) {
+    return sim_run_with_dialog([] { sim_command(IDM_SAVE_WORKSPACE); },
+                               std::move(script));
+}
+
+/* Save the current arrangement under `name`, put into the field whole. */
+inline SimDialogResult save_as(const std::string &name) {
+    return with_save_dialog([name](HWND dialog) {
+        set_edit_text(name_edit(dialog), name);
+        click(dialog, IDOK);
+    });
+}
+
+#endif
