@@ -2,7 +2,9 @@
 # Builds the plug-in and the tests, then runs the tests under Wine in a
 # virtual display twice: in English (code page 1252) and in Japanese (code
 # page 932, UI language 1041). Extra arguments go to the test executable,
-# e.g. scripts/test.sh --gtest_filter='Exit.*'. Ends with one line
+# e.g. scripts/test.sh --gtest_filter='Exit.*', or --test_timeout=SECONDS
+# (per test, default 60: a test that runs longer ends its run, named in the
+# log). Logs and XML results go to build/test-results/. Ends with one line
 # "tests: N passed, M failed" over both runs; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -105,6 +107,22 @@ run_tests() {
 
 run_tests english en_US.UTF-8 "$@"
 run_tests japanese ja_JP.UTF-8 "$@"
+
+# The demo host's scripted session and the package, on a full run only
+# (tests/demo_check.sh, which ends with "demo: N passed, M failed").
+if [ $# -eq 0 ] && [ -x tests/demo_check.sh ]; then
+  set +e
+  tests/demo_check.sh | tee "$results/demo.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  set -e
+  demo_counts=$(sed -n 's/^demo: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$results/demo.log")
+  if [ -n "$demo_counts" ]; then
+    passed=$((passed + ${demo_counts% *}))
+    failed=$((failed + ${demo_counts#* }))
+  else
+    failed=$((failed + 1))
+  fi
+fi
 
 echo "tests: $passed passed, $failed failed"
 exit $status

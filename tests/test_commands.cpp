@@ -291,7 +291,10 @@ TEST_F(WindowCommandsListChoice, IdPastTheEntriesDoesNothing) {
 /* ---- Right-clicks ---- */
 
 /* A right-click on a List item brings its window, lost somewhere off the
- * screen, back to the middle of it, shown at once and with its size kept. */
+ * screen, back to the middle of it, shown and with its size kept. A shown
+ * window is also activated; a hidden one is shown by the host's toggle, so
+ * it must not be shown before that toggle runs, or the toggle would hide
+ * it again. */
 class WindowCommandsRightClickList : public SimTest,
                                      public ::testing::WithParamInterface<bool> {
 protected:
@@ -311,10 +314,13 @@ TEST_P(WindowCommandsRightClickList, CentresAndShowsTheWindow) {
     int x = GetSystemMetrics(SM_CXFULLSCREEN) / 2 - 250 / 2;
     int y = GetSystemMetrics(SM_CYFULLSCREEN) / 2 - 170 / 2;
     EXPECT_RECT_EQ((RECT{x, y, x + 250, y + 170}), wc::rect_of(lost));
-    EXPECT_TRUE(IsWindowVisible(lost));
-    /* Unlike a workspace, centring brings the window to the user. */
-    EXPECT_EQ(lost, GetActiveWindow());
+    EXPECT_EQ(GetParam(), !!IsWindowVisible(lost));
+    if (GetParam()) {
+        EXPECT_EQ(lost, GetActiveWindow());
+    }
     sim_pump();
+    EXPECT_TRUE(IsWindowVisible(lost));
+    EXPECT_RECT_EQ((RECT{x, y, x + 250, y + 170}), wc::rect_of(lost));
     /* A toggle is asked for only when the window was hidden. */
     EXPECT_EQ(GetParam() ? 0 : 1, closes(1));
     EXPECT_EQ(0, closes(0));

@@ -11,16 +11,6 @@
 
 namespace {
 
-SimConfig with_ini(const std::string &bytes, SimConfig config = SimConfig()) {
-    config.has_ini = true;
-    config.ini = bytes;
-    return config;
-}
-
-RECT sized(int left, int top, int width, int height) {
-    return {left, top, left + width, top + height};
-}
-
 SimFilterConfig filter_config(const std::string &name, const RECT &rect,
                               bool shown = true, bool sizable = true) {
     SimFilterConfig filter;

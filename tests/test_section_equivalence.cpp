@@ -182,6 +182,18 @@ std::vector<EquivalenceCase> cases() {
                                  other_section("After"),
                              "W"};
          }},
+        {"KeyGivenTwice", false,
+         [] {
+             /* Key by key, only the first line of a key is read or
+              * written: a save must not leave its new value in the second. */
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line(q("Levels"), "0 26 36 250 160") +
+                                 line("/main", "1 40 50 660 460") +
+                                 line(q("levels"), "1 28 38 250 160") +
+                                 line(q("Sharpen"), "1 30 40 200 150") +
+                                 other_section("After"),
+                             "W"};
+         }},
         {"FiltersWhoseNamesDifferOnlyInCase", false,
          [] {
              std::vector<SimFilterConfig> filters = three_filters();

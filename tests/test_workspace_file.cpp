@@ -14,16 +14,6 @@
 
 namespace {
 
-SimConfig with_ini(const std::string &bytes, SimConfig config = SimConfig()) {
-    config.has_ini = true;
-    config.ini = bytes;
-    return config;
-}
-
-RECT sized(int left, int top, int width, int height) {
-    return {left, top, left + width, top + height};
-}
-
 HWND filter_window(const std::string &name) {
     for (const SimFilter &filter : sim().filters)
         if (filter.name == name) return filter.window;

@@ -32,11 +32,20 @@ inline std::string ini_of(const std::vector<std::string> &names) {
     return ini;
 }
 
+/* A host started over an INI file of exactly these bytes. */
+inline SimConfig with_ini(const std::string &bytes, SimConfig config = SimConfig()) {
+    config.has_ini = true;
+    config.ini = bytes;
+    return config;
+}
+
+inline RECT sized(int left, int top, int width, int height) {
+    return {left, top, left + width, top + height};
+}
+
 inline SimConfig config_with_ini(const std::vector<std::string> &names,
                                  SimConfig config = SimConfig()) {
-    config.has_ini = true;
-    config.ini = ini_of(names);
-    return config;
+    return with_ini(ini_of(names), config);
 }
 
 inline RECT window_rect(HWND window) {

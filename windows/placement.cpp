@@ -101,6 +101,8 @@ void set_shown(HWND window, BOOL shown)
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
+/* A hidden window is left for the host's toggle to show, which the caller
+ * has posted: shown here first, the toggle would hide it again. */
 void center_on_screen(HWND window)
 {
     RECT rect;
@@ -108,5 +110,6 @@ void center_on_screen(HWND window)
         return;
     int x = GetSystemMetrics(SM_CXFULLSCREEN) / 2 - (rect.right - rect.left) / 2;
     int y = GetSystemMetrics(SM_CYFULLSCREEN) / 2 - (rect.bottom - rect.top) / 2;
-    SetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    UINT flags = SWP_NOSIZE | (IsWindowVisible(window) ? SWP_SHOWWINDOW : SWP_NOACTIVATE);
+    SetWindowPos(window, HWND_TOP, x, y, 0, 0, flags);
 }

@@ -33,7 +33,9 @@ char *read_profile_text(const char *section, const char *key)
     if (!state.ini_path[0])
         return NULL;
     /* Lists (of sections or of keys) end in two NULs, single values in one:
-     * a result that fills the buffer to that point may have been cut. */
+     * a result that fills the buffer to that point may have been cut. A
+     * list read through a Unicode buffer that fits in characters but not in
+     * bytes comes back one byte longer still. */
     DWORD cut_margin = (!section || !key) ? 2 : 1;
     for (DWORD size = FIRST_READ_SIZE; size <= LAST_READ_SIZE; size *= 2) {
         char *buffer = static_cast<char *>(GlobalAlloc(GPTR, size));
@@ -41,7 +43,7 @@ char *read_profile_text(const char *section, const char *key)
             return NULL;
         DWORD n = GetPrivateProfileStringA(section, key, "", buffer, size,
                                            state.ini_path);
-        if (n != size - cut_margin)
+        if (n < size - cut_margin)
             return buffer;
         GlobalFree(buffer);
     }

@@ -5,8 +5,11 @@
  * instead of one call per key. The outcome is the one the key-by-key calls
  * would give: existing keys keep their place and take the new value, new
  * keys follow in the order written. A section these calls could not carry
- * over unchanged (a line without '=', an empty key) or one too large to read
- * is left to the key-by-key path.
+ * over unchanged (a line without '=', an empty key, a key given twice, which
+ * key by key reads and writes only the first of) or one too large to read
+ * is left to the key-by-key path. So is a save into a file that holds lines
+ * a section write would drop although no read shows them: comments, or a
+ * second section of the same name.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -22,8 +25,76 @@ struct SectionLine {
     int value_length;
 };
 
+static char ascii_upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/* Keys match as the profile functions match them: ASCII letters in either
+ * case, every other character exactly. The second byte of a double-byte
+ * character may look like an ASCII letter, so it is compared as it is. */
+static BOOL same_key(const char *a, int a_length, const char *b, int b_length)
+{
+    if (a_length != b_length)
+        return FALSE;
+    for (int i = 0; i < a_length; i++) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(a[i])) && i + 1 < a_length) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return FALSE;
+            i++;
+        } else if (ascii_upper(a[i]) != ascii_upper(b[i])) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+/* FNV-1a over the key as same_key sees it, so that matching keys collide. */
+static DWORD key_hash(const char *key, int length)
+{
+    DWORD hash = 2166136261u;
+    for (int i = 0; i < length; i++) {
+        BOOL lead = IsDBCSLeadByte(static_cast<BYTE>(key[i])) && i + 1 < length;
+        hash = (hash ^ static_cast<BYTE>(ascii_upper(key[i]))) * 16777619u;
+        if (lead)
+            hash = (hash ^ static_cast<BYTE>(key[++i])) * 16777619u;
+    }
+    return hash;
+}
+
+static int key_length(const char *line)
+{
+    return static_cast<int>(StrChrA(line, '=') - line);
+}
+
+/* Whether two lines of a plain section share a key; when the table cannot
+ * be had, the section is treated as if they did. */
+static BOOL has_repeated_key(const char *lines, int count)
+{
+    DWORD slots = 1;
+    while (slots < 2u * static_cast<DWORD>(count) && slots < 0x10000000u)
+        slots *= 2;
+    const char **table = static_cast<const char **>(GlobalAlloc(GPTR, slots * sizeof(char *)));
+    if (!table)
+        return TRUE;
+    BOOL repeated = FALSE;
+    for (const char *line = lines; *line && !repeated; line += lstrlenA(line) + 1) {
+        int length = key_length(line);
+        DWORD slot = key_hash(line, length) & (slots - 1);
+        for (; table[slot]; slot = (slot + 1) & (slots - 1))
+            if (same_key(table[slot], key_length(table[slot]), line, length)) {
+                repeated = TRUE;
+                break;
+            }
+        table[slot] = line;
+    }
+    GlobalFree(table);
+    return repeated;
+}
+
 /* "key=value" lines, each ended by a NUL, the list by an empty line; null
- * when the section does not fit the largest buffer or is not plain. */
+ * when the section does not fit the largest buffer, is not plain or gives a
+ * key twice. */
 static char *read_section(const char *name, int *line_count)
 {
     for (DWORD size = FIRST_SECTION_SIZE; size <= LAST_SECTION_SIZE; size *= 2) {
@@ -31,13 +102,17 @@ static char *read_section(const char *name, int *line_count)
         if (!lines)
             return NULL;
         DWORD n = GetPrivateProfileSectionA(name, lines, size, state.ini_path);
-        if (n != size - 2) {
+        if (n < size - 2) {
             int count = 0;
             for (const char *line = lines; *line; line += lstrlenA(line) + 1, count++)
                 if (line[0] == '=' || !StrChrA(line, '=')) {
                     GlobalFree(lines);
                     return NULL;
                 }
+            if (has_repeated_key(lines, count)) {
+                GlobalFree(lines);
+                return NULL;
+            }
             *line_count = count;
             return lines;
         }
@@ -80,7 +155,7 @@ BOOL load_section(const char *name)
      * such a section is left to that path, to fare the same. */
     int list_length = 1;
     for (const char *line = lines; *line; line += lstrlenA(line) + 1)
-        list_length += static_cast<int>(StrChrA(line, '=') - line) + 1;
+        list_length += key_length(line) + 1;
     if (list_length >= LIST_LIMIT) {
         GlobalFree(lines);
         return FALSE;
@@ -98,39 +173,16 @@ BOOL load_section(const char *name)
     return TRUE;
 }
 
-static char ascii_upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-/* Keys match as the profile functions match them: ASCII letters in either
- * case, every other character exactly. The second byte of a double-byte
- * character may look like an ASCII letter, so it is compared as it is. */
-static BOOL same_key(const SectionLine &line, const char *key)
-{
-    int i = 0;
-    for (; i < line.key_length && key[i]; i++) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(key[i])) && key[i + 1]) {
-            if (line.key[i] != key[i] || i + 1 >= line.key_length ||
-                line.key[i + 1] != key[i + 1])
-                return FALSE;
-            i++;
-        } else if (ascii_upper(line.key[i]) != ascii_upper(key[i])) {
-            return FALSE;
-        }
-    }
-    return i == line.key_length && !key[i];
-}
-
 /* The line for `key`, looked for first where the previous one was found:
  * a section written by an earlier save lists its keys in the same order. */
 static int find_line(const SectionLine *lines, int count, const char *key, int hint)
 {
+    int length = lstrlenA(key);
     for (int i = hint; i < count; i++)
-        if (same_key(lines[i], key))
+        if (same_key(lines[i].key, lines[i].key_length, key, length))
             return i;
     for (int i = 0; i < hint && i < count; i++)
-        if (same_key(lines[i], key))
+        if (same_key(lines[i].key, lines[i].key_length, key, length))
             return i;
     return -1;
 }
@@ -183,10 +235,56 @@ static BOOL write_lines(const char *name, const SectionLine *lines, int count)
     return written;
 }
 
+/* Whether some line of the file starts with ';', blanks aside (and the
+ * NULs of a UTF-16 file and its byte-order mark); a file that cannot be
+ * read is taken to hold one. */
+static BOOL file_has_comment(void)
+{
+    HANDLE file = CreateFileA(state.ini_path, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() != ERROR_FILE_NOT_FOUND;
+    DWORD size = GetFileSize(file, NULL);
+    BYTE *bytes = size == INVALID_FILE_SIZE ? NULL
+                                            : static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, size + 1));
+    DWORD read = 0;
+    BOOL found = !bytes || !ReadFile(file, bytes, size, &read, NULL) || read != size;
+    CloseHandle(file);
+    BOOL line_start = TRUE;
+    for (DWORD i = 0; !found && i < read; i++) {
+        BYTE c = bytes[i];
+        if (c == '\r' || c == '\n')
+            line_start = TRUE;
+        else if (line_start && c == ';')
+            found = TRUE;
+        else if (c != ' ' && c != '\t' && c != '\0' && !(i < 3 && c >= 0xBB))
+            line_start = FALSE;
+    }
+    if (bytes)
+        GlobalFree(bytes);
+    return found;
+}
+
+/* Whether the section list names `name` more than once, in any case. */
+static BOOL section_repeated(const char *name)
+{
+    char *sections = read_profile_text(NULL, NULL);
+    if (!sections)
+        return TRUE;
+    int matches = 0;
+    for (const char *section = sections; *section; section += lstrlenA(section) + 1)
+        matches += lstrcmpiA(section, name) == 0;
+    free_text(sections);
+    return matches > 1;
+}
+
 int save_section(const char *name, const SavedKey *keys, int key_count)
 {
     if (!state.ini_path[0])
         return FALSE;
+    if (file_has_comment() || section_repeated(name))
+        return -1;
     int count = 0;
     char *existing = read_section(name, &count);
     if (!existing)

@@ -1,0 +1,185 @@
+#!/bin/bash
+# Runs scripts/demo.sh the way CI does (no display, no input) and checks what
+# each step of its scripted session did: the window placements the session
+# observed (build/demo/demo-log.txt) against the workspace file the plug-in
+# wrote, the screenshots, and the package the build made
+# (build/Quillorn-<version>.zip). Ends with one line
+# "demo: N passed, M failed"; exits non-zero on any failure.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+demo=build/demo
+full=$demo/demo-log.txt
+menus=$demo/demo-log-menus.txt
+passed=0
+failed=0
+
+ok() {
+  passed=$((passed + 1))
+  echo "  ok: $1"
+}
+bad() {
+  failed=$((failed + 1))
+  echo "  FAILED: $1"
+  [ -z "${2:-}" ] || sed 's/^/      /' <<<"$2"
+}
+# same WHAT EXPECTED ACTUAL
+same() {
+  if [ "$2" == "$3" ]; then ok "$1"; else bad "$1" "expected:
+$2
+actual:
+$3"; fi
+}
+
+# The windows one step observed, as "KEY=PLACEMENT" lines like the INI
+# file's, in the order the plug-in saves them.
+places() {
+  sed -n "s/^place $1 \([-0-9]* [-0-9]* [-0-9]* [-0-9]* [-0-9]*\) \(.*\)$/\2=\1/p" "$full"
+}
+ini_text() {
+  local page
+  page=$(sed -n 's/^codepage //p' "$full" | head -1)
+  iconv -f "CP${page:-1252}" -t UTF-8 "$demo/Quillorn.ini" | tr -d '\r'
+}
+section() {
+  ini_text | awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 } on && NF'
+}
+# How many lines two texts have in common.
+common() { grep -cFx -f <(printf '%s\n' "$1") <(printf '%s\n' "$2"); }
+# The first field of each filter line: its shown state.
+filters_shown() { places "$1" | grep '^"' | sed 's/.*=\([0-9]*\) .*/\1/' | sort | uniq -c | sed 's/^ *//'; }
+
+echo "== demo: scripts/demo.sh"
+mkdir -p build
+run_log=build/demo-check.log
+if timeout -k 10 400 scripts/demo.sh >"$run_log" 2>&1 </dev/null; then
+  ok "scripts/demo.sh ran both sessions (output in $run_log)"
+else
+  bad "scripts/demo.sh failed with status $?; its last lines:" "$(tail -30 "$run_log")"
+fi
+
+echo "== demo: what the scripted session did"
+if [ -f "$full" ] && [ -f "$demo/Quillorn.ini" ]; then
+  editing=$(section Editing)
+  review=$(section Review)
+  same "the workspace file holds Editing and Review, saved in that order" \
+    "[Editing]
+[Review]" "$(ini_text | grep '^\[')"
+  same "[Editing] holds every window as the session arranged it (10 windows)" \
+    "$(places arranged-Editing)" "$editing"
+  [ "$(wc -l <<<"$editing")" -eq 10 ] || bad "[Editing] has $(wc -l <<<"$editing") windows, not 10"
+  same "[Review] holds every window as the session arranged it" \
+    "$(places arranged-Review)" "$review"
+  same "the name dialog proposed the context name, then the default name" \
+    "Editing
+default" "$(sed -n 's/^dialog-proposed //p' "$full")"
+  same "after the restart the host had Open all, Close all and F1, F2 for the two workspaces" \
+    "40977 79 3 Open all
+40976 87 3 Close all
+32768 112 4 Editing
+32769 113 4 Review" "$(sed -n 's/^command restart //p' "$full")"
+  same "scrambling moved every window away from its place in [Editing]" \
+    0 "$(common "$editing" "$(places scrambled)")"
+  same "after F1 every window has the rectangle and visibility [Editing] saved" \
+    "$editing" "$(places after-f1)"
+  same "Close all (Ctrl+Shift+W) hid all 8 filter windows" "8 0" "$(filters_shown after-close-all)"
+  same "Open all (Ctrl+Shift+O) showed all 8 filter windows" "8 1" "$(filters_shown after-open-all)"
+  same "the second scramble moved every window away from its place in [Review]" \
+    0 "$(common "$review" "$(places before-auto-load)")"
+  same "the Auto load signal while busy moved nothing" \
+    "$(places before-auto-load)" "$(places after-busy-signal)"
+  same "after Auto load every window has the rectangle and visibility [Review] saved" \
+    "$review" "$(places after-auto-load)"
+  same "the plug-in loaded Editing (F1), then Review (Auto load), and nothing else" \
+    "Editing
+Review" "$(sed -n 's/^debug //p' "$full")"
+  same "the plug-in stored Auto load as checked when the host last quit" \
+    "auto_load 8" "$(sed -n 's/^setting //p' "$full" | tail -1)"
+else
+  bad "the session left no log ($full) or no workspace file ($demo/Quillorn.ini)"
+fi
+if [ -f "$menus" ]; then
+  same "the second session ran with the Japanese user interface and both workspaces" \
+    "ja
+Editing
+Review" "$(sed -n 's/^lang //p; s/^workspace start //p' "$menus")"
+  same "in Japanese the host commands carry the Japanese captions" \
+    "すべて開く
+すべて閉じる" "$(sed -n 's/^command start 4097[67] [0-9]* 3 //p' "$menus")"
+else
+  bad "the Japanese session left no log ($menus)"
+fi
+same "no step check of either session failed" "" \
+  "$(cat "$full" "$menus" 2>/dev/null | sed -n 's/^check failed //p')"
+
+echo "== demo: screenshots"
+screen=$(sed -n 's/^screen //p' "$full" 2>/dev/null | head -1)
+shots=(arrangement-saved arrangement-scrambled arrangement-restored arrangement-auto-load)
+for lang in en ja; do
+  for menu in file list workspace options; do shots+=("menu-$menu-$lang"); done
+  shots+=("host-commands-$lang" "name-dialog-$lang")
+done
+for name in "${shots[@]}"; do
+  png=$demo/$name.png
+  wanted=$(cat "$full" "$menus" 2>/dev/null | sed -n "s/^shot $name \([0-9]*\) \([0-9]*\)$/\1 \2/p" | tail -1)
+  case $name in arrangement-*) wanted=${screen:-?} ;; esac
+  if [ ! -s "$png" ]; then
+    bad "$name.png was taken"
+    continue
+  fi
+  signature=$(od -An -tx1 -N8 "$png" | tr -d ' \n')
+  chunk=$(od -An -c -j12 -N4 "$png" | tr -d ' \n')
+  width=$((16#$(od -An -tx1 -j16 -N4 "$png" | tr -d ' \n')))
+  height=$((16#$(od -An -tx1 -j20 -N4 "$png" | tr -d ' \n')))
+  colours=$(identify -format '%k' "$png" 2>/dev/null || echo 0)
+  if [ "$signature" != 89504e470d0a1a0a ] || [ "$chunk" != IHDR ]; then
+    bad "$name.png is a PNG image (signature $signature, first chunk $chunk)"
+  elif [ "$width $height" != "$wanted" ]; then
+    bad "$name.png is $width x $height, not the $wanted the session asked for"
+  elif [ "$colours" -lt 4 ]; then
+    bad "$name.png shows something ($colours colours)"
+  else
+    ok "$name.png is a $width x $height PNG image"
+  fi
+done
+
+echo "== demo: the package"
+version=$(sed -n 's/^#define QUILLORN_VERSION "\([^"]*\)".*/\1/p' resources/version.h)
+package=build/Quillorn-$version.zip
+if [ -n "$version" ] && [ -f "$package" ]; then
+  ok "scripts/build.sh made $package"
+  same "the package holds the plug-in and the guide in English and Japanese" \
+    "Quillorn.dll
+README-en.txt
+README-ja.txt" "$(unzip -Z1 "$package" | sort)"
+  if unzip -p "$package" Quillorn.dll | cmp -s - build/Quillorn.dll; then
+    ok "the packaged Quillorn.dll is the built one"
+  else
+    bad "the packaged Quillorn.dll differs from build/Quillorn.dll"
+  fi
+  topics_en=("Quillorn.dll" "plug-in folder" "Save Workspace" "Open all" "Close all"
+             "F1 to F12" "Auto load" "exactly" "Right-click" "Quillorn.ini" "topmost"
+             "Opacity" "Uninstalling")
+  topics_ja=("Quillorn.dll" "プラグインフォルダ" "現在の配置を保存" "すべて開く" "すべて閉じる"
+             "F1～F12" "自動読込" "まったく同じ名前" "右クリック" "Quillorn.ini" "最前面"
+             "不透明度" "アンインストール")
+  for lang in en ja; do
+    text=$(unzip -p "$package" "README-$lang.txt")
+    expected=$(printf '\xef\xbb\xbf'; sed 's/$/\r/' "docs/guide-$lang.md")
+    if [ "$text" == "$expected" ] && iconv -f UTF-8 -t UTF-8 <<<"$text" >/dev/null 2>&1; then
+      ok "README-$lang.txt is docs/guide-$lang.md as UTF-8 with Windows line ends"
+    else
+      bad "README-$lang.txt is not docs/guide-$lang.md as UTF-8 with a byte-order mark and CRLF"
+    fi
+    declare -n topics=topics_$lang
+    missing=()
+    for topic in "${topics[@]}"; do grep -qF -- "$topic" <<<"$text" || missing+=("$topic"); done
+    same "README-$lang.txt covers installing, the menus, saving, restoring, the shortcuts, Auto load, deleting, the INI file and uninstalling" \
+      "" "${missing[*]}"
+    unset -n topics
+  done
+else
+  bad "scripts/build.sh made no $package"
+fi
+
+echo "demo: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
