@@ -18,6 +18,9 @@ struct PluginState {
     char *dialog_buffer;         /* the open name dialog's buffer */
     UINT next_workspace_id;      /* the id the next added workspace gets */
     UINT registered_ids;         /* workspace ids given host shortcuts at start */
+    int *name_order;             /* entry positions in name order while a
+                                    workspace loads, else null */
+    int name_order_count;        /* the positions in name_order */
 };
 
 extern PluginState state;
@@ -42,6 +45,8 @@ void center_on_screen(HWND window);
 
 /* windows/managed.cpp */
 void discover_windows(FilterTable *table);
+void order_entries_by_name(void);
+void release_entry_order(void);
 HWND find_filter_window(const char *name);
 HWND entry_window(int k);
 const char *entry_name(int k);

@@ -509,6 +509,66 @@ TEST_F(DuplicateFilterNames, ShareOneKeyThatTheFirstWindowTakes) {
     EXPECT_EQ(sim().filters[2].close_count, 0);
 }
 
+/* Each key of a load goes to the first filter whose name lstrcmpA calls
+ * equal, among names that differ in case, width, kana, ignorable or
+ * control characters, or not at all; whatever the plug-in does to find it
+ * faster, the result must be the walk's. */
+class FilterLookup : public SimTest {
+protected:
+    void SetUp() override {
+        names_ = {"Blur", "blur", "BLUR", "Blur ", "Levels", "Alpha", "Levels",
+                  "A\xAD" "B", "AB", "co-op", "coop", "\x01" "Blur", "Blur\x01",
+                  "alpha", "Zeta", "Gain"};
+        if (GetACP() == 932)
+            for (const wchar_t *name : {L"ぼかし", L"ボカシ", L"Ｂｌｕｒ", L"ｂｌｕｒ", L"ﾎﾞｶｼ",
+                                        L"\u2160", L"表示"})
+                names_.push_back(sim_ansi(name));
+        /* Code page 932 has a second code for some characters: NEC's
+         * U+2160 and IBM's. */
+        if (GetACP() == 932) names_.push_back("\xFA\x4A");
+        queries_ = names_;
+        for (const char *extra : {"BLUR", "ab", "COOP", "AB\xAD", "zeta", "Gain ", "Missing"})
+            queries_.push_back(extra);
+        SimTest::SetUp();
+    }
+
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters.clear();
+        for (size_t i = 0; i < names_.size(); ++i)
+            config.filters.push_back(filter_config(
+                names_[i], sized(400 + int(i), 300 + int(i), 150, 100)));
+        /* One workspace a name: names that differ only in ASCII case
+         * would be one key to the profile functions. */
+        std::string ini;
+        for (size_t q = 0; q < queries_.size(); ++q)
+            ini += "[Q" + std::to_string(q) + "]\r\n\"" + queries_[q] + "\"=1 " +
+                   std::to_string(10 + 7 * q) + " " + std::to_string(20 + 5 * q) + " " +
+                   std::to_string(200 + q) + " 120\r\n";
+        return with_ini(ini, config);
+    }
+
+    std::vector<std::string> names_, queries_;
+};
+
+TEST_F(FilterLookup, EachKeyTakesTheFirstFilterOfAnEqualName) {
+    std::vector<RECT> expected;
+    for (const SimFilter &f : sim().filters) expected.push_back(window_rect(f.window));
+    for (size_t q = 0; q < queries_.size(); ++q) {
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (lstrcmpA(names_[i].c_str(), queries_[q].c_str()) == 0) {
+                expected[i] = sized(10 + 7 * int(q), 20 + 5 * int(q), 200 + int(q), 120);
+                break;
+            }
+        open_workspace(int(q));
+        for (size_t i = 0; i < names_.size(); ++i)
+            EXPECT_TRUE(same_rect(window_rect(sim().filters[i].window), expected[i]))
+                << "after workspace Q" << q << ", filter " << i << " is at "
+                << rect_text(window_rect(sim().filters[i].window)) << ", not "
+                << rect_text(expected[i]);
+    }
+}
+
 /* The key of a filter whose name holds '=' is read back cut at the '=':
  * the name is saved but its window is never restored, and since no save
  * finds the line again, each save adds one more. */

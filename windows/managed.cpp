@@ -61,8 +61,84 @@ const char *entry_name(int k)
     return state.entries[k]->name;
 }
 
+/* Entries in name order, ties in list order; an entry without a name is
+ * left out, as the walk below passes over it. */
+static int compare_entries(int a, int b)
+{
+    int order = lstrcmpA(entry_name(a), entry_name(b));
+    return order ? order : a - b;
+}
+
+static void sift_down(int *order, int root, int count)
+{
+    for (int child; (child = 2 * root + 1) < count; root = child) {
+        if (child + 1 < count && compare_entries(order[child], order[child + 1]) < 0)
+            child++;
+        if (compare_entries(order[root], order[child]) >= 0)
+            return;
+        int swap = order[root];
+        order[root] = order[child];
+        order[child] = swap;
+    }
+}
+
+/* A load looks up one name per key: with the entries sorted once, each
+ * lookup is a binary search instead of a walk over every entry. Without
+ * the memory for it, lookups walk. */
+void order_entries_by_name(void)
+{
+    release_entry_order();
+    if (state.entry_count <= 0)
+        return;
+    int *order = static_cast<int *>(GlobalAlloc(GPTR, state.entry_count * sizeof(int)));
+    if (!order)
+        return;
+    int count = 0;
+    for (int k = 0; k < state.entry_count; k++)
+        if (entry_name(k))
+            order[count++] = k;
+    for (int root = count / 2 - 1; root >= 0; root--)
+        sift_down(order, root, count);
+    for (int end = count - 1; end > 0; end--) {
+        int swap = order[0];
+        order[0] = order[end];
+        order[end] = swap;
+        sift_down(order, 0, end);
+    }
+    state.name_order = order;
+    state.name_order_count = count;
+}
+
+void release_entry_order(void)
+{
+    if (state.name_order)
+        GlobalFree(state.name_order);
+    state.name_order = NULL;
+    state.name_order_count = 0;
+}
+
+/* The first entry whose name equals `name` under lstrcmpA: in the sorted
+ * order, the first of the run of equal names. */
+static HWND find_in_order(const char *name)
+{
+    int low = 0, high = state.name_order_count;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (lstrcmpA(entry_name(state.name_order[middle]), name) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == state.name_order_count ||
+        lstrcmpA(entry_name(state.name_order[low]), name) != 0)
+        return NULL;
+    return state.entries[state.name_order[low]]->window;
+}
+
 HWND find_filter_window(const char *name)
 {
+    if (state.name_order)
+        return find_in_order(name);
     for (int k = 0; k < state.entry_count; k++) {
         const char *entry = entry_name(k);
         if (entry && lstrcmpA(entry, name) == 0)

@@ -89,8 +89,10 @@ static void load_key_by_key(const char *name)
 
 void load_workspace(const char *name)
 {
+    order_entries_by_name();
     if (!load_section(name))
         load_key_by_key(name);
+    release_entry_order();
     OutputDebugStringA(name);
 }
 

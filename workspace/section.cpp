@@ -12,7 +12,6 @@
  * second section of the same name.
  */
 #include "quillorn.h"
-#include <shlwapi.h>
 
 enum { FIRST_SECTION_SIZE = 4096, LAST_SECTION_SIZE = 64 * 1048576,
        SECTION_WRITE_LIMIT = 65535, LIST_LIMIT = 1048576 - 2,
@@ -30,41 +29,54 @@ static char ascii_upper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+/* Whether byte i of text starts the second half of a double-byte
+ * character. */
+static BOOL is_trail_byte(const char *text, int length, int i)
+{
+    for (int j = 0; j < i; j++)
+        if (IsDBCSLeadByte(static_cast<BYTE>(text[j])) && j + 1 < length && ++j == i)
+            return TRUE;
+    return FALSE;
+}
+
 /* Keys match as the profile functions match them: ASCII letters in either
  * case, every other character exactly. The second byte of a double-byte
- * character may look like an ASCII letter, so it is compared as it is. */
+ * character may look like an ASCII letter, so it is compared as it is;
+ * only a difference in case needs to know which bytes those are. */
 static BOOL same_key(const char *a, int a_length, const char *b, int b_length)
 {
     if (a_length != b_length)
         return FALSE;
-    for (int i = 0; i < a_length; i++) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(a[i])) && i + 1 < a_length) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return FALSE;
-            i++;
-        } else if (ascii_upper(a[i]) != ascii_upper(b[i])) {
+    for (int i = 0; i < a_length; i++)
+        if (a[i] != b[i] &&
+            (ascii_upper(a[i]) != ascii_upper(b[i]) || is_trail_byte(a, a_length, i)))
             return FALSE;
-        }
-    }
     return TRUE;
 }
 
-/* FNV-1a over the key as same_key sees it, so that matching keys collide. */
+/* FNV-1a over the key with ASCII letters in one case, so that keys that
+ * same_key matches collide. */
 static DWORD key_hash(const char *key, int length)
 {
     DWORD hash = 2166136261u;
-    for (int i = 0; i < length; i++) {
-        BOOL lead = IsDBCSLeadByte(static_cast<BYTE>(key[i])) && i + 1 < length;
+    for (int i = 0; i < length; i++)
         hash = (hash ^ static_cast<BYTE>(ascii_upper(key[i]))) * 16777619u;
-        if (lead)
-            hash = (hash ^ static_cast<BYTE>(key[++i])) * 16777619u;
-    }
     return hash;
+}
+
+/* The first '=' of a line, or null. No double-byte character has '=' for
+ * its second byte, so the bytes are searched as they are. */
+static char *find_equals(const char *line)
+{
+    for (; *line; line++)
+        if (*line == '=')
+            return const_cast<char *>(line);
+    return NULL;
 }
 
 static int key_length(const char *line)
 {
-    return static_cast<int>(StrChrA(line, '=') - line);
+    return static_cast<int>(find_equals(line) - line);
 }
 
 /* Whether two lines of a plain section share a key; when the table cannot
@@ -105,7 +117,7 @@ static char *read_section(const char *name, int *line_count)
         if (n < size - 2) {
             int count = 0;
             for (const char *line = lines; *line; line += lstrlenA(line) + 1, count++)
-                if (line[0] == '=' || !StrChrA(line, '=')) {
+                if (line[0] == '=' || !find_equals(line)) {
                     GlobalFree(lines);
                     return NULL;
                 }
@@ -124,7 +136,7 @@ static char *read_section(const char *name, int *line_count)
 static SectionLine split_line(const char *line)
 {
     SectionLine split;
-    const char *equals = StrChrA(line, '=');
+    const char *equals = find_equals(line);
     split.key = line;
     split.key_length = static_cast<int>(equals - line);
     split.value = equals + 1;
@@ -162,7 +174,7 @@ BOOL load_section(const char *name)
     }
     for (char *line = lines; *line;) {
         char *next = line + lstrlenA(line) + 1;
-        char *equals = StrChrA(line, '=');
+        char *equals = find_equals(line);
         *equals = '\0';
         unquote_value(equals + 1);
         if (lstrlenA(equals + 1) < VALUE_LIMIT)
@@ -235,10 +247,44 @@ static BOOL write_lines(const char *name, const SectionLine *lines, int count)
     return written;
 }
 
-/* Whether some line of the file starts with ';', blanks aside (and the
- * NULs of a UTF-16 file and its byte-order mark); a file that cannot be
- * read is taken to hold one. */
-static BOOL file_has_comment(void)
+/* Whether the header line whose name starts at `text` names the section
+ * `name`, in any case. */
+static BOOL header_names(const BYTE *text, DWORD length, const char *name)
+{
+    DWORD end = 0;
+    for (DWORD i = 0; i < length && text[i] != '\r' && text[i] != '\n'; i++)
+        if (text[i] == ']')
+            end = i + 1;
+    if (end == 0 || end > MAX_PATH)
+        return FALSE;
+    char header[MAX_PATH];
+    lstrcpynA(header, reinterpret_cast<const char *>(text), end);
+    return lstrcmpiA(header, name) == 0;
+}
+
+/* Whether only blanks stand between byte i and the start of its line (the
+ * NULs of a UTF-16 file and a byte-order mark count as blanks). */
+static BOOL at_line_start(const BYTE *bytes, DWORD i)
+{
+    while (i > 0 && (bytes[i - 1] == ' ' || bytes[i - 1] == '\t' || bytes[i - 1] == '\0'))
+        i--;
+    return i == 0 || bytes[i - 1] == '\r' || bytes[i - 1] == '\n' ||
+           (i <= 3 && bytes[i - 1] >= 0xBB);
+}
+
+typedef DWORD __attribute__((may_alias, aligned(1))) Word;
+
+/* Whether one of the four bytes of `word` is `byte`. */
+static BOOL word_holds(DWORD word, BYTE byte)
+{
+    DWORD x = word ^ (byte * 0x01010101u);
+    return ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+}
+
+/* Whether the file holds lines that a section write would drop although no
+ * read shows them: comments, and a second section called `name`. A file
+ * that cannot be read is taken to hold some. */
+static BOOL file_has_hidden_lines(const char *name)
 {
     HANDLE file = CreateFileA(state.ini_path, GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -251,39 +297,30 @@ static BOOL file_has_comment(void)
     DWORD read = 0;
     BOOL found = !bytes || !ReadFile(file, bytes, size, &read, NULL) || read != size;
     CloseHandle(file);
-    BOOL line_start = TRUE;
+    int headers = 0;
     for (DWORD i = 0; !found && i < read; i++) {
-        BYTE c = bytes[i];
-        if (c == '\r' || c == '\n')
-            line_start = TRUE;
-        else if (line_start && c == ';')
+        /* Most of a large file is keys and numbers: skip it four bytes at
+         * a time while none of them is ';' or '['. */
+        while (i + 4 <= read && !word_holds(*reinterpret_cast<const Word *>(bytes + i), ';') &&
+               !word_holds(*reinterpret_cast<const Word *>(bytes + i), '['))
+            i += 4;
+        if (i >= read || (bytes[i] != ';' && bytes[i] != '[') || !at_line_start(bytes, i))
+            continue;
+        if (bytes[i] == ';')
             found = TRUE;
-        else if (c != ' ' && c != '\t' && c != '\0' && !(i < 3 && c >= 0xBB))
-            line_start = FALSE;
+        else if (header_names(bytes + i + 1, read - i - 1, name))
+            found = ++headers > 1;
     }
     if (bytes)
         GlobalFree(bytes);
     return found;
 }
 
-/* Whether the section list names `name` more than once, in any case. */
-static BOOL section_repeated(const char *name)
-{
-    char *sections = read_profile_text(NULL, NULL);
-    if (!sections)
-        return TRUE;
-    int matches = 0;
-    for (const char *section = sections; *section; section += lstrlenA(section) + 1)
-        matches += lstrcmpiA(section, name) == 0;
-    free_text(sections);
-    return matches > 1;
-}
-
 int save_section(const char *name, const SavedKey *keys, int key_count)
 {
     if (!state.ini_path[0])
         return FALSE;
-    if (file_has_comment() || section_repeated(name))
+    if (file_has_hidden_lines(name))
         return -1;
     int count = 0;
     char *existing = read_section(name, &count);
