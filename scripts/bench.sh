@@ -30,18 +30,7 @@ while (($#)); do
   esac
 done
 
-# The English locale the run uses (once per machine).
-if ! locale -a 2>/dev/null | grep -qix 'en_US.utf-\?8'; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq locales >/dev/null
-  fi
-  grep -q "^en_US.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
-    echo "en_US.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
-  $sudo locale-gen >/dev/null
-fi
-
+scripts/locales.sh en_US
 scripts/build.sh >/dev/null
 
 export WINEPREFIX="$root/build/wineprefix"

@@ -103,22 +103,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# The two locales of the runs (once per machine).
-need_locales=()
-for l in en_US ja_JP; do
-  locale -a 2>/dev/null | grep -qix "${l}.utf-\?8" || need_locales+=("$l")
-done
-if ((${#need_locales[@]})); then
-  dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed" || {
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq locales >/dev/null
-  }
-  for l in "${need_locales[@]}"; do
-    grep -q "^${l}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
-      echo "${l}.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
-  done
-  $sudo locale-gen >/dev/null
-fi
+scripts/locales.sh en_US ja_JP
 
 if ! build_log=$(scripts/build.sh 2>&1); then
   echo "$build_log"

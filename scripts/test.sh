@@ -10,31 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-# The locales the two runs use (once per machine).
-need_locales=()
-for l in en_US ja_JP; do
-  locale -a 2>/dev/null | grep -qix "${l}.utf-\?8" || need_locales+=("$l")
-done
-if ((${#need_locales[@]})); then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq locales >/dev/null
-  fi
-  for l in "${need_locales[@]}"; do
-    grep -q "^${l}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
-      echo "${l}.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
-  done
-  $sudo locale-gen >/dev/null
-fi
-
-if [ -x scripts/build.sh ]; then
-  scripts/build.sh
-else
-  [ -f build/CMakeCache.txt ] ||
-    cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
-  cmake --build build -j"$(nproc)"
-fi
+scripts/locales.sh en_US ja_JP
+scripts/build.sh
 
 export WINEPREFIX="$root/build/wineprefix"
 export WINEARCH=win32

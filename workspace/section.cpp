@@ -109,7 +109,13 @@ static BOOL has_repeated_key(const char *lines, int count)
  * key twice. */
 static char *read_section(const char *name, int *line_count)
 {
-    for (DWORD size = FIRST_SECTION_SIZE; size <= LAST_SECTION_SIZE; size *= 2) {
+    /* Each read of a file written in the last two seconds parses it again.
+     * A saved workspace has a line of some 30 to 60 bytes a window, so a
+     * first size of 64 bytes a window usually takes one read. */
+    DWORD size = FIRST_SECTION_SIZE;
+    while (size < LAST_SECTION_SIZE && size / 64 < static_cast<DWORD>(state.entry_count) + 2)
+        size *= 2;
+    for (; size <= LAST_SECTION_SIZE; size *= 2) {
         char *lines = static_cast<char *>(GlobalAlloc(GPTR, size));
         if (!lines)
             return NULL;
