@@ -6,6 +6,7 @@
  */
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "workspace_ui.h"
 
@@ -156,28 +157,29 @@ TEST_P(NameDialogTemplateTest, IsTheClassicTemplateWithThreeControls) {
     EXPECT_EQ(t.point_size, 9);
     EXPECT_EQ(t.font, L"MS Shell Dlg");
 
-    ASSERT_EQ(t.items.size(), 3u);
-    const TemplateItem &edit = t.items[0], &ok = t.items[1], &cancel = t.items[2];
-    EXPECT_TRUE(is_class(edit, 0x0081, L"EDIT"));
-    EXPECT_EQ(edit.id, IDC_NAME_EDIT);
-    EXPECT_EQ(edit.style, 0x50810000u);
-    EXPECT_EQ(edit.title, L"");
-    EXPECT_EQ((std::vector<short>{edit.x, edit.y, edit.cx, edit.cy}),
-              (std::vector<short>{2, 2, 236, 14}));
-
-    EXPECT_TRUE(is_class(ok, 0x0080, L"BUTTON"));
-    EXPECT_EQ(ok.id, IDOK);
-    EXPECT_EQ(ok.style, 0x50018001u);
-    EXPECT_EQ(ok.title, L"OK");
-    EXPECT_EQ((std::vector<short>{ok.x, ok.y, ok.cx, ok.cy}),
-              (std::vector<short>{133, 19, 50, 14}));
-
-    EXPECT_TRUE(is_class(cancel, 0x0080, L"BUTTON"));
-    EXPECT_EQ(cancel.id, IDCANCEL);
-    EXPECT_EQ(cancel.style, 0x50018000u);
-    EXPECT_EQ(cancel.title, c.cancel);
-    EXPECT_EQ((std::vector<short>{cancel.x, cancel.y, cancel.cx, cancel.cy}),
-              (std::vector<short>{188, 19, 50, 14}));
+    struct ExpectedItem {
+        WORD atom;
+        const wchar_t *class_name;
+        WORD id;
+        DWORD style;
+        std::wstring title;
+        std::vector<short> rect;
+    };
+    const ExpectedItem expected[] = {
+        {0x0081, L"EDIT", IDC_NAME_EDIT, 0x50810000u, L"", {2, 2, 236, 14}},
+        {0x0080, L"BUTTON", IDOK, 0x50018001u, L"OK", {133, 19, 50, 14}},
+        {0x0080, L"BUTTON", IDCANCEL, 0x50018000u, c.cancel, {188, 19, 50, 14}}};
+    ASSERT_EQ(t.items.size(), std::size(expected));
+    for (size_t i = 0; i < t.items.size(); ++i) {
+        const TemplateItem &item = t.items[i];
+        const ExpectedItem &e = expected[i];
+        SCOPED_TRACE("control " + std::to_string(i));
+        EXPECT_TRUE(is_class(item, e.atom, e.class_name));
+        EXPECT_EQ(item.id, e.id);
+        EXPECT_EQ(item.style, e.style);
+        EXPECT_EQ(item.title, e.title);
+        EXPECT_EQ((std::vector<short>{item.x, item.y, item.cx, item.cy}), e.rect);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
