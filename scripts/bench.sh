@@ -33,21 +33,8 @@ done
 scripts/locales.sh en_US
 scripts/build.sh >/dev/null
 
-export WINEPREFIX="$root/build/wineprefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. scripts/wine-prefix.sh "$root/build/wineprefix"
 export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
-
-if [ ! -f "$WINEPREFIX/.quillorn-ready" ]; then
-  echo "bench.sh: preparing the Wine prefix in $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
-  wine reg add 'HKCU\Software\Wine\X11 Driver' \
-    /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.quillorn-ready"
-fi
 
 label=current
 dll_args=()

@@ -114,19 +114,11 @@ echo "demo.sh: built build/QuillornHost.exe and build/Quillorn.dll"
 
 # A Wine prefix of the demo's own, so that its fonts never change what the
 # tests measure.
-export WINEPREFIX="$root/build/wineprefix-demo"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/.quillorn-demo-ready" ]; then
-  echo "demo.sh: preparing the Wine prefix in $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wineboot -i >/dev/null 2>&1 || true
-  # Windows hide and show at once, with no window manager to wait for.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  # Wine's own fonts (Tahoma, and Marlett for the caption buttons) where
-  # this Wine looks for them, and a Japanese font for the names Windows
-  # programs ask for.
+. scripts/wine-prefix.sh "$root/build/wineprefix-demo"
+# Wine's own fonts (Tahoma, and Marlett for the caption buttons) where this
+# Wine looks for them, and a Japanese font for the names Windows programs
+# ask for.
+if [ ! -f "$WINEPREFIX/.quillorn-fonts" ]; then
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   for font in "MS UI Gothic=IPAPGothic" "MS PGothic=IPAPGothic" "MS Gothic=IPAGothic" \
               "MS PMincho=IPAPGothic" "MS Mincho=IPAGothic"; do
@@ -134,7 +126,7 @@ if [ ! -f "$WINEPREFIX/.quillorn-demo-ready" ]; then
       /d "${font#*=}" /f >/dev/null 2>&1
   done
   wineserver -w
-  touch "$WINEPREFIX/.quillorn-demo-ready"
+  touch "$WINEPREFIX/.quillorn-fonts"
 fi
 
 if [ "$mode" = interactive ]; then

@@ -13,23 +13,7 @@ root=$(pwd)
 scripts/locales.sh en_US ja_JP
 scripts/build.sh
 
-export WINEPREFIX="$root/build/wineprefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-# No Mono or Gecko installers: the tests need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-# The project's own Wine prefix, made once. Unmanaged windows hide and show
-# at once instead of waiting for a window manager.
-if [ ! -f "$WINEPREFIX/.quillorn-ready" ]; then
-  echo "test.sh: preparing the Wine prefix in $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wineboot -i >/dev/null 2>&1 || true
-  LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine reg add 'HKCU\Software\Wine\X11 Driver' \
-    /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.quillorn-ready"
-fi
+. scripts/wine-prefix.sh "$root/build/wineprefix"
 
 passed=0
 failed=0

@@ -21,17 +21,6 @@ SimFilterConfig filter_config(const std::string &name, const RECT &rect,
     return filter;
 }
 
-HWND filter_window(const std::string &name) {
-    for (const SimFilter &filter : sim().filters)
-        if (filter.name == name) return filter.window;
-    return nullptr;
-}
-
-void open_workspace(int position) {
-    sim_command(IDM_WORKSPACE_FIRST + position);
-    sim_pump();
-}
-
 /* The lines of section `name` as they stand in `bytes`, header included. */
 std::string section_bytes(const std::string &bytes, const std::string &name) {
     const std::string header = "[" + name + "]\r\n";

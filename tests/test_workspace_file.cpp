@@ -14,17 +14,6 @@
 
 namespace {
 
-HWND filter_window(const std::string &name) {
-    for (const SimFilter &filter : sim().filters)
-        if (filter.name == name) return filter.window;
-    return nullptr;
-}
-
-void open_workspace(int position) {
-    sim_command(IDM_WORKSPACE_FIRST + position);
-    sim_pump();
-}
-
 /* "1 10 20 300 200" stretched to `length` characters by leading zeros in
  * the last field: the line still reads as that placement, but losing even
  * its last character gives another height. */

@@ -32,6 +32,19 @@ inline std::string ini_of(const std::vector<std::string> &names) {
     return ini;
 }
 
+/* The first filter window of that name, or null. */
+inline HWND filter_window(const std::string &name) {
+    for (const SimFilter &filter : sim().filters)
+        if (filter.name == name) return filter.window;
+    return nullptr;
+}
+
+/* Loads the workspace at that position of the Workspace submenu. */
+inline void open_workspace(int position) {
+    sim_command(IDM_WORKSPACE_FIRST + position);
+    sim_pump();
+}
+
 /* A host started over an INI file of exactly these bytes. */
 inline SimConfig with_ini(const std::string &bytes, SimConfig config = SimConfig()) {
     config.has_ini = true;
