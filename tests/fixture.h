@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "resource.h"
 #include "sim_host.h"
@@ -89,6 +90,30 @@ inline bool menu_checked(HMENU menu, UINT item, UINT by = MF_BYCOMMAND) {
 inline bool menu_separator(HMENU menu, int position) {
     UINT state = GetMenuState(menu, position, MF_BYPOSITION);
     return state != static_cast<UINT>(-1) && (state & MF_SEPARATOR);
+}
+
+/* The lines of the INI file beside the plug-in, in file order, without
+ * their line ends. */
+inline std::vector<std::string> ini_lines() {
+    std::vector<std::string> lines;
+    std::string bytes = sim_ini_bytes();
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+/* WM_CLOSE messages the filter windows have had, all together. */
+inline int total_closes() {
+    int count = 0;
+    for (const SimFilter &filter : sim().filters) count += filter.close_count;
+    return count;
 }
 
 /* Bytes as readable hex, for failure messages about ANSI texts. */

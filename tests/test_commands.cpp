@@ -139,9 +139,9 @@ TEST_F(WindowCommandsCloseAll, PostsOneCloseToEachShownWindow) {
     wc::count_closes(sim().exdlg);
     sim_command(IDM_CLOSE_ALL);
     /* Posted, so nothing has happened yet. */
-    EXPECT_EQ(0, wc::total_closes());
+    EXPECT_EQ(0, total_closes());
     sim_pump();
-    EXPECT_EQ(3, wc::total_closes());
+    EXPECT_EQ(3, total_closes());
     for (int i : {0, 2, 4}) EXPECT_EQ(1, closes(i)) << i;
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(shown(i)) << i;
     EXPECT_EQ(0, wc::counted_closes(sim().main));
@@ -151,7 +151,7 @@ TEST_F(WindowCommandsCloseAll, PostsOneCloseToEachShownWindow) {
 TEST_F(WindowCommandsCloseAll, HostCommandDoesTheSame) {
     sim_host_command(IDM_CLOSE_ALL);
     sim_pump();
-    EXPECT_EQ(3, wc::total_closes());
+    EXPECT_EQ(3, total_closes());
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(shown(i)) << i;
 }
 
@@ -160,7 +160,7 @@ TEST_F(WindowCommandsCloseAll, SecondCloseAllPostsNothing) {
     sim_pump();
     sim_command(IDM_CLOSE_ALL);
     sim_pump();
-    EXPECT_EQ(3, wc::total_closes());
+    EXPECT_EQ(3, total_closes());
 }
 
 /* ---- Reset position: the host's own command, posted to the main window ---- */
@@ -174,7 +174,7 @@ TEST_F(WindowCommandsReset, PostsCommand111ToTheMainWindow) {
     sim_pump();
     EXPECT_EQ(1, sim().reset_count);
     EXPECT_RECT_EQ(main, wc::rect_of(sim().main));
-    EXPECT_EQ(0, wc::total_closes());
+    EXPECT_EQ(0, total_closes());
 }
 
 class WindowCommandsBeforeUpdate : public SimTest {
@@ -212,7 +212,7 @@ TEST_F(WindowCommandsBeforeUpdate, CommandsWorkOnceUpdated) {
     sim_command(IDM_OPEN_ALL);
     sim_pump();
     EXPECT_EQ(1, sim().reset_count);
-    EXPECT_EQ(2, wc::total_closes());
+    EXPECT_EQ(2, total_closes());
 }
 
 /* ---- The Auto load check ---- */
@@ -275,7 +275,7 @@ TEST_F(WindowCommandsListChoice, RaisesAShownWindowWithoutToggling) {
     sim_command(IDM_WINDOW_FIRST + 1);
     sim_pump();
     EXPECT_TRUE(shown(1));
-    EXPECT_EQ(0, wc::total_closes());
+    EXPECT_EQ(0, total_closes());
     EXPECT_TRUE(wc::above(b, wc::filter_window(2)));
 }
 

@@ -173,7 +173,7 @@ TEST_P(PlacementBuiltinShown, ShownStateIsLeftAlone) {
     EXPECT_EQ(c.topmost, wc::topmost(window));
     /* It was applied at all: every case moves the window to (10, 20). */
     EXPECT_RECT_EQ(wc::moved(before, 10, 20), wc::rect_of(window));
-    EXPECT_EQ(0, wc::total_closes());
+    EXPECT_EQ(0, total_closes());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,12 +33,6 @@ std::string section_bytes(const std::string &bytes, const std::string &name) {
     return bytes.substr(start, end == std::string::npos ? end : end + 1 - start);
 }
 
-int total_closes() {
-    int count = 0;
-    for (const SimFilter &filter : sim().filters) count += filter.close_count;
-    return count;
-}
-
 /* Everything a load could change about a window. */
 struct WindowLook {
     RECT rect;

@@ -124,7 +124,7 @@ TEST_F(ManagedDuplicateNames, LoadPlacesOnlyTheFirst) {
     EXPECT_RECT_EQ(second, wc::rect_of(wc::filter_window(1)));
     /* Shown state enforced on the first only: the hidden second stays so. */
     EXPECT_FALSE(wc::shown(1));
-    EXPECT_EQ(0, wc::total_closes());
+    EXPECT_EQ(0, total_closes());
 }
 
 TEST_F(ManagedDuplicateNames, ListItemNamesItsOwnWindow) {
@@ -310,7 +310,7 @@ TEST_F(ManagedListLimit, LastListItemShowsItsWindow) {
     sim_command(IDM_WINDOW_LIMIT - 1);
     sim_pump();
     EXPECT_EQ(1, wc::closes(kListed - 1));
-    EXPECT_EQ(1, wc::total_closes());
+    EXPECT_EQ(1, total_closes());
     EXPECT_EQ(0, shared_closes);
 }
 

@@ -124,12 +124,6 @@ inline HWND filter_window(int i) { return sim().filters[i].window; }
 inline int closes(int i) { return sim().filters[i].close_count; }
 inline bool shown(int i) { return IsWindowVisible(filter_window(i)) != FALSE; }
 
-inline int total_closes() {
-    int n = 0;
-    for (const SimFilter &f : sim().filters) n += f.close_count;
-    return n;
-}
-
 /* WM_CLOSE messages that reach the host's main window or extended-filter
  * dialog. The host would take one as a request to close that window for
  * good, so the plug-in must never send it there; the simulated windows
@@ -206,15 +200,8 @@ inline SimDialogResult save_workspace_as(const std::string &name) {
 /* The "key=value" lines of section `name` in the INI file, in file order. */
 inline std::vector<std::string> section_lines(const std::string &name) {
     std::vector<std::string> lines;
-    std::string bytes = sim_ini_bytes();
     bool inside = false;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        start = end + 1;
+    for (const std::string &line : ini_lines()) {
         if (!line.empty() && line.front() == '[') {
             inside = line == "[" + name + "]";
             continue;

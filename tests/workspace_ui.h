@@ -106,17 +106,9 @@ inline std::vector<UINT> workspace_ids() {
 /* The section names of the INI file, in file order, as raw bytes. */
 inline std::vector<std::string> ini_sections() {
     std::vector<std::string> sections;
-    std::string bytes = sim_ini_bytes();
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string &line : ini_lines())
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
             sections.push_back(line.substr(1, line.size() - 2));
-        start = end + 1;
-    }
     return sections;
 }
 
