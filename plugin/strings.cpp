@@ -12,7 +12,8 @@ char *load_string_copy(HINSTANCE instance, UINT id)
     int length = LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&resource), 0);
     if (length < 0)
         length = 0;
-    /* Two ANSI bytes per UTF-16 unit cover any code page's worst case. */
+    /* Two ANSI bytes per UTF-16 unit hold the text in any single- or
+     * double-byte code page. */
     int size = 2 * length + 2;
     char *text = static_cast<char *>(GlobalAlloc(GPTR, size));
     if (!text)

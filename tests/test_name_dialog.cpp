@@ -314,6 +314,43 @@ TEST_F(NameDialogTest, RefusedCharactersAreDroppedAsTheyAreTyped) {
     EXPECT_EQ(workspace_captions(), std::vector<std::string>{"ab- c"});
 }
 
+/* An input method types whole characters, and the name is saved in the
+ * system code page: a character it cannot hold exactly is refused, or the
+ * saved name would not be the one typed. */
+TEST_F(NameDialogTest, TypedCharactersAreJudgedByTheirAnsiForm) {
+    const bool japanese = GetACP() == 932;
+    if (!japanese && GetACP() != 1252) GTEST_SKIP() << "needs code page 1252 or 932";
+    struct Case {
+        const char *name;
+        wchar_t character;
+        bool refused_1252, refused_932;
+    } cases[] = {
+        {"full-width colon", L'\uFF1A', true, false},
+        {"full-width right bracket", L'\uFF3D', true, false},
+        {"yen sign", L'\u00A5', false, true},
+        {"kanji", L'\u8868', true, false},
+        {"katakana", L'\u30BD', true, false},
+        {"e acute", L'\u00E9', false, true},
+        {"hyphen", L'-', false, false},
+        {"ideographic space", L'\u3000', true, false},
+        {"lone high surrogate", L'\xD842', true, true},
+    };
+    SimDialogResult result = with_save_dialog([&](HWND dialog) {
+        HWND edit = name_edit(dialog);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            set_edit_wtext(edit, L"ab");
+            SendMessageW(edit, WM_CHAR, c.character, 1);
+            std::wstring expected = L"ab";
+            if (!(japanese ? c.refused_932 : c.refused_1252))
+                expected += c.character;
+            EXPECT_EQ(window_wtext(edit), expected);
+        }
+        click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(result.error.empty()) << result.error;
+}
+
 bool put_on_clipboard(HWND owner, const std::string &text) {
     if (!OpenClipboard(owner)) return false;
     EmptyClipboard();

@@ -6,7 +6,10 @@
  * The edit control is subclassed with a Unicode procedure: each WM_CHAR it
  * sees is one whole character. An ANSI procedure would see a code page 932
  * character as two bytes, and the second byte of many Japanese characters
- * is the code of a backslash, a bracket or a vertical bar.
+ * is the code of a backslash, a bracket or a vertical bar. The name is saved
+ * in the ANSI code page, so a character that the code page cannot hold
+ * exactly is refused too: saved, it would turn into another character (on
+ * a Western system, a full-width colon into a colon) or a question mark.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -20,7 +23,11 @@ static BOOL is_refused(WCHAR character)
     for (const WCHAR *p = refused_characters; *p; p++)
         if (*p == character)
             return TRUE;
-    return FALSE;
+    char ansi[2];
+    BOOL inexact = FALSE;
+    return !WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &character, 1, ansi, 2,
+                                NULL, &inexact) ||
+           inexact;
 }
 
 static LRESULT CALLBACK name_edit_proc(HWND edit, UINT message, WPARAM wparam,
@@ -78,6 +85,7 @@ static void end_name_dialog(HWND dialog, INT_PTR code)
 {
     HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
     SetWindowLongW(edit, GWL_WNDPROC, GetWindowLongW(edit, GWL_USERDATA));
+    state.dialog_buffer = NULL;
     EndDialog(dialog, code);
 }
 
