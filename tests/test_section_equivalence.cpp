@@ -229,6 +229,36 @@ std::vector<EquivalenceCase> cases() {
                                  line(q("Levels"), "0 45 55 250 160"),
                              "W"};
          }},
+        {"SectionNameTwiceWithBlanksInsideTheBrackets", false,
+         [] {
+             /* The profile functions drop blanks around a section's name,
+              * so "[ W ]" and "[W<TAB>]" are W too. */
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 43 53 670 470") +
+                                 other_section("Between") + "[ W ]\r\n" +
+                                 line(q("Levels"), "0 45 55 250 160") + "[W\t]\r\n" +
+                                 line(q("Sharpen"), "1 46 56 200 150"),
+                             "W"};
+         }},
+        {"CommentsAfterOtherBlanks", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n\v; after a vertical tab\r\n" +
+                                 line("/main", "1 44 54 610 410") +
+                                 "\x1A; after an end-of-file mark\r\n" +
+                                 line(q("Levels"), "0 19 29 250 160") +
+                                 "\f; after a form feed\r\n" + other_section("After"),
+                             "W"};
+         }},
+        {"UnicodeFileWithSectionNameTwice", false,
+         [] {
+             std::string text = "[W]\r\n" + line("/main", "1 43 53 670 470") +
+                                other_section("Between") + "[W]\r\n" +
+                                line(q("Levels"), "0 45 55 250 160");
+             std::string bytes = "\xFF\xFE";
+             for (char c : text) bytes += std::string{c, '\0'};
+             return Scenario{three_filters(), bytes, "W"};
+         }},
         {"TransparentFilterKey", false,
          [] {
              std::vector<SimFilterConfig> filters = three_filters();
@@ -322,6 +352,29 @@ std::vector<EquivalenceCase> cases() {
                  lines += line(q(name), "1 " + std::to_string(80 + i) + " 81 250 160");
              }
              return Scenario{filters, "[W]\r\n" + lines + other_section("After"), "W"};
+         }},
+        {"JapaneseFilterNameInASecondCodeOfItsCharacter", true,
+         [] {
+             /* 87 9A and 81 E6 are both U+2235 in code page 932, which
+              * writes it as 81 E6: the file's key is the filter's name to
+              * the profile functions, not to a comparison of bytes. */
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters[0].name = "\x87\x9A";
+             return Scenario{filters,
+                             "[W]\r\n" + line(q("\x81\xE6"), "1 5 6 200 100") +
+                                 line("/main", "1 44 54 610 410") + other_section("After"),
+                             "W"};
+         }},
+        {"Utf8FileWithJapaneseSectionNameTwice", true,
+         [] {
+             /* u8"作業": the file's bytes for the name are not its code
+              * page 932 bytes. */
+             const std::string name = "\xE4\xBD\x9C\xE6\xA5\xAD";
+             return Scenario{three_filters(),
+                             "\xEF\xBB\xBF[" + name + "]\r\n" +
+                                 line("/main", "1 43 53 670 470") + other_section("Between") +
+                                 "[" + name + "]\r\n" + line(q("Levels"), "0 45 55 250 160"),
+                             sim_ansi(L"作業")};
          }},
         {"JapaneseSectionOver65535Bytes", true,
          [] {

@@ -8,8 +8,9 @@
  * over unchanged (a line without '=', an empty key, a key given twice, which
  * key by key reads and writes only the first of) or one too large to read
  * is left to the key-by-key path. So is a save into a file that holds lines
- * a section write would drop although no read shows them: comments, or a
- * second section of the same name.
+ * a section write would drop although no read shows them (comments, or a
+ * second section of the same name), into a file in Unicode, or of a key
+ * whose bytes the profile functions would not match as they stand.
  */
 #include "quillorn.h"
 
@@ -213,15 +214,17 @@ static void append_bytes(char **cursor, const char *bytes, int length)
 
 /* One section write replaces the whole section. Older systems refuse more
  * than 65,535 bytes in one, so past that the lines that did not fit follow
- * key by key, each appended in its turn. */
-static BOOL write_lines(const char *name, const SectionLine *lines, int count)
+ * key by key, each appended in its turn; they are copied out into the same
+ * buffer, so that nothing can fail to be allocated once the section has
+ * been replaced. -1 when nothing was written for want of memory. */
+static int write_lines(const char *name, const SectionLine *lines, int count)
 {
     int total = 1;
     for (int i = 0; i < count; i++)
         total += lines[i].key_length + 1 + lines[i].value_length + 1;
     char *text = static_cast<char *>(GlobalAlloc(GPTR, total));
     if (!text)
-        return FALSE;
+        return -1;
     char *cursor = text;
     int i = 0;
     for (; i < count; i++) {
@@ -236,21 +239,23 @@ static BOOL write_lines(const char *name, const SectionLine *lines, int count)
     *cursor = '\0';
     BOOL written = WritePrivateProfileSectionA(name, text, state.ini_path);
     for (; written && i < count; i++) {
-        /* Keys and values here end at their own lengths: copy them out. */
-        char *key = static_cast<char *>(GlobalAlloc(GPTR, lines[i].key_length + 1));
-        char *value = static_cast<char *>(GlobalAlloc(GPTR, lines[i].value_length + 1));
-        if (key && value) {
-            lstrcpynA(key, lines[i].key, lines[i].key_length + 1);
-            lstrcpynA(value, lines[i].value, lines[i].value_length + 1);
-            written = WritePrivateProfileStringA(name, key, value, state.ini_path);
-        } else {
-            written = FALSE;
-        }
-        free_text(key);
-        free_text(value);
+        cursor = text;
+        append_bytes(&cursor, lines[i].key, lines[i].key_length);
+        *cursor++ = '\0';
+        char *value = cursor;
+        append_bytes(&cursor, lines[i].value, lines[i].value_length);
+        *cursor = '\0';
+        written = WritePrivateProfileStringA(name, text, value, state.ini_path);
     }
     GlobalFree(text);
     return written;
+}
+
+/* The profile functions' blanks, which they drop around a line and around
+ * a section's name. */
+static BOOL is_blank(BYTE c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A;
 }
 
 /* Whether the header line whose name starts at `text` names the section
@@ -260,22 +265,25 @@ static BOOL header_names(const BYTE *text, DWORD length, const char *name)
     DWORD end = 0;
     for (DWORD i = 0; i < length && text[i] != '\r' && text[i] != '\n'; i++)
         if (text[i] == ']')
-            end = i + 1;
-    if (end == 0 || end > MAX_PATH)
+            end = i;
+    DWORD start = 0;
+    while (start < end && is_blank(text[start]))
+        start++;
+    while (end > start && is_blank(text[end - 1]))
+        end--;
+    if (end - start >= MAX_PATH)
         return FALSE;
     char header[MAX_PATH];
-    lstrcpynA(header, reinterpret_cast<const char *>(text), end);
+    lstrcpynA(header, reinterpret_cast<const char *>(text + start), end - start + 1);
     return lstrcmpiA(header, name) == 0;
 }
 
-/* Whether only blanks stand between byte i and the start of its line (the
- * NULs of a UTF-16 file and a byte-order mark count as blanks). */
+/* Whether only blanks stand between byte i and the start of its line. */
 static BOOL at_line_start(const BYTE *bytes, DWORD i)
 {
-    while (i > 0 && (bytes[i - 1] == ' ' || bytes[i - 1] == '\t' || bytes[i - 1] == '\0'))
+    while (i > 0 && is_blank(bytes[i - 1]))
         i--;
-    return i == 0 || bytes[i - 1] == '\r' || bytes[i - 1] == '\n' ||
-           (i <= 3 && bytes[i - 1] >= 0xBB);
+    return i == 0 || bytes[i - 1] == '\r' || bytes[i - 1] == '\n';
 }
 
 typedef DWORD __attribute__((may_alias, aligned(1))) Word;
@@ -288,10 +296,13 @@ static BOOL word_holds(DWORD word, BYTE byte)
 }
 
 /* Whether the file holds lines that a section write would drop although no
- * read shows them: comments, and a second section called `name`. A file
- * that cannot be read is taken to hold some. */
-static BOOL file_has_hidden_lines(const char *name)
+ * read shows them: comments, and a second section called `name`; `headers`
+ * is set to the number of sections of that name. A file that cannot be
+ * read is taken to hold some, and so is one in UTF-8 or UTF-16, whose bytes
+ * are not the ANSI names compared here. */
+static BOOL file_has_hidden_lines(const char *name, int *headers)
 {
+    *headers = 0;
     HANDLE file = CreateFileA(state.ini_path, GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -303,7 +314,9 @@ static BOOL file_has_hidden_lines(const char *name)
     DWORD read = 0;
     BOOL found = !bytes || !ReadFile(file, bytes, size, &read, NULL) || read != size;
     CloseHandle(file);
-    int headers = 0;
+    if (!found && read >= 2)
+        found = (bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
+                (read >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
     for (DWORD i = 0; !found && i < read; i++) {
         /* Most of a large file is keys and numbers: skip it four bytes at
          * a time while none of them is ';' or '['. */
@@ -315,23 +328,58 @@ static BOOL file_has_hidden_lines(const char *name)
         if (bytes[i] == ';')
             found = TRUE;
         else if (header_names(bytes + i + 1, read - i - 1, name))
-            found = ++headers > 1;
+            found = ++*headers > 1;
     }
     if (bytes)
         GlobalFree(bytes);
     return found;
 }
 
+/* Whether `key` comes back the same from the profile functions, which
+ * match keys in Unicode: bytes that convert to a character the code page
+ * writes otherwise (a second code of the same character, or no character
+ * at all) would not match the key the file holds. */
+static BOOL survives_conversion(const char *key)
+{
+    const char *p = key;
+    while (*p && static_cast<BYTE>(*p) < 0x80)
+        p++;
+    if (!*p)
+        return TRUE;
+    int length = lstrlenA(key);
+    WCHAR wide[MAX_PATH];
+    char back[2 * MAX_PATH];
+    int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, key, length, wide, MAX_PATH);
+    if (units <= 0)
+        return FALSE;
+    if (WideCharToMultiByte(CP_ACP, 0, wide, units, back, sizeof back, NULL, NULL) != length)
+        return FALSE;
+    for (int i = 0; i < length; i++)
+        if (back[i] != key[i])
+            return FALSE;
+    return TRUE;
+}
+
 int save_section(const char *name, const SavedKey *keys, int key_count)
 {
     if (!state.ini_path[0])
         return FALSE;
-    if (file_has_hidden_lines(name))
+    for (int k = 0; k < key_count; k++)
+        if (keys[k].readable && !survives_conversion(keys[k].key))
+            return -1;
+    int headers = 0;
+    if (file_has_hidden_lines(name, &headers))
         return -1;
     int count = 0;
     char *existing = read_section(name, &count);
     if (!existing)
         return -1;
+    /* A read that fails for want of memory looks like an empty section;
+     * written back, it would drop every key this save does not write. */
+    if (count == 0 && headers > 0) {
+        GlobalFree(existing);
+        return -1;
+    }
     SectionLine *lines = static_cast<SectionLine *>(
         GlobalAlloc(GPTR, (count + key_count + 1) * sizeof(SectionLine)));
     if (!lines) {
