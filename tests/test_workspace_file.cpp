@@ -308,6 +308,26 @@ TEST_F(LargeWorkspaceFile, ThousandsOfKeysStillReachTheLastOne) {
     }
 }
 
+/* Key by key, a list of keys past the last read size cannot be read at
+ * all: no key is applied, and the load is not reported to the debugger. */
+TEST_F(LargeWorkspaceFile, AKeyListPastOneMebibyteLoadsNothing) {
+    std::string lines = "\"Levels\"=1 10 20 300 200\r\n";
+    for (int i = 0; lines.size() < 1200000; ++i) {
+        char key[40];
+        std::snprintf(key, sizeof key, "/a long unused key %06d=0\r\n", i);
+        lines += key;
+    }
+    for (ReadPath path : {WholeSection, KeyByKey}) {
+        SCOPED_TRACE(path_name(path));
+        ASSERT_TRUE(Restart(with_ini(section_text(path, lines))));
+        RECT before = window_rect(filter_window("Levels"));
+        sim_clear_debug_strings();
+        open_workspace(0);
+        EXPECT_TRUE(same_rect(window_rect(filter_window("Levels")), before));
+        EXPECT_TRUE(sim_debug_strings().empty());
+    }
+}
+
 /* ---- Deleting a workspace ---- */
 
 /* Canonical lines, as the profile functions write them, so that any byte

@@ -74,10 +74,12 @@ BOOL save_workspace(const char *name)
     return written;
 }
 
-static void load_key_by_key(const char *name)
+static BOOL load_key_by_key(const char *name)
 {
     char *keys = read_profile_text(name, NULL);
-    for (const char *key = keys; key && *key; key += lstrlenA(key) + 1) {
+    if (!keys)
+        return FALSE;
+    for (const char *key = keys; *key; key += lstrlenA(key) + 1) {
         char *value = read_profile_text(name, key);
         if (!value)
             continue;
@@ -85,15 +87,18 @@ static void load_key_by_key(const char *name)
         free_text(value);
     }
     free_text(keys);
+    return TRUE;
 }
 
+/* The name goes to the debugger output once the section could be read,
+ * found or not. */
 void load_workspace(const char *name)
 {
     order_entries_by_name();
-    if (!load_section(name))
-        load_key_by_key(name);
+    BOOL read = load_section(name) || load_key_by_key(name);
     release_entry_order();
-    OutputDebugStringA(name);
+    if (read)
+        OutputDebugStringA(name);
 }
 
 void apply_entry(const char *key, const char *value)
