@@ -92,6 +92,20 @@ inline bool menu_separator(HMENU menu, int position) {
     return state != static_cast<UINT>(-1) && (state & MF_SEPARATOR);
 }
 
+/* A filter record with a window at `rect`. */
+inline SimFilterConfig filter_config(const std::string &name, const RECT &rect,
+                                     bool shown = true, bool sizable = true) {
+    SimFilterConfig filter;
+    filter.name = name;
+    filter.rect = rect;
+    filter.shown = shown;
+    filter.sizable = sizable;
+    return filter;
+}
+
+/* The key a save writes for the filter called `name`. */
+inline std::string key_of(const std::string &name) { return "\"" + name + "\""; }
+
 /* The lines of the INI file beside the plug-in, in file order, without
  * their line ends. */
 inline std::vector<std::string> ini_lines() {

@@ -85,8 +85,8 @@ void expect_unchanged(const Snapshot &before) {
  * by mistake. */
 SimConfig five_filters_with_workspace() {
     return wc::with_workspace(five_filters(), {{"/main", "1 5 6 700 500"},
-                                               {wc::key_of("S1"), "0 7 8"},
-                                               {wc::key_of("H1"), "1 9 10"}});
+                                               {key_of("S1"), "0 7 8"},
+                                               {key_of("H1"), "1 9 10"}});
 }
 
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 using wc::kStartRect;
-using wc::key_of;
 
 namespace {
 

@@ -11,16 +11,6 @@
 
 namespace {
 
-SimFilterConfig filter_config(const std::string &name, const RECT &rect,
-                              bool shown = true, bool sizable = true) {
-    SimFilterConfig filter;
-    filter.name = name;
-    filter.rect = rect;
-    filter.shown = shown;
-    filter.sizable = sizable;
-    return filter;
-}
-
 /* The lines of section `name` as they stand in `bytes`, header included. */
 std::string section_bytes(const std::string &bytes, const std::string &name) {
     const std::string header = "[" + name + "]\r\n";
@@ -745,8 +735,7 @@ protected:
     /* The file that writing the save's keys one by one gives. */
     std::string per_key_file() {
         const std::string path = sim().folder + "\\per-key.ini";
-        const std::string keys[] = {"/main", "\"" + first + "\"",
-                                    "\"" + second + "\""};
+        const std::string keys[] = {"/main", key_of(first), key_of(second)};
         const char *values[] = {"1 20 20 800 600", "1 60 80 240 200",
                                 "1 320 90 200 160"};
         for (int i = 0; i < 3; ++i)

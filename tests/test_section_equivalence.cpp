@@ -38,16 +38,6 @@ struct EquivalenceCase {
     std::function<Scenario()> make;
 };
 
-SimFilterConfig filter(const std::string &name, bool shown, RECT rect) {
-    SimFilterConfig f;
-    f.name = name;
-    f.shown = shown;
-    f.rect = rect;
-    return f;
-}
-
-std::string q(const std::string &name) { return "\"" + name + "\""; }
-
 std::string line(const std::string &key, const std::string &value) {
     return key + "=" + value + "\r\n";
 }
@@ -57,10 +47,9 @@ std::vector<SimFilterConfig> three_filters(const std::string &a = "Levels",
                                            const std::string &b = "Sharpen",
                                            const std::string &c = "Noise Reduction") {
     std::vector<SimFilterConfig> filters = {
-        filter(a, true, {60, 80, 300, 280}),
-        filter(b, false, {320, 90, 520, 250}),
-        filter(c, true, {540, 100, 800, 330})};
-    filters[1].sizable = false;
+        filter_config(a, {60, 80, 300, 280}),
+        filter_config(b, {320, 90, 520, 250}, false, false),
+        filter_config(c, {540, 100, 800, 330})};
     return filters;
 }
 
@@ -69,13 +58,13 @@ std::string workspace_lines(const std::string &a = "Levels",
                             const std::string &b = "Sharpen",
                             const std::string &c = "Noise Reduction") {
     return line("/main", "1 31 41 700 500") + line("/exdlg", "1 410 130 50 50") +
-           line(q(a), "0 15 25 260 170") + line(q(b), "1 35 45 210 150 180") +
-           line(q(c), "3 55 65 280 190");
+           line(key_of(a), "0 15 25 260 170") + line(key_of(b), "1 35 45 210 150 180") +
+           line(key_of(c), "3 55 65 280 190");
 }
 
 std::string other_section(const std::string &name) {
     return "[" + name + "]\r\n" + line("/main", "1 70 80 600 400") +
-           line(q("Levels"), "1 90 90 250 250 40");
+           line(key_of("Levels"), "1 90 90 250 250 40");
 }
 
 /* Filler lines that no window takes: keys starting with '/' other than
@@ -107,10 +96,10 @@ std::vector<EquivalenceCase> cases() {
         {"KeysInAnotherOrderAndStaleKeys", false,
          [] {
              return Scenario{three_filters(),
-                             "[W]\r\n" + line(q("Noise Reduction"), "1 5 6 200 100") +
-                                 line(q("Gone"), "1 1 1 1 1") +
+                             "[W]\r\n" + line(key_of("Noise Reduction"), "1 5 6 200 100") +
+                                 line(key_of("Gone"), "1 1 1 1 1") +
                                  line("/exdlg", "1 300 200") +
-                                 line(q("Levels"), "0 7 8 210 110") +
+                                 line(key_of("Levels"), "0 7 8 210 110") +
                                  other_section("After"),
                              "W"};
          }},
@@ -123,9 +112,9 @@ std::vector<EquivalenceCase> cases() {
                  three_filters(),
                  "[W]\r\n" + line("/main", "\"1 33 44 650 450\"") +
                      line("/exdlg", "'1 420 140'") +
-                     line(q("Levels"), "\"0 11 12 230 140\"\"") +
-                     line(q("Sharpen"), "\"1 13 14 200 120") +
-                     line(q("Noise Reduction"), "\"\"") + other_section("After"),
+                     line(key_of("Levels"), "\"0 11 12 230 140\"\"") +
+                     line(key_of("Sharpen"), "\"1 13 14 200 120") +
+                     line(key_of("Noise Reduction"), "\"\"") + other_section("After"),
                  "W"};
          }},
         {"SpacesAroundKeysAndValues", false,
@@ -142,7 +131,7 @@ std::vector<EquivalenceCase> cases() {
                              "; workspaces\r\n[W]\r\n; the main window\r\n" +
                                  line("/main", "1 32 42 610 410") +
                                  ";\"Levels\"=1 500 500 100 100\r\n" +
-                                 line(q("Levels"), "0 19 29 250 160") +
+                                 line(key_of("Levels"), "0 19 29 250 160") +
                                  "; end of W\r\n" + other_section("After"),
                              "W"};
          }},
@@ -151,7 +140,7 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(),
                              other_section("Before") + "\r\n[W]\r\n" +
                                  line("/main", "1 34 44 630 430") + "\r\n" +
-                                 line(q("Levels"), "0 21 31 250 160") + "\r\n\r\n" +
+                                 line(key_of("Levels"), "0 21 31 250 160") + "\r\n\r\n" +
                                  other_section("After"),
                              "W"};
          }},
@@ -160,7 +149,7 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(),
                              "[W]\r\n" + line("/main", "1 37 47 640 440") +
                                  "a line without an equals sign\r\n" +
-                                 line(q("Sharpen"), "1 23 33 200 150") +
+                                 line(key_of("Sharpen"), "1 23 33 200 150") +
                                  other_section("After"),
                              "W"};
          }},
@@ -169,7 +158,7 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(),
                              "[W]\r\n" + line("/main", "1 38 48 650 450") +
                                  line("", "1 2 3 4 5") +
-                                 line(q("Levels"), "0 25 35 250 160") +
+                                 line(key_of("Levels"), "0 25 35 250 160") +
                                  other_section("After"),
                              "W"};
          }},
@@ -177,8 +166,8 @@ std::vector<EquivalenceCase> cases() {
          [] {
              return Scenario{three_filters(),
                              "[W]\r\n" + line("/MAIN", "1 39 49 660 460") +
-                                 line(q("levels"), "0 27 37 250 160") +
-                                 line(q("Sharpen"), "1 29 39 200 150") +
+                                 line(key_of("levels"), "0 27 37 250 160") +
+                                 line(key_of("Sharpen"), "1 29 39 200 150") +
                                  other_section("After"),
                              "W"};
          }},
@@ -187,19 +176,19 @@ std::vector<EquivalenceCase> cases() {
              /* Key by key, only the first line of a key is read or
               * written: a save must not leave its new value in the second. */
              return Scenario{three_filters(),
-                             "[W]\r\n" + line(q("Levels"), "0 26 36 250 160") +
+                             "[W]\r\n" + line(key_of("Levels"), "0 26 36 250 160") +
                                  line("/main", "1 40 50 660 460") +
-                                 line(q("levels"), "1 28 38 250 160") +
-                                 line(q("Sharpen"), "1 30 40 200 150") +
+                                 line(key_of("levels"), "1 28 38 250 160") +
+                                 line(key_of("Sharpen"), "1 30 40 200 150") +
                                  other_section("After"),
                              "W"};
          }},
         {"FiltersWhoseNamesDifferOnlyInCase", false,
          [] {
              std::vector<SimFilterConfig> filters = three_filters();
-             filters.push_back(filter("LEVELS", false, {200, 300, 400, 450}));
+             filters.push_back(filter_config("LEVELS", {200, 300, 400, 450}, false));
              return Scenario{filters,
-                             "[W]\r\n" + line(q("LEVELS"), "1 41 51 220 160") +
+                             "[W]\r\n" + line(key_of("LEVELS"), "1 41 51 220 160") +
                                  other_section("After"),
                              "W"};
          }},
@@ -208,10 +197,10 @@ std::vector<EquivalenceCase> cases() {
              /* In code page 1252, 0xAD is a soft hyphen, which a linguistic
               * comparison passes over; the profile functions do not. */
              std::vector<SimFilterConfig> filters = three_filters();
-             filters.push_back(filter("A\xAD" "B", true, {210, 220, 410, 380}));
+             filters.push_back(filter_config("A\xAD" "B", {210, 220, 410, 380}));
              return Scenario{filters,
-                             "[W]\r\n" + line(q("AB\xAD"), "1 5 5 200 100") +
-                                 line(q("Levels"), "0 6 6 250 160") +
+                             "[W]\r\n" + line(key_of("AB\xAD"), "1 5 5 200 100") +
+                                 line(key_of("Levels"), "0 6 6 250 160") +
                                  other_section("After"),
                              "W"};
          }},
@@ -226,7 +215,7 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(),
                              "[W]\r\n" + line("/main", "1 43 53 670 470") +
                                  other_section("Between") + "[W]\r\n" +
-                                 line(q("Levels"), "0 45 55 250 160"),
+                                 line(key_of("Levels"), "0 45 55 250 160"),
                              "W"};
          }},
         {"SectionNameTwiceWithBlanksInsideTheBrackets", false,
@@ -236,8 +225,8 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(),
                              "[W]\r\n" + line("/main", "1 43 53 670 470") +
                                  other_section("Between") + "[ W ]\r\n" +
-                                 line(q("Levels"), "0 45 55 250 160") + "[W\t]\r\n" +
-                                 line(q("Sharpen"), "1 46 56 200 150"),
+                                 line(key_of("Levels"), "0 45 55 250 160") + "[W\t]\r\n" +
+                                 line(key_of("Sharpen"), "1 46 56 200 150"),
                              "W"};
          }},
         {"CommentsAfterOtherBlanks", false,
@@ -246,7 +235,7 @@ std::vector<EquivalenceCase> cases() {
                              "[W]\r\n\v; after a vertical tab\r\n" +
                                  line("/main", "1 44 54 610 410") +
                                  "\x1A; after an end-of-file mark\r\n" +
-                                 line(q("Levels"), "0 19 29 250 160") +
+                                 line(key_of("Levels"), "0 19 29 250 160") +
                                  "\f; after a form feed\r\n" + other_section("After"),
                              "W"};
          }},
@@ -254,7 +243,7 @@ std::vector<EquivalenceCase> cases() {
          [] {
              std::string text = "[W]\r\n" + line("/main", "1 43 53 670 470") +
                                 other_section("Between") + "[W]\r\n" +
-                                line(q("Levels"), "0 45 55 250 160");
+                                line(key_of("Levels"), "0 45 55 250 160");
              std::string bytes = "\xFF\xFE";
              for (char c : text) bytes += std::string{c, '\0'};
              return Scenario{three_filters(), bytes, "W"};
@@ -262,19 +251,19 @@ std::vector<EquivalenceCase> cases() {
         {"TransparentFilterKey", false,
          [] {
              std::vector<SimFilterConfig> filters = three_filters();
-             filters.push_back(filter(kTransparentName, true, {150, 150, 350, 300}));
+             filters.push_back(filter_config(kTransparentName, {150, 150, 350, 300}));
              return Scenario{filters,
-                             "[W]\r\n" + line(q(kTransparentName), "1 47 57 260 180 255") +
-                                 line(q("Levels"), "1 49 59 250 160") +
+                             "[W]\r\n" + line(key_of(kTransparentName), "1 47 57 260 180 255") +
+                                 line(key_of("Levels"), "1 49 59 250 160") +
                                  other_section("After"),
                              "W"};
          }},
         {"TransparentFilterKeyWithEmptyValue", false,
          [] {
              std::vector<SimFilterConfig> filters = three_filters();
-             filters.push_back(filter(kTransparentName, false, {150, 150, 350, 300}));
+             filters.push_back(filter_config(kTransparentName, {150, 150, 350, 300}, false));
              return Scenario{filters,
-                             "[W]\r\n" + line(q(kTransparentName), "") +
+                             "[W]\r\n" + line(key_of(kTransparentName), "") +
                                  other_section("After"),
                              "W"};
          }},
@@ -283,8 +272,8 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(),
                              other_section("Before") + "[W]\r\n" +
                                  line("/main", "1 51 61 680 480") +
-                                 filler_lines(70000) + line(q("Levels"), "0 53 63 250 160") +
-                                 line(q("Noise Reduction"), "1 55 65 270 180") +
+                                 filler_lines(70000) + line(key_of("Levels"), "0 53 63 250 160") +
+                                 line(key_of("Noise Reduction"), "1 55 65 270 180") +
                                  other_section("After"),
                              "W"};
          }},
@@ -295,7 +284,7 @@ std::vector<EquivalenceCase> cases() {
              std::string lines = line("/main", "1 57 67 690 490");
              std::string pad = filler_lines(65535 - 200);
              return Scenario{three_filters(),
-                             "[W]\r\n" + lines + pad + line(q("Sharpen"), "1 1 1 200 150") +
+                             "[W]\r\n" + lines + pad + line(key_of("Sharpen"), "1 1 1 200 150") +
                                  other_section("After"),
                              "W"};
          }},
@@ -305,7 +294,7 @@ std::vector<EquivalenceCase> cases() {
              std::string a = sim_ansi(L"表示ソース"), b = sim_ansi(L"色調補正"),
                          c = sim_ansi(L"ぼかし");
              return Scenario{three_filters(a, b, c),
-                             "[" + sim_ansi(L"前") + "]\r\n" + line(q(a), "1 3 3 300 300") +
+                             "[" + sim_ansi(L"前") + "]\r\n" + line(key_of(a), "1 3 3 300 300") +
                                  "[" + sim_ansi(L"ゾーン・表") + "]\r\n" +
                                  workspace_lines(a, b, c) + other_section("After"),
                              sim_ansi(L"ゾーン・表")};
@@ -314,10 +303,10 @@ std::vector<EquivalenceCase> cases() {
          [] {
              std::vector<SimFilterConfig> filters = three_filters();
              filters.push_back(
-                 filter(sim_ansi(L"マニュアル24fps"), true, {150, 150, 350, 300}));
+                 filter_config(sim_ansi(L"マニュアル24fps"), {150, 150, 350, 300}));
              return Scenario{filters,
                              "[" + sim_ansi(L"作業") + "]\r\n" +
-                                 line(q(sim_ansi(L"マニュアル24fps")), "1 59 69 260 180 200") +
+                                 line(key_of(sim_ansi(L"マニュアル24fps")), "1 59 69 260 180 200") +
                                  other_section("After"),
                              sim_ansi(L"作業")};
          }},
@@ -332,7 +321,7 @@ std::vector<EquivalenceCase> cases() {
              for (int i = 0; i < 40; ++i) {
                  std::string name = sim_ansi(stem + std::to_wstring(1000 + i));
                  if (i < 3) filters[i].name = name;
-                 lines += line(q(name), std::to_string(i % 2) + " " +
+                 lines += line(key_of(name), std::to_string(i % 2) + " " +
                                             std::to_string(61 + i) + " 71 250 160");
              }
              return Scenario{filters,
@@ -349,7 +338,7 @@ std::vector<EquivalenceCase> cases() {
              for (int i = 10; i < 30; ++i) {
                  std::string name = sim_ansi(L"表示フィルタ" + std::to_wstring(i));
                  if (i >= 27) filters[i - 27].name = name;
-                 lines += line(q(name), "1 " + std::to_string(80 + i) + " 81 250 160");
+                 lines += line(key_of(name), "1 " + std::to_string(80 + i) + " 81 250 160");
              }
              return Scenario{filters, "[W]\r\n" + lines + other_section("After"), "W"};
          }},
@@ -361,7 +350,7 @@ std::vector<EquivalenceCase> cases() {
              std::vector<SimFilterConfig> filters = three_filters();
              filters[0].name = "\x87\x9A";
              return Scenario{filters,
-                             "[W]\r\n" + line(q("\x81\xE6"), "1 5 6 200 100") +
+                             "[W]\r\n" + line(key_of("\x81\xE6"), "1 5 6 200 100") +
                                  line("/main", "1 44 54 610 410") + other_section("After"),
                              "W"};
          }},
@@ -373,7 +362,7 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(),
                              "\xEF\xBB\xBF[" + name + "]\r\n" +
                                  line("/main", "1 43 53 670 470") + other_section("Between") +
-                                 "[" + name + "]\r\n" + line(q("Levels"), "0 45 55 250 160"),
+                                 "[" + name + "]\r\n" + line(key_of("Levels"), "0 45 55 250 160"),
                              sim_ansi(L"作業")};
          }},
         {"JapaneseSectionOver65535Bytes", true,
@@ -382,7 +371,7 @@ std::vector<EquivalenceCase> cases() {
              return Scenario{three_filters(a),
                              "[" + sim_ansi(L"大きい") + "]\r\n" +
                                  filler_lines(70000, sim_ansi(L"/余白")) +
-                                 line(q(a), "0 63 73 250 160") + other_section("After"),
+                                 line(key_of(a), "0 63 73 250 160") + other_section("After"),
                              sim_ansi(L"大きい")};
          }},
     };
@@ -563,7 +552,7 @@ TEST_P(SectionEquivalence, SaveWritesTheBytesOfThePerKeyWrites) {
     /* The keys a save writes, in its order, from the windows as they are. */
     std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
                                                       {"/exdlg", sim().exdlg}};
-    for (const SimFilter &f : sim().filters) keys.emplace_back(q(f.name), f.window);
+    for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
     for (const auto &key : keys) {
         RECT r;
         ASSERT_TRUE(GetWindowRect(key.second, &r));

@@ -10,7 +10,6 @@
 #include <vector>
 
 using wc::item;
-using wc::key_of;
 
 namespace {
 

@@ -21,15 +21,8 @@ inline const RECT kStartRect = {100, 100, 340, 260};
 
 inline SimFilterConfig filter(const std::string &name, bool shown = true,
                               bool sizable = true, RECT rect = kStartRect) {
-    SimFilterConfig f;
-    f.name = name;
-    f.shown = shown;
-    f.sizable = sizable;
-    f.rect = rect;
-    return f;
+    return filter_config(name, rect, shown, sizable);
 }
-
-inline std::string key_of(const std::string &name) { return "\"" + name + "\""; }
 
 /* One INI line, "key=value". */
 struct Line {
