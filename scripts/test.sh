@@ -85,5 +85,21 @@ if [ $# -eq 0 ] && [ -x tests/demo_check.sh ]; then
   fi
 fi
 
+# The texts users read against the resources, on a full run only
+# (tests/docs_check.sh, which ends with "docs: N passed, M failed").
+if [ $# -eq 0 ] && [ -x tests/docs_check.sh ]; then
+  set +e
+  tests/docs_check.sh | tee "$results/docs.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  set -e
+  docs_counts=$(sed -n 's/^docs: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$results/docs.log")
+  if [ -n "$docs_counts" ]; then
+    passed=$((passed + ${docs_counts% *}))
+    failed=$((failed + ${docs_counts#* }))
+  else
+    failed=$((failed + 1))
+  fi
+fi
+
 echo "tests: $passed passed, $failed failed"
 exit $status

@@ -156,12 +156,12 @@ README-ja.txt" "$(unzip -Z1 "$package" | sort)"
   else
     bad "the packaged Quillorn.dll differs from build/Quillorn.dll"
   fi
-  topics_en=("Quillorn.dll" "plug-in folder" "Save Workspace" "Open all" "Close all"
-             "F1 to F12" "Auto load" "exactly" "Right-click" "Quillorn.ini" "topmost"
-             "Opacity" "Uninstalling")
-  topics_ja=("Quillorn.dll" "プラグインフォルダ" "現在の配置を保存" "すべて開く" "すべて閉じる"
-             "F1～F12" "自動読込" "まったく同じ名前" "右クリック" "Quillorn.ini" "最前面"
-             "不透明度" "アンインストール")
+  topics_en=("Quillorn-<version>.zip" "32-bit" "plug-in folder" "Save　Workspace" "Open all"
+             "Close all" "F1 to F12" "Auto load" "exactly" "Right-click" "Quillorn.ini"
+             "topmost" "Opacity" "When something goes wrong" "Uninstalling")
+  topics_ja=("Quillorn-<version>.zip" "32 ビット" "プラグインフォルダ" "現在の配置を保存" "すべて開く"
+             "すべて閉じる" "F1～F12" "自動読込" "まったく同じ名前" "右クリック" "Quillorn.ini"
+             "最前面" "不透明度" "うまくいかないとき" "アンインストール")
   for lang in en ja; do
     text=$(unzip -p "$package" "README-$lang.txt")
     expected=$(printf '\xef\xbb\xbf'; sed 's/$/\r/' "docs/guide-$lang.md")
@@ -173,7 +173,7 @@ README-ja.txt" "$(unzip -Z1 "$package" | sort)"
     declare -n topics=topics_$lang
     missing=()
     for topic in "${topics[@]}"; do grep -qF -- "$topic" <<<"$text" || missing+=("$topic"); done
-    same "README-$lang.txt covers installing, the menus, saving, restoring, the shortcuts, Auto load, deleting, the INI file and uninstalling" \
+    same "README-$lang.txt covers installing, the menus, saving, restoring, the shortcuts, Auto load, deleting, the INI file, troubles and uninstalling" \
       "" "${missing[*]}"
     unset -n topics
   done
