@@ -11,8 +11,12 @@
 # button, or a one-piece string of the string table; an & mnemonic and a
 # tab-separated key text dropped), a filter name of the demo host, or one
 # of the few captions of Windows the guides point to (listed below).
-# A section reference, *...* in English and 『...』 in Japanese, must be
-# the title of a section of the same guide.
+# A quoted caption followed by its other-language form in parentheses,
+# "Open all" (すべて開く) or 「すべて開く」（Open all）, must have that form
+# in the other block. A section reference, *...* in English and 『...』 in
+# Japanese, must be the title of a section of the same guide. Lines of the
+# package's texts fit 80 columns, and none of the Japanese one holds only
+# the end of a sentence.
 #
 # Ends with one line "docs: N passed, M failed"; exits non-zero on any
 # failure.
@@ -62,16 +66,25 @@ if (defined $rc) {
     }
 }
 
+# Each caption of a block, mapped to the resource it names: a menu item,
+# control or string by its id, a menu by its place in the menu bar, the
+# dialog's title by CAPTION. The same key in both blocks is the same thing
+# in both languages.
 sub captions {
     my ($block) = @_;
     my %captions;
     my $literal = qr/"((?:[^"]|"")*)"/;
+    my $popups = 0;
     for my $line (split /\n/, $block // '') {
-        my $text;
-        if ($line =~ /^\s*(?:POPUP|MENUITEM|CAPTION|CONTROL)\s+$literal/) {
-            $text = $1;
-        } elsif ($line =~ /^\s*IDS_\w+\s+$literal\s*$/) {
-            $text = $1;
+        my ($text, $key);
+        if ($line =~ /^\s*POPUP\s+$literal/) {
+            ($text, $key) = ($1, 'POPUP ' . $popups++);
+        } elsif ($line =~ /^\s*(?:MENUITEM|CONTROL)\s+$literal\s*,\s*(\w+)/) {
+            ($text, $key) = ($1, $2);
+        } elsif ($line =~ /^\s*CAPTION\s+$literal/) {
+            ($text, $key) = ($1, 'CAPTION');
+        } elsif ($line =~ /^\s*(IDS_\w+)\s+$literal\s*$/) {
+            ($text, $key) = ($2, $1);
         }
         next unless defined $text && length $text;
         $text =~ s/""/"/g;
@@ -79,7 +92,7 @@ sub captions {
         $text =~ s/&&/\x{0}/g;
         $text =~ s/&//g;
         $text =~ s/\x{0}/&/g;
-        $captions{$text} = 1;
+        $captions{$text} //= $key;
     }
     return %captions;
 }
@@ -116,6 +129,10 @@ my %marks = (en => qr/["“”*]/, ja => qr/[「」『』]/);
 my %quote = (en => qr/["“]([^"“”]*)["”]/, ja => qr/「([^「」]*)」/);
 my %reference = (en => qr/\*([^*]+)\*/, ja => qr/『([^『』]*)』/);
 my %titles;
+# A caption given with its other-language form in parentheses: "Open all"
+# (すべて開く) in English, 「すべて開く」（Open all） in Japanese.
+my %paired = (en => qr/["“]([^"“”]*)["”] \(([^()]*)\)/, ja => qr/「([^「」]*)」（([^（）]*)）/);
+my %other = (en => 'ja', ja => 'en');
 
 print "== docs: the user's guides against the resources\n";
 for my $lang ('en', 'ja') {
@@ -129,10 +146,20 @@ for my $lang ('en', 'ja') {
     my %allowed = (%captions, %filters, map { $_ => 1 } @{$windows_captions{$lang}});
     my %own_titles = map { $_ => 1 } ($text =~ /^## (.+?)\s*$/mg);
     $titles{$lang} = [sort keys %own_titles];
-    my (@unknown, @unpaired, @unresolved);
+    my %translations = reverse captions($blocks{$other{$lang}});
+    my (@unknown, @unpaired, @unresolved, @mistranslated);
     my $count = 0;
+    my $pairs = 0;
     for (prose($text)) {
         my ($number, $line) = @$_;
+        while ($line =~ /$paired{$lang}/g) {
+            my ($caption, $translation) = ($1, $2);
+            next unless $captions{$caption};
+            $pairs++;
+            my $wanted = $translations{$captions{$caption}};
+            push @mistranslated, "line $number: $& (the resources say " . ($wanted // 'nothing') . ")"
+                unless defined $wanted && $wanted eq $translation;
+        }
         my $rest = $line;
         while ($rest =~ s/$quote{$lang}/ /) {
             $count++;
@@ -146,6 +173,8 @@ for my $lang ('en', 'ja') {
     check("every quoted caption of $path ($count) is a $lang caption of the resources, a demo filter name or Windows' \"ANSI\"",
           @unknown);
     check("every quote and section reference of $path opens and closes on one line", @unpaired);
+    check("every caption of $path given with its $other{$lang} form in parentheses ($pairs) has that form in the resources",
+          @mistranslated);
     check("every section reference of $path names one of its sections", @unresolved);
 }
 if ($titles{en} && $titles{ja}) {
