@@ -15,8 +15,8 @@
 # "Open all" (すべて開く) or 「すべて開く」（Open all）, must have that form
 # in the other block. A section reference, *...* in English and 『...』 in
 # Japanese, must be the title of a section of the same guide. Lines of the
-# package's texts fit 80 columns, and none of the Japanese one holds only
-# the end of a sentence.
+# package's texts fit 80 columns; the Japanese one holds no line with only
+# the end of a sentence, and writes Shift_JIS and counts (4 つ) one way.
 #
 # Ends with one line "docs: N passed, M failed"; exits non-zero on any
 # failure.
