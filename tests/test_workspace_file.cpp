@@ -432,6 +432,30 @@ TEST_F(DamagedWorkspaceFile, LinesWithoutAnEqualsSignAreNoKeys) {
                           sized(30, 40, 250, 150)));
 }
 
+/* A section read key by key (it has a line without '=') with a key far
+ * longer than any window's: the key names nothing and must not take the
+ * host down; the keys around it still apply. */
+TEST_F(DamagedWorkspaceFile, AKeyLongerThanAnyWindowsIsPassedOver) {
+    const size_t lengths[] = {300, 40000, 70000};
+    for (size_t length : lengths) {
+        for (bool quoted : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (quoted ? " quoted" : ""));
+            std::string key = quoted ? key_of(std::string(length - 2, 'k'))
+                                     : std::string(length, 'k');
+            ASSERT_TRUE(Restart(with_ini("[W]\r\n\"Levels\"\r\n" + key +
+                                         "=1 10 20 300 200\r\n"
+                                         "\"Noise Reduction\"=1 30 40 250 150\r\n")));
+            RECT levels_before = window_rect(filter_window("Levels"));
+            sim_clear_debug_strings();
+            open_workspace(0);
+            EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
+            EXPECT_TRUE(same_rect(window_rect(filter_window("Levels")), levels_before));
+            EXPECT_TRUE(same_rect(window_rect(filter_window("Noise Reduction")),
+                                  sized(30, 40, 250, 150)));
+        }
+    }
+}
+
 /* A file that cannot be written: the read-only attribute, and another
  * handle that lets others read but not write (the attribute alone does not
  * stop a process with administrator rights). */
