@@ -190,6 +190,12 @@ SimMenuItem sim_separator() {
     return item;
 }
 
+SimMenuItem sim_submenu(const std::string &caption, int items, bool checked) {
+    SimMenuItem item = sim_item(caption, checked);
+    item.submenu_items = items;
+    return item;
+}
+
 std::vector<SimFilterConfig> SimConfig::default_filters() {
     std::vector<SimFilterConfig> filters(3);
     filters[0].name = "Levels";

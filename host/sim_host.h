@@ -69,10 +69,12 @@ struct SimMenuItem {
     std::string caption;
     bool checked = false;
     bool separator = false;
+    int submenu_items = -1;  /* 0 or more: opens a submenu of that many items */
 };
 
 SimMenuItem sim_item(const std::string &caption, bool checked = false);
 SimMenuItem sim_separator();
+SimMenuItem sim_submenu(const std::string &caption, int items, bool checked = false);
 
 struct SimConfig {
     /* Filters in host order; filter_at(i) serves filters[i]. */
