@@ -59,6 +59,9 @@ static BOOL accepted_name(HWND edit, char name[MAX_PATH])
     int length = GetWindowTextW(edit, text, MAX_PATH + 1);
     if (length > MAX_PATH - 1)
         return FALSE;
+    for (int i = 0; i < length; i++)
+        if (text[i] < 0x20 || text[i] == 0x7F)
+            return FALSE;
     const WCHAR *start = text;
     while (length > 0 && is_space(*start)) {
         start++;
@@ -68,9 +71,6 @@ static BOOL accepted_name(HWND edit, char name[MAX_PATH])
         length--;
     if (length == 0)
         return FALSE;
-    for (int i = 0; i < length; i++)
-        if (start[i] < 0x20 || start[i] == 0x7F)
-            return FALSE;
     int bytes = WideCharToMultiByte(CP_ACP, 0, start, length, name, MAX_PATH - 1,
                                     NULL, NULL);
     if (bytes <= 0)
