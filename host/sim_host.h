@@ -126,6 +126,10 @@ struct SimConfig {
      * no temporary folder, nothing copied, nothing deleted at the stop.
      * dll_name and subfolder are not used then. */
     bool dll_in_place = false;
+    /* With dll_in_place: the DLL's UTF-16 path, loaded as it is, for folder
+     * names the code page cannot hold. dll_path then holds its ANSI form,
+     * which may name no file. */
+    std::wstring dll_wide_path;
 
     static std::vector<SimFilterConfig> default_filters();
     static std::vector<SimMenuItem> default_host_menu();
