@@ -57,6 +57,7 @@ char *read_profile_text(const char *section, const char *key);
 BOOL write_placement(const char *section, const char *key, HWND window);
 void delete_workspace(const char *name);
 char *quote_key(const char *name);
+/* The profile functions' matching of section names (see its comment). */
 BOOL same_workspace_name(const char *a, const char *b);
 
 /* workspace/section.cpp */
