@@ -190,6 +190,12 @@ SimMenuItem sim_separator() {
     return item;
 }
 
+SimMenuItem sim_submenu(const std::string &caption, int items, bool checked) {
+    SimMenuItem item = sim_item(caption, checked);
+    item.submenu_items = items;
+    return item;
+}
+
 std::vector<SimFilterConfig> SimConfig::default_filters() {
     std::vector<SimFilterConfig> filters(3);
     filters[0].name = "Levels";
@@ -223,7 +229,11 @@ bool sim_start(const SimConfig &config) {
     std::string error;
     if (!register_classes(error)) return fail(error);
 
-    if (config.dll_in_place) {
+    if (config.dll_in_place && !config.dll_wide_path.empty()) {
+        host_state.dll_path = sim_ansi(config.dll_wide_path);
+        if (GetFileAttributesW(config.dll_wide_path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return fail(last_error_text(("cannot find " + host_state.dll_path).c_str()));
+    } else if (config.dll_in_place) {
         host_state.dll_path = config.dll_source.empty()
                                   ? sim_exe_folder() + "Quillorn.dll"
                                   : config.dll_source;
@@ -281,7 +291,9 @@ bool sim_start(const SimConfig &config) {
         filter.record.window = filter.window;
     }
 
-    host_state.module = LoadLibraryA(host_state.dll_path.c_str());
+    host_state.module = config.dll_in_place && !config.dll_wide_path.empty()
+                            ? LoadLibraryW(config.dll_wide_path.c_str())
+                            : LoadLibraryA(host_state.dll_path.c_str());
     if (!host_state.module)
         return fail(last_error_text(("LoadLibrary " + host_state.dll_path).c_str()));
     typedef FilterTable *(__cdecl * GetTableProc)(void);

@@ -69,10 +69,12 @@ struct SimMenuItem {
     std::string caption;
     bool checked = false;
     bool separator = false;
+    int submenu_items = -1;  /* 0 or more: opens a submenu of that many items */
 };
 
 SimMenuItem sim_item(const std::string &caption, bool checked = false);
 SimMenuItem sim_separator();
+SimMenuItem sim_submenu(const std::string &caption, int items, bool checked = false);
 
 struct SimConfig {
     /* Filters in host order; filter_at(i) serves filters[i]. */
@@ -124,6 +126,10 @@ struct SimConfig {
      * no temporary folder, nothing copied, nothing deleted at the stop.
      * dll_name and subfolder are not used then. */
     bool dll_in_place = false;
+    /* With dll_in_place: the DLL's UTF-16 path, loaded as it is, for folder
+     * names the code page cannot hold. dll_path then holds its ANSI form,
+     * which may name no file. */
+    std::wstring dll_wide_path;
 
     static std::vector<SimFilterConfig> default_filters();
     static std::vector<SimMenuItem> default_host_menu();

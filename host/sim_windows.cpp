@@ -121,12 +121,21 @@ HMENU build_main_menu(const SimConfig &config, HMENU *fifth) {
             *fifth = popup;
             UINT id = 5000;
             for (const SimMenuItem &item : config.host_menu) {
-                if (item.separator)
+                if (item.separator) {
                     AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
-                else
+                } else if (item.submenu_items >= 0) {
+                    HMENU sub = CreatePopupMenu();
+                    for (int k = 0; k < item.submenu_items; ++k)
+                        AppendMenuA(sub, MF_STRING, 6000 + k, "Sub");
+                    AppendMenuA(popup,
+                                MF_POPUP | (item.checked ? MF_CHECKED : 0),
+                                reinterpret_cast<UINT_PTR>(sub),
+                                item.caption.c_str());
+                } else {
                     AppendMenuA(popup,
                                 MF_STRING | (item.checked ? MF_CHECKED : 0),
                                 id++, item.caption.c_str());
+                }
             }
         } else {
             AppendMenuA(popup, MF_STRING, 4000 + p, "Item");

@@ -57,6 +57,8 @@ char *read_profile_text(const char *section, const char *key);
 BOOL write_placement(const char *section, const char *key, HWND window);
 void delete_workspace(const char *name);
 char *quote_key(const char *name);
+/* The profile functions' matching of section names (see its comment). */
+BOOL same_workspace_name(const char *a, const char *b);
 
 /* workspace/section.cpp */
 struct SavedKey {
@@ -73,13 +75,24 @@ BOOL save_workspace(const char *name);
 void load_workspace(const char *name);
 void apply_entry(const char *key, const char *value);
 
+/* ui/menu_caption.cpp: captions are read whole, of any length, into texts
+ * allocated zero-filled (GlobalAlloc) and released with free_text; null
+ * when there is no such item or no memory. `by` is MF_BYCOMMAND or
+ * MF_BYPOSITION. read_menu_name gives the name the item stands for (every
+ * doubled '&' single again), read_menu_caption the caption as it is;
+ * menu_caption_of gives the caption for a name (every '&' doubled), null
+ * on no memory. */
+char *read_menu_name(HMENU menu, UINT item, UINT by);
+char *read_menu_caption(HMENU menu, UINT item, UINT by);
+char *menu_caption_of(const char *name);
+
 /* ui/workspace_menu.cpp */
 HMENU workspace_menu(void);
 void register_file_commands(FilterTable *table);
 void build_workspace_menu(FilterTable *table);
 void add_workspace_item(const char *name);
 void remove_workspace_item(int position);
-int find_menu_item(HMENU menu, const char *caption);
+int find_menu_item(HMENU menu, const char *name);
 
 /* ui/routing.cpp */
 BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam,

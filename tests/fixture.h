@@ -72,16 +72,27 @@ inline std::wstring ui_wide(const std::wstring &english,
     return sim_japanese_ui() ? japanese : english;
 }
 
-/* Menu reading; `by` is MF_BYPOSITION or MF_BYCOMMAND. */
-inline std::string menu_text(HMENU menu, UINT item, UINT by = MF_BYPOSITION) {
-    char buffer[MAX_PATH] = {};
-    int n = GetMenuStringA(menu, item, buffer, MAX_PATH, by);
-    return std::string(buffer, n > 0 ? n : 0);
-}
+/* Menu reading; `by` is MF_BYPOSITION or MF_BYCOMMAND. Captions are read
+ * whole, of any length, as the menu holds them (a name's '&' doubled). */
 inline std::wstring menu_wtext(HMENU menu, UINT item, UINT by = MF_BYPOSITION) {
-    wchar_t buffer[MAX_PATH] = {};
-    int n = GetMenuStringW(menu, item, buffer, MAX_PATH, by);
-    return std::wstring(buffer, n > 0 ? n : 0);
+    int n = GetMenuStringW(menu, item, nullptr, 0, by);
+    if (n <= 0) return std::wstring();
+    std::wstring text(n + 1, L'\0');
+    n = GetMenuStringW(menu, item, &text[0], n + 1, by);
+    text.resize(n > 0 ? n : 0);
+    return text;
+}
+inline std::string menu_text(HMENU menu, UINT item, UINT by = MF_BYPOSITION) {
+    return sim_ansi(menu_wtext(menu, item, by));
+}
+/* The caption for a name, as the plug-in should give it: '&' doubled. */
+inline std::string caption_of(const std::string &name) {
+    std::string caption;
+    for (char c : name) {
+        caption += c;
+        if (c == '&') caption += '&';
+    }
+    return caption;
 }
 inline bool menu_checked(HMENU menu, UINT item, UINT by = MF_BYCOMMAND) {
     UINT state = GetMenuState(menu, item, by);

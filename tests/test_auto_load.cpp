@@ -8,10 +8,12 @@
 
 namespace {
 
-const std::vector<std::string> kWorkspaces = {"P", "Q", "R"};
+const std::string kLong(300, 'L');
+const std::vector<std::string> kWorkspaces = {"P", "Q", "R", "S&T",
+                                              kLong.substr(0, 259), kLong};
 
 struct AutoLoadCase {
-    const char *name;
+    std::string name;
     std::vector<SimMenuItem> host_menu;
     std::vector<std::string> loaded;  /* in order */
     int auto_load = MF_CHECKED;
@@ -73,9 +75,25 @@ AutoLoadCase with(AutoLoadCase c, int auto_load, int busy, WPARAM wparam) {
     return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AutoLoadTest,
-    ::testing::Values(
+/* An entry that opens a submenu is an entry, whatever its item count:
+ * GetMenuState reports the count in its high byte, where 8 to 15 (24 to
+ * 31, ...) look like the separator's bit. */
+std::vector<AutoLoadCase> submenu_cases() {
+    std::vector<AutoLoadCase> cases;
+    for (int items : {0, 1, 7, 8, 15, 16, 24, 31, 40}) {
+        cases.push_back({"SubmenuOf" + std::to_string(items) + "Items",
+                         {sim_submenu("Alpha", items), sim_item("P", true),
+                          sim_separator(), sim_item("Q", true)},
+                         {"P"}});
+    }
+    cases.push_back({"CheckedSubmenuEntry",
+                     {sim_submenu("Q", 8, true), sim_item("P", true), sim_separator()},
+                     {"Q", "P"}});
+    return cases;
+}
+
+std::vector<AutoLoadCase> auto_load_cases() {
+    std::vector<AutoLoadCase> cases = {
         AutoLoadCase{"CheckedEntryBeforeTheSeparator", kPChecked, {"P"}},
         AutoLoadCase{"CheckedEntryAfterTheSeparatorIsNotLookedAt",
                      {sim_item("Alpha"), sim_separator(), sim_item("P", true)},
@@ -87,16 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
                      {sim_item("Q", true), sim_item("Alpha"), sim_item("P", true),
                       sim_item("Z", true), sim_separator(), sim_item("R", true)},
                      {"Q", "P"}},
+        /* Names are compared as they are: no match in another case. */
+        AutoLoadCase{"AnotherCaseIsAnotherName", {sim_item("p", true)}, {}},
+        /* The host's caption matches whether it doubles the '&' or not. */
+        AutoLoadCase{"AmpersandAsItIs", {sim_item("S&T", true), sim_separator()}, {"S&T"}},
+        AutoLoadCase{"AmpersandDoubled", {sim_item("S&&T", true), sim_separator()}, {"S&T"}},
+        AutoLoadCase{"CaptionLongerThan259Bytes", {sim_item(kLong, true)}, {kLong}},
+        AutoLoadCase{"CaptionOf259Bytes", {sim_item(kLong.substr(0, 259), true)},
+                     {kLong.substr(0, 259)}},
         with(AutoLoadCase{"AutoLoadUnchecked", kPChecked, {}}, 0, 0, 0),
         with(AutoLoadCase{"ContextBusy", kPChecked, {}}, MF_CHECKED, 1, 0),
         with(AutoLoadCase{"Signal10000", kPChecked, {}}, MF_CHECKED, 0, 0x10000),
         with(AutoLoadCase{"Signal20000", kPChecked, {}}, MF_CHECKED, 0, 0x20000),
         with(AutoLoadCase{"Signal1", kPChecked, {}}, MF_CHECKED, 0, 1),
         AutoLoadCase{"HostWithoutAFifthMenu", kPChecked, {}, MF_CHECKED, 0, 0, 4},
-        AutoLoadCase{"HostWithoutAMenuBar", kPChecked, {}, MF_CHECKED, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<AutoLoadCase> &info) {
-        return std::string(info.param.name);
-    });
+        AutoLoadCase{"HostWithoutAMenuBar", kPChecked, {}, MF_CHECKED, 0, 0, 0}};
+    for (const AutoLoadCase &c : submenu_cases()) cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoLoadTest, ::testing::ValuesIn(auto_load_cases()),
+                         [](const ::testing::TestParamInfo<AutoLoadCase> &info) {
+                             return info.param.name;
+                         });
 
 class AutoLoadOptionTest : public SimTest {
 protected:

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "code_page.h"
 #include "workspace_ui.h"
 
 namespace {
@@ -398,6 +399,141 @@ TEST_F(NameDialogTest, OkIsEnabledExactlyWhileThereIsAName) {
         EXPECT_FALSE(ok_enabled(dialog)) << "emptied by WM_SETTEXT";
         set_edit_text(edit, "y");
         EXPECT_TRUE(ok_enabled(dialog)) << "set by WM_SETTEXT";
+        click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(result.error.empty()) << result.error;
+}
+
+/* Typing is filtered, but a name can also be pasted or proposed by the
+ * host: a control character, written into the file, would end the section
+ * line there (a line break starting keys or sections of its own), so a
+ * name holding one is never accepted. */
+const std::vector<std::string> kControlNames = {
+    "X\r\n/main=1 1 1 1 1\r\n[Y", "X\n[Y]", "X\r", "tab\there", "a\x01z", "a\x1Fz",
+    "a\x7Fz", "\x1B"};
+
+bool has_control(const std::wstring &text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+}
+
+TEST_F(NameDialogTest, ANameWithAControlCharacterIsNeverAccepted) {
+    SimDialogResult result = with_save_dialog([&](HWND dialog) {
+        HWND edit = name_edit(dialog);
+        for (const std::string &name : kControlNames) {
+            SCOPED_TRACE(hex_bytes(name));
+            set_edit_text(edit, name);
+            ASSERT_EQ(window_text(edit), name);
+            EXPECT_FALSE(ok_enabled(dialog));
+            sim_key(dialog, edit, VK_RETURN);
+            ASSERT_TRUE(dialog_open(dialog)) << "Enter accepted it";
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(dialog_open(dialog)) << "IDOK accepted it";
+        }
+        if (put_on_clipboard(dialog, "P\tQ")) {
+            set_edit_text(edit, "");
+            SendMessageA(edit, WM_PASTE, 0, 0);
+            EXPECT_EQ(ok_enabled(dialog), !has_control(window_wtext(edit)))
+                << hex_bytes(window_text(edit));
+        }
+        set_edit_text(edit, "fine");
+        EXPECT_TRUE(ok_enabled(dialog));
+        click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(result.error.empty()) << result.error;
+    EXPECT_FALSE(sim_ini_exists());
+    EXPECT_EQ(GetMenuItemCount(workspace_submenu()), 0);
+}
+
+TEST_F(NameDialogTest, AProposalWithAControlCharacterMustBeChangedFirst) {
+    for (const std::string &name : kControlNames) {
+        SCOPED_TRACE(hex_bytes(name));
+        SimConfig config = with_ini("[W]\r\n/main=1 30 25 640 480\r\n");
+        config.has_context_name = true;
+        config.context_name = name;
+        ASSERT_TRUE(Restart(config));
+        SimDialogResult result = with_save_dialog([&](HWND dialog) {
+            HWND edit = name_edit(dialog);
+            EXPECT_EQ(ok_enabled(dialog), !has_control(window_wtext(edit)));
+            sim_key(dialog, edit, VK_RETURN);
+            if (dialog_open(dialog)) click(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(result.error.empty()) << result.error;
+        /* Whatever the edit control kept of it, the file holds no line
+         * the name did not stand for. */
+        std::vector<std::string> lines = ini_lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "/main=1 1 1 1 1"), 0);
+        for (const std::string &section : ini_sections()) {
+            EXPECT_FALSE(has_control(sim_wide(section))) << hex_bytes(section);
+            EXPECT_NE(section, "Y");
+        }
+        EXPECT_EQ(ini_sections().size(), workspace_captions().size());
+    }
+}
+
+/* The check behind typing, with the code page given: under UTF-8 as the
+ * ANSI code page (a Windows option) every character can be held (Windows'
+ * WideCharToMultiByte refuses the no-best-fit question there, Wine's
+ * answers it); elsewhere only what the code page holds exactly, best fit
+ * and the default character refused. */
+TEST(CodePageChecks, HoldEveryCharacterUnderUtf8AndExactlyElsewhere) {
+    struct Case {
+        const char *name;
+        wchar_t character;
+        bool in_1252, in_932;
+    } cases[] = {
+        {"full-width colon", L'\uFF1A', false, true},
+        {"yen sign", L'\u00A5', true, false},
+        {"kanji", L'\u8868', false, true},
+        {"e acute", L'\u00E9', true, false},
+        {"a macron, best fit a", L'\u0101', false, false},
+        {"euro sign", L'\u20AC', true, false},
+        {"hyphen", L'-', true, true},
+        {"hangul", L'\uD55C', false, false},
+        {"lone high surrogate", L'\xD842', false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(code_page_holds(c.character, CP_UTF8));
+        EXPECT_EQ(code_page_holds(c.character, 1252) != FALSE, c.in_1252);
+        EXPECT_EQ(code_page_holds(c.character, 932) != FALSE, c.in_932);
+    }
+
+    struct Text {
+        const wchar_t *text;
+        UINT code_page;
+        const char *bytes;  /* null: not exact */
+    } texts[] = {
+        {L"C:\\caf\u00e9\\Q.dll", 1252, "C:\\caf\xE9\\Q.dll"},
+        {L"C:\\caf\u00e9\\Q.dll", 932, nullptr},
+        {L"C:\\\u0101\\Q.dll", 1252, nullptr},
+        {L"C:\\\u8868\\Q.dll", 932, "C:\\\x95\x5C\\Q.dll"},
+        {L"C:\\\u8868\\Q.dll", CP_UTF8, "C:\\\xE8\xA1\xA8\\Q.dll"},
+        {L"C:\\\xD842\\Q.dll", CP_UTF8, nullptr},
+    };
+    for (const Text &t : texts) {
+        SCOPED_TRACE(std::to_string(t.code_page) + " " + hex_bytes(sim_ansi(t.text)));
+        char out[64] = {};
+        int n = exact_ansi(t.text, lstrlenW(t.text), out, sizeof out - 1, t.code_page);
+        if (t.bytes)
+            EXPECT_EQ(std::string(out, n > 0 ? n : 0), t.bytes);
+        else
+            EXPECT_EQ(n, 0);
+    }
+}
+
+/* The plug-in asks the same question of the code page it runs under. */
+TEST_F(NameDialogTest, TypingKeepsWhatTheRunningCodePageHolds) {
+    const std::wstring typed = L"a\u00e9\u00a5\u20ac\uff1a\u8868\u30bd\u0101\ud55c-";
+    SimDialogResult result = with_save_dialog([&](HWND dialog) {
+        HWND edit = name_edit(dialog);
+        set_edit_wtext(edit, L"");
+        std::wstring expected;
+        for (wchar_t c : typed) {
+            SendMessageW(edit, WM_CHAR, c, 1);
+            if (code_page_holds(c, GetACP())) expected += c;
+        }
+        EXPECT_EQ(window_wtext(edit), expected);
         click(dialog, IDCANCEL);
     });
     EXPECT_TRUE(result.error.empty()) << result.error;

@@ -432,6 +432,30 @@ TEST_F(DamagedWorkspaceFile, LinesWithoutAnEqualsSignAreNoKeys) {
                           sized(30, 40, 250, 150)));
 }
 
+/* A section read key by key (it has a line without '=') with a key far
+ * longer than any window's: the key names nothing and must not take the
+ * host down; the keys around it still apply. */
+TEST_F(DamagedWorkspaceFile, AKeyLongerThanAnyWindowsIsPassedOver) {
+    const size_t lengths[] = {300, 40000, 70000};
+    for (size_t length : lengths) {
+        for (bool quoted : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (quoted ? " quoted" : ""));
+            std::string key = quoted ? key_of(std::string(length - 2, 'k'))
+                                     : std::string(length, 'k');
+            ASSERT_TRUE(Restart(with_ini("[W]\r\n\"Levels\"\r\n" + key +
+                                         "=1 10 20 300 200\r\n"
+                                         "\"Noise Reduction\"=1 30 40 250 150\r\n")));
+            RECT levels_before = window_rect(filter_window("Levels"));
+            sim_clear_debug_strings();
+            open_workspace(0);
+            EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
+            EXPECT_TRUE(same_rect(window_rect(filter_window("Levels")), levels_before));
+            EXPECT_TRUE(same_rect(window_rect(filter_window("Noise Reduction")),
+                                  sized(30, 40, 250, 150)));
+        }
+    }
+}
+
 /* A file that cannot be written: the read-only attribute, and another
  * handle that lets others read but not write (the attribute alone does not
  * stop a process with administrator rights). */
@@ -590,3 +614,89 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.length) + "_" +
                std::string(info.param.extension + 1);
     });
+
+/* ---- A library folder whose name the code page cannot hold ---- */
+
+namespace {
+
+std::set<std::wstring> wide_files_in(const std::wstring &folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.insert(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+void delete_wide_tree(const std::wstring &folder) {
+    for (const std::wstring &name : wide_files_in(folder)) {
+        std::wstring path = folder + L"\\" + name;
+        if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+            delete_wide_tree(path);
+        } else {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        }
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+/* The ANSI form of such a path has a question mark or a look-alike in
+ * place of the character ("Qā" becomes "Qa" in code page 1252): the
+ * workspace file is then found through the folder's short name, or there
+ * is none; it is never made in the look-alike folder. */
+class LibraryFolderOutsideTheCodePage : public SimTest {};
+
+TEST_F(LibraryFolderOutsideTheCodePage, HasItsOwnFileOrNone) {
+    const std::wstring names[] = {L"Q\u0101", L"Q\uD55C", L"Q\u00e9\u3042"};
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring base = std::wstring(temp) + L"quillorn-folders-" +
+                              std::to_wstring(GetCurrentProcessId());
+    for (const std::wstring &name : names) {
+        if (sim_wide(sim_ansi(name)) == name) continue;  /* held exactly */
+        SCOPED_TRACE(hex_bytes(sim_ansi(name)));
+        delete_wide_tree(base);
+        ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+        const std::wstring folder = base + L"\\" + name;
+        const std::wstring look_alike = base + L"\\" + sim_wide(sim_ansi(name));
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        CreateDirectoryW(look_alike.c_str(), nullptr);
+        ASSERT_TRUE(CopyFileW(sim_wide(sim_exe_folder() + "Quillorn.dll").c_str(),
+                              (folder + L"\\Quillorn.dll").c_str(), FALSE));
+
+        SimConfig config;
+        config.dll_in_place = true;
+        config.dll_wide_path = folder + L"\\Quillorn.dll";
+        ASSERT_TRUE(Restart(config));
+        ASSERT_EQ(save_as("W").error, "");
+        std::set<std::wstring> files = wide_files_in(folder);
+        bool has_file = files.count(L"Quillorn.ini") != 0;
+        if (has_file) {
+            EXPECT_EQ(files, (std::set<std::wstring>{L"Quillorn.dll", L"Quillorn.ini"}));
+            EXPECT_EQ(workspace_captions(), std::vector<std::string>{"W"});
+            /* The next run finds it again. */
+            ASSERT_TRUE(Restart(config));
+            EXPECT_EQ(workspace_captions(), std::vector<std::string>{"W"});
+        } else {
+            EXPECT_EQ(files, std::set<std::wstring>{L"Quillorn.dll"});
+            EXPECT_EQ(GetMenuItemCount(workspace_submenu()), 1)
+                << "nothing saved, nothing listed";
+        }
+        EXPECT_TRUE(wide_files_in(look_alike).empty());
+        std::set<std::wstring> beside = wide_files_in(base);
+        beside.erase(name);
+        beside.erase(sim_wide(sim_ansi(name)));
+        EXPECT_TRUE(beside.empty());
+        std::cout << "[          ] " << hex_bytes(sim_ansi(name))
+                  << (has_file ? ": a file through the short name\n" : ": no file\n");
+        ASSERT_TRUE(Restart(SimConfig()));
+    }
+    delete_wide_tree(base);
+}

@@ -232,3 +232,220 @@ TEST_F(WorkspaceMenuTest, SavedWorkspacesAreListedAgainAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Workspaces as ini_of() lays them out: the long one at `target` and, at
+ * `cut`, the one named by its first 259 bytes. */
+struct NamedWorkspaces {
+    const char *name;
+    std::vector<std::string> names;
+    int target;
+    int cut;
+};
+void PrintTo(const NamedWorkspaces &c, std::ostream *out) { *out << c.name; }
+
+/* Whole names of the first `count` characters of `wide`, in ANSI. */
+std::string first_characters(const std::wstring &wide, size_t count) {
+    return sim_ansi(wide.substr(0, count));
+}
+
+/* A caption longer than 259 bytes stands for its own workspace, never for
+ * the one named by its first 259 bytes (where a cut read would land), in
+ * the menu, at opening, at deletion and in the host's shortcuts. */
+class LongWorkspaceNames : public SimTest,
+                           public ::testing::WithParamInterface<NamedWorkspaces> {
+protected:
+    SimConfig Config() override { return config_with_ini(GetParam().names); }
+};
+
+TEST_P(LongWorkspaceNames, AreListedOpenedAndDeletedWhole) {
+    const NamedWorkspaces &c = GetParam();
+    ASSERT_EQ(ini_sections(), c.names) << "the file as written";
+    EXPECT_EQ(workspace_captions(), c.names);
+    ASSERT_EQ(sim().commands.size(), 2u + c.names.size());
+    for (size_t k = 0; k < c.names.size(); ++k)
+        EXPECT_EQ(sim().commands[2 + k].text, c.names[k]) << k;
+
+    for (size_t k = 0; k < c.names.size(); ++k) {
+        SCOPED_TRACE("workspace " + std::to_string(k));
+        move_window(sim().main, kAwayRect);
+        sim_clear_debug_strings();
+        open_workspace(static_cast<int>(k));
+        EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{c.names[k]});
+        EXPECT_TRUE(same_rect(window_rect(sim().main),
+                              workspace_rect(static_cast<int>(k))));
+    }
+
+    /* A save under the shorter name (the longest a name dialog takes)
+     * goes into that one alone. */
+    RECT moved = {70, 60, 770, 580};
+    move_window(sim().main, moved);
+    ASSERT_EQ(save_as(c.names[c.cut]).error, "");
+    EXPECT_EQ(workspace_captions(), c.names);
+    EXPECT_EQ(ini_sections(), c.names);
+    open_workspace(c.target);
+    EXPECT_TRUE(same_rect(window_rect(sim().main), workspace_rect(c.target)));
+    open_workspace(c.cut);
+    EXPECT_TRUE(same_rect(window_rect(sim().main), moved));
+
+    right_click_workspace(c.target);
+    std::vector<std::string> left = c.names;
+    left.erase(left.begin() + c.target);
+    EXPECT_EQ(ini_sections(), left);
+    EXPECT_EQ(workspace_captions(), left);
+}
+
+std::vector<NamedWorkspaces> long_name_cases() {
+    std::vector<NamedWorkspaces> cases;
+    std::string ascii(300, 'W');
+    cases.push_back({"Ascii300AfterIts259", {ascii.substr(0, 259), ascii, "C"}, 1, 0});
+    cases.push_back({"Ascii300BeforeIts259", {ascii, ascii.substr(0, 259), "C"}, 0, 1});
+    cases.push_back({"Ascii2000", {std::string(2000, 'L'), std::string(259, 'L')}, 0, 1});
+    if (GetACP() == 932) {
+        /* 300 characters, 600 bytes; a 259-byte read keeps 129 of them. */
+        std::wstring wide;
+        for (int i = 0; i < 300; ++i) wide += static_cast<wchar_t>(L'\u3042' + i % 80);
+        cases.push_back({"Japanese300",
+                         {first_characters(wide, 129), sim_ansi(wide), "C"}, 1, 0});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LongWorkspaceNames,
+                         ::testing::ValuesIn(long_name_cases()),
+                         [](const ::testing::TestParamInfo<NamedWorkspaces> &info) {
+                             return std::string(info.param.name);
+                         });
+
+/* Section names match without regard to case, so a name that differs from
+ * a listed one only in case is that workspace: saved into under its own
+ * name and item, and deleted with it. */
+struct CaseVariant {
+    const char *name;
+    std::wstring listed;
+    std::wstring typed;
+};
+void PrintTo(const CaseVariant &c, std::ostream *out) { *out << c.name; }
+
+class NamesDifferingInCase : public SimTest,
+                             public ::testing::WithParamInterface<CaseVariant> {
+protected:
+    SimConfig Config() override {
+        return config_with_ini({"B", sim_ansi(GetParam().listed), "D"});
+    }
+};
+
+TEST_P(NamesDifferingInCase, AreOneWorkspace) {
+    const CaseVariant &c = GetParam();
+    const std::string listed = sim_ansi(c.listed), typed = sim_ansi(c.typed);
+    if (sim_wide(listed) != c.listed || sim_wide(typed) != c.typed)
+        GTEST_SKIP() << "not in this code page";
+    const std::vector<std::string> names = {"B", listed, "D"};
+    ASSERT_EQ(workspace_captions(), names);
+
+    RECT moved = {70, 60, 770, 580};
+    move_window(sim().main, moved);
+    ASSERT_EQ(save_as(typed).error, "");
+    EXPECT_EQ(workspace_captions(), names);
+    EXPECT_EQ(ini_sections(), names);
+    EXPECT_EQ(workspace_ids(), (std::vector<UINT>{0x8000, 0x8001, 0x8002}));
+
+    move_window(sim().main, kAwayRect);
+    sim_clear_debug_strings();
+    open_workspace(1);
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{listed});
+    EXPECT_TRUE(same_rect(window_rect(sim().main), moved))
+        << rect_text(window_rect(sim().main));
+
+    right_click_workspace(1);
+    EXPECT_EQ(workspace_captions(), (std::vector<std::string>{"B", "D"}));
+    EXPECT_EQ(ini_sections(), (std::vector<std::string>{"B", "D"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamesDifferingInCase,
+    ::testing::Values(CaseVariant{"Ascii", L"Work", L"work"},
+                      CaseVariant{"AsciiAllUpper", L"Work Space", L"WORK SPACE"},
+                      CaseVariant{"Accented", L"\u00c9mile \u0160", L"\u00e9MILE \u0161"},
+                      CaseVariant{"FullWidth", L"\uff37\uff4f\uff52\uff4b",
+                                  L"\uff57\uff2f\uff32\uff2b"},
+                      CaseVariant{"Greek", L"\u0391\u03b2", L"\u03b1\u0392"}),
+    [](const ::testing::TestParamInfo<CaseVariant> &info) {
+        return std::string(info.param.name);
+    });
+
+/* A name with '&' is shown as it is, its '&' doubled in the caption,
+ * while everything that reads the caption back gets the name itself. */
+class AmpersandNames : public SimTest {
+protected:
+    std::vector<std::string> names;
+
+    SimConfig Config() override {
+        names = {"A&B", "Cut & Roll", "A&&B", "&"};
+        if (GetACP() == 932) names.push_back(sim_ansi(L"カット&テロップ"));
+        SimConfig config = config_with_ini(names);
+        config.filters.push_back(filter_config("Cut&Roll", sized(200, 200, 200, 150)));
+        if (GetACP() == 932)
+            config.filters.push_back(
+                filter_config(sim_ansi(L"カット&テロップ"), sized(210, 210, 200, 150)));
+        return config;
+    }
+
+    std::vector<std::string> captions_of(const std::vector<std::string> &list) {
+        std::vector<std::string> captions;
+        for (const std::string &name : list) captions.push_back(caption_of(name));
+        return captions;
+    }
+};
+
+TEST_F(AmpersandNames, WorkspacesShowTheirNamesAndStandForThem) {
+    EXPECT_EQ(workspace_captions(), captions_of(names));
+    /* The host shows a registered text as a caption of its own menu. */
+    ASSERT_EQ(sim().commands.size(), 2u + names.size());
+    for (size_t k = 0; k < names.size(); ++k)
+        EXPECT_EQ(sim().commands[2 + k].text, caption_of(names[k])) << k;
+
+    for (size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        move_window(sim().main, kAwayRect);
+        sim_clear_debug_strings();
+        sim_host_command(0x8000 + static_cast<UINT>(k));
+        sim_pump();
+        EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{names[k]});
+        EXPECT_TRUE(same_rect(window_rect(sim().main),
+                              workspace_rect(static_cast<int>(k))));
+    }
+
+    /* Saved again under its name: the same workspace, no new item. */
+    ASSERT_EQ(save_as("A&B").error, "");
+    EXPECT_EQ(workspace_captions(), captions_of(names));
+    EXPECT_EQ(ini_sections(), names);
+
+    ASSERT_EQ(save_as("X&Y").error, "");
+    std::vector<std::string> more = names;
+    more.push_back("X&Y");
+    EXPECT_EQ(workspace_captions(), captions_of(more));
+    EXPECT_EQ(ini_sections(), more);
+
+    right_click_workspace(0);
+    more.erase(more.begin());
+    EXPECT_EQ(ini_sections(), more);
+    EXPECT_EQ(workspace_captions(), captions_of(more));
+}
+
+TEST_F(AmpersandNames, FilterWindowsShowTheirNamesInTheList) {
+    HMENU list = GetSubMenu(sim_plugin_menu(), 1);
+    ASSERT_EQ(GetMenuItemCount(list), static_cast<int>(sim().filters.size()));
+    for (size_t k = 0; k < sim().filters.size(); ++k) {
+        SCOPED_TRACE(sim().filters[k].name);
+        EXPECT_EQ(menu_text(list, static_cast<UINT>(k)), caption_of(sim().filters[k].name));
+        HWND window = sim().filters[k].window;
+        ShowWindow(window, SW_HIDE);
+        sim_command(IDM_WINDOW_FIRST + static_cast<UINT>(k));
+        sim_pump();
+        EXPECT_TRUE(IsWindowVisible(window));
+    }
+}
+
+}  // namespace

@@ -10,8 +10,14 @@
  * in the ANSI code page, so a character that the code page cannot hold
  * exactly is refused too: saved, it would turn into another character (on
  * a Western system, a full-width colon into a colon) or a question mark.
+ *
+ * Typing filters characters, but a name can also be proposed by the host
+ * or pasted: a name holding a control character is never accepted, since a
+ * line break written into the file would end the section line there and
+ * start lines of its own (keys, or another section).
  */
 #include "quillorn.h"
+#include "code_page.h"
 #include "resource.h"
 
 enum { NAME_LIMIT = 256 };
@@ -23,11 +29,7 @@ static BOOL is_refused(WCHAR character)
     for (const WCHAR *p = refused_characters; *p; p++)
         if (*p == character)
             return TRUE;
-    char ansi[2];
-    BOOL inexact = FALSE;
-    return !WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &character, 1, ansi, 2,
-                                NULL, &inexact) ||
-           inexact;
+    return !code_page_holds(character, GetACP());
 }
 
 static LRESULT CALLBACK name_edit_proc(HWND edit, UINT message, WPARAM wparam,
@@ -57,6 +59,9 @@ static BOOL accepted_name(HWND edit, char name[MAX_PATH])
     int length = GetWindowTextW(edit, text, MAX_PATH + 1);
     if (length > MAX_PATH - 1)
         return FALSE;
+    for (int i = 0; i < length; i++)
+        if (text[i] < 0x20 || text[i] == 0x7F)
+            return FALSE;
     const WCHAR *start = text;
     while (length > 0 && is_space(*start)) {
         start++;

@@ -3,6 +3,9 @@
  * asked for in the name dialog, open one, delete one; and Auto load, which
  * on the host's signal restores the workspace named by the checked entry of
  * the host's fifth menu.
+ *
+ * Every name is read from its menu item whole (ui/menu_caption.cpp), so a
+ * command acts on the workspace the item stands for.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -37,6 +40,21 @@ static void propose_name(FilterTable *table, void *context, char name[MAX_PATH])
         name[0] = '\0';
 }
 
+/* Listed only once it is in the file, so the menu never shows a workspace
+ * that a read-only file or a window-less host left unsaved. A name that
+ * matches a listed workspace's, as section names match, is a save into that
+ * workspace, under its own name and item. */
+static void save_named(const char *typed)
+{
+    HMENU menu = workspace_menu();
+    int position = menu ? find_menu_item(menu, typed) : -1;
+    char *listed = position >= 0 ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
+    const char *name = listed ? listed : typed;
+    if (save_workspace(name))
+        add_workspace_item(name);
+    free_text(listed);
+}
+
 void save_flow(FilterTable *table, void *context)
 {
     char name[MAX_PATH];
@@ -44,20 +62,18 @@ void save_flow(FilterTable *table, void *context)
     HWND main_window = state.main_entry.window;
     if (main_window)
         EnableWindow(main_window, FALSE);
-    INT_PTR result = run_name_dialog(table->instance, table->window, name);
-    /* Listed only once it is in the file, so the menu never shows a
-     * workspace that a read-only file or a window-less host left unsaved. */
-    if (result == IDOK && save_workspace(name))
-        add_workspace_item(name);
+    if (run_name_dialog(table->instance, table->window, name) == IDOK)
+        save_named(name);
     if (main_window)
         EnableWindow(main_window, TRUE);
 }
 
 void open_workspace_command(UINT id)
 {
-    char caption[MAX_PATH];
-    if (GetMenuStringA(workspace_menu(), id, caption, MAX_PATH, MF_BYCOMMAND) > 0)
-        load_workspace(caption);
+    char *name = read_menu_name(workspace_menu(), id, MF_BYCOMMAND);
+    if (name && name[0])
+        load_workspace(name);
+    free_text(name);
 }
 
 void delete_workspace_command(int position)
@@ -74,26 +90,40 @@ void on_host_notify(FilterTable *table, void *context, WPARAM wparam)
         auto_load();
 }
 
+static void load_named(HMENU workspaces, const char *wanted)
+{
+    int count = GetMenuItemCount(workspaces);
+    for (int j = 0; j < count; j++) {
+        char *name = read_menu_name(workspaces, j, MF_BYPOSITION);
+        if (name && name[0] && lstrcmpA(name, wanted) == 0)
+            load_workspace(name);
+        free_text(name);
+    }
+}
+
+/* The host's entries end at a separator. An entry is told from one by its
+ * type: GetMenuState puts a submenu's item count in its high byte, where a
+ * count of 8 to 15 (24 to 31, ...) sets the separator's bit. A caption is
+ * read as a name, so an entry matches a workspace of the same name whether
+ * the host doubles an '&' in its captions or not. */
 void auto_load(void)
 {
     HMENU host = GetSubMenu(GetMenu(state.main_entry.window), HOST_PROFILE_MENU);
     HMENU workspaces = workspace_menu();
     if (!host || !workspaces)
         return;
-    char wanted[MAX_PATH];
-    char caption[MAX_PATH];
     int host_count = GetMenuItemCount(host);
     for (int i = 0; i < host_count; i++) {
-        UINT item = GetMenuState(host, i, MF_BYPOSITION);
-        if (item & MF_SEPARATOR)
+        MENUITEMINFOW item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_STATE;
+        if (!GetMenuItemInfoW(host, i, TRUE, &item) || (item.fType & MFT_SEPARATOR))
             return;
-        if (!(item & MF_CHECKED) ||
-            GetMenuStringA(host, i, wanted, MAX_PATH, MF_BYPOSITION) <= 0)
+        if (!(item.fState & MFS_CHECKED))
             continue;
-        int count = GetMenuItemCount(workspaces);
-        for (int j = 0; j < count; j++)
-            if (GetMenuStringA(workspaces, j, caption, MAX_PATH, MF_BYPOSITION) > 0 &&
-                lstrcmpA(caption, wanted) == 0)
-                load_workspace(caption);
+        char *wanted = read_menu_name(host, i, MF_BYPOSITION);
+        if (wanted && wanted[0])
+            load_named(workspaces, wanted);
+        free_text(wanted);
     }
 }

@@ -7,6 +7,11 @@
  * A workspace id is never given twice in one run. The host keeps showing a
  * shortcut registered at start under the name it was registered with, so an
  * id freed by a deletion must not come back for another workspace.
+ *
+ * Items show their names with every '&' doubled (ui/menu_caption.cpp). The
+ * host puts a registered command's text into its own menu as a caption, so
+ * a workspace's shortcut is registered under that doubled caption too: the
+ * host then shows the name as it is, not with its next letter underlined.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -21,10 +26,11 @@ HMENU workspace_menu(void)
 
 static void register_menu_command(FilterTable *table, HMENU file, UINT id, int key)
 {
-    char caption[256];
-    if (GetMenuStringA(file, id, caption, sizeof caption, MF_BYCOMMAND) > 0)
+    char *caption = read_menu_caption(file, id, MF_BYCOMMAND);
+    if (caption && caption[0])
         table->services->register_command(table, caption, table->window, id,
                                           key, FILE_MODIFIER);
+    free_text(caption);
 }
 
 void register_file_commands(FilterTable *table)
@@ -47,12 +53,17 @@ void build_workspace_menu(FilterTable *table)
     RemoveMenu(menu, 0, MF_BYPOSITION);
     UINT k = 0;
     for (const char *name = sections; *name && k < IDM_WORKSPACE_LIMIT - IDM_WORKSPACE_FIRST;
-         name += lstrlenA(name) + 1, k++) {
-        AppendMenuA(menu, MF_STRING, IDM_WORKSPACE_FIRST + k, name);
+         name += lstrlenA(name) + 1) {
+        char *caption = menu_caption_of(name);
+        if (!caption)
+            continue;
+        AppendMenuA(menu, MF_STRING, IDM_WORKSPACE_FIRST + k, caption);
         if (k < SHORTCUT_COUNT)
-            table->services->register_command(table, name, table->window,
+            table->services->register_command(table, caption, table->window,
                                               IDM_WORKSPACE_FIRST + k,
                                               VK_F1 + k, SHORTCUT_MODIFIER);
+        free_text(caption);
+        k++;
     }
     state.next_workspace_id = IDM_WORKSPACE_FIRST + k;
     state.registered_ids = k < SHORTCUT_COUNT ? k : UINT(SHORTCUT_COUNT);
@@ -77,9 +88,11 @@ void add_workspace_item(const char *name)
     HMENU menu = workspace_menu();
     if (!menu || find_menu_item(menu, name) >= 0)
         return;
-    UINT id = new_workspace_id(menu);
+    char *caption = menu_caption_of(name);
+    UINT id = caption ? new_workspace_id(menu) : 0;
     if (id)
-        AppendMenuA(menu, MF_STRING, id, name);
+        AppendMenuA(menu, MF_STRING, id, caption);
+    free_text(caption);
 }
 
 void remove_workspace_item(int position)
@@ -87,19 +100,24 @@ void remove_workspace_item(int position)
     HMENU menu = workspace_menu();
     if (!menu)
         return;
-    char caption[MAX_PATH];
-    if (GetMenuStringA(menu, position, caption, MAX_PATH, MF_BYPOSITION) > 0)
-        delete_workspace(caption);
+    char *name = read_menu_name(menu, position, MF_BYPOSITION);
+    if (name && name[0])
+        delete_workspace(name);
+    free_text(name);
     RemoveMenu(menu, position, MF_BYPOSITION);
 }
 
-int find_menu_item(HMENU menu, const char *caption)
+/* The first item standing for a workspace of that name, as the profile
+ * functions match section names. */
+int find_menu_item(HMENU menu, const char *name)
 {
-    char text[MAX_PATH];
     int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; i++)
-        if (GetMenuStringA(menu, i, text, MAX_PATH, MF_BYPOSITION) > 0 &&
-            lstrcmpA(text, caption) == 0)
+    for (int i = 0; i < count; i++) {
+        char *item = read_menu_name(menu, i, MF_BYPOSITION);
+        BOOL same = item && item[0] && same_workspace_name(item, name);
+        free_text(item);
+        if (same)
             return i;
+    }
     return -1;
 }

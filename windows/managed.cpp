@@ -19,6 +19,16 @@ static BOOL CALLBACK find_exdlg(HWND window, LPARAM found)
     return FALSE;
 }
 
+/* The item shows the name as it is ('&' doubled). Item position k stands
+ * for entry k, so without the memory for the caption the name itself is
+ * shown rather than no item. */
+static void list_window(HMENU list, UINT id, const char *name)
+{
+    char *caption = menu_caption_of(name);
+    AppendMenuA(list, MF_STRING, id, caption ? caption : name);
+    free_text(caption);
+}
+
 void discover_windows(FilterTable *table)
 {
     state.main_entry.window = GetWindow(table->window, GW_OWNER);
@@ -41,7 +51,7 @@ void discover_windows(FilterTable *table)
         /* Past 4,096 entries an id would reach the fixed commands: such a
          * window is still saved and restored, just not listed. */
         if (list && k < IDM_WINDOW_LIMIT - IDM_WINDOW_FIRST)
-            AppendMenuA(list, MF_STRING, IDM_WINDOW_FIRST + k, record->name);
+            list_window(list, IDM_WINDOW_FIRST + k, record->name);
         state.entries[k++] = record;
     }
     state.entry_count = k;

@@ -8,14 +8,40 @@
 #include "quillorn.h"
 #include <shlwapi.h>
 
+#include "code_page.h"
+
 enum { FIRST_READ_SIZE = 256, LAST_READ_SIZE = 1048576 };
+
+/* The path in the ANSI code page, exactly: a character the code page lacks
+ * would come out as a question mark or as a look-alike, naming no file or
+ * another one. Such a path may still have an exact short (8.3) form; on a
+ * volume without short names the plug-in stays without a file. */
+static BOOL exact_module_path(HINSTANCE instance, char module[MAX_PATH])
+{
+    WCHAR wide[MAX_PATH];
+    DWORD length = GetModuleFileNameW(instance, wide, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return FALSE;
+    UINT code_page = GetACP();
+    int bytes = exact_ansi(wide, length, module, MAX_PATH - 1, code_page);
+    if (bytes <= 0) {
+        WCHAR short_path[MAX_PATH];
+        length = GetShortPathNameW(wide, short_path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            return FALSE;
+        bytes = exact_ansi(short_path, length, module, MAX_PATH - 1, code_page);
+        if (bytes <= 0)
+            return FALSE;
+    }
+    module[bytes] = '\0';
+    return TRUE;
+}
 
 BOOL form_ini_path(HINSTANCE instance)
 {
     char module[MAX_PATH];
     state.ini_path[0] = '\0';
-    DWORD length = GetModuleFileNameA(instance, module, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    if (!exact_module_path(instance, module))
         return FALSE;
     lstrcpynA(state.ini_path, module, MAX_PATH);
     /* A library that is itself called *.ini would otherwise be its own
@@ -74,4 +100,41 @@ char *quote_key(const char *name)
     lstrcpynA(key + 1, name, length + 1);
     key[length + 1] = '"';
     return key;
+}
+
+/* Section names match without regard to case. Wine's profile functions
+ * fold ASCII letters only; Windows documents a case-insensitive match and
+ * may fold more (accented and full-width letters). Names are matched here
+ * as the wider of the two: a save under a name that matches an existing
+ * workspace goes into that workspace, under its own name, so matching more
+ * than the platform does never writes two sections for one item, while
+ * matching less would. Letters pair in UTF-16 when either their upper or
+ * their lower cases agree. Without the memory for that, bytes must agree. */
+BOOL same_workspace_name(const char *a, const char *b)
+{
+    int length_a = MultiByteToWideChar(CP_ACP, 0, a, -1, NULL, 0);
+    int length_b = MultiByteToWideChar(CP_ACP, 0, b, -1, NULL, 0);
+    if (length_a != length_b)
+        return FALSE;
+    WCHAR *wide = static_cast<WCHAR *>(GlobalAlloc(GPTR, 2 * length_a * sizeof(WCHAR)));
+    if (length_a <= 0 || !wide) {
+        free_text(wide);
+        while (*a && *a == *b) {
+            a++;
+            b++;
+        }
+        return *a == *b;
+    }
+    WCHAR *wide_b = wide + length_a;
+    MultiByteToWideChar(CP_ACP, 0, a, -1, wide, length_a);
+    MultiByteToWideChar(CP_ACP, 0, b, -1, wide_b, length_b);
+    BOOL same = TRUE;
+    for (int i = 0; same && i < length_a; i++) {
+        UINT_PTR x = wide[i], y = wide_b[i];
+        same = x == y ||
+               CharUpperW(reinterpret_cast<LPWSTR>(x)) == CharUpperW(reinterpret_cast<LPWSTR>(y)) ||
+               CharLowerW(reinterpret_cast<LPWSTR>(x)) == CharLowerW(reinterpret_cast<LPWSTR>(y));
+    }
+    GlobalFree(wide);
+    return same;
 }

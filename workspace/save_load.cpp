@@ -74,13 +74,31 @@ BOOL save_workspace(const char *name)
     return written;
 }
 
+/* The longest key that can name a window: "/exdlg", or the longest of the
+ * names the host gave its filters, in double quotes. A longer key in the
+ * file names nothing, and is passed over before its value is asked for:
+ * the profile functions are not safe with keys of tens of thousands of
+ * characters (one faults inside the platform). */
+static int longest_window_key(void)
+{
+    int longest = lstrlenA(state.exdlg_entry.name);
+    for (int k = 0; k < state.entry_count; k++) {
+        const char *name = entry_name(k);
+        int length = name ? lstrlenA(name) + 2 : 0;
+        if (length > longest)
+            longest = length;
+    }
+    return longest;
+}
+
 static BOOL load_key_by_key(const char *name)
 {
     char *keys = read_profile_text(name, NULL);
     if (!keys)
         return FALSE;
+    int longest = longest_window_key();
     for (const char *key = keys; *key; key += lstrlenA(key) + 1) {
-        char *value = read_profile_text(name, key);
+        char *value = lstrlenA(key) <= longest ? read_profile_text(name, key) : NULL;
         if (!value)
             continue;
         apply_entry(key, value);
