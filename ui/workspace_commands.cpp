@@ -46,9 +46,18 @@ void save_flow(FilterTable *table, void *context)
         EnableWindow(main_window, FALSE);
     INT_PTR result = run_name_dialog(table->instance, table->window, name);
     /* Listed only once it is in the file, so the menu never shows a
-     * workspace that a read-only file or a window-less host left unsaved. */
-    if (result == IDOK && save_workspace(name))
+     * workspace that a read-only file or a window-less host left unsaved.
+     * Undo needs the section's lines as they were before. */
+    UndoStep step = {};
+    BOOL captured = result == IDOK && capture_section(name, &step);
+    if (result == IDOK && save_workspace(name)) {
         add_workspace_item(name);
+        step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
+        step.name = copy_text(name);
+        if (captured && step.name)
+            record_undo(&step);
+    }
+    release_step(&step);
     if (main_window)
         EnableWindow(main_window, TRUE);
 }
@@ -60,9 +69,30 @@ void open_workspace_command(UINT id)
         load_workspace(caption);
 }
 
-void delete_workspace_command(int position)
+/* The item goes only once its section has left the file, so that a file
+ * that cannot be written keeps both; an item whose section is already gone
+ * goes without a write. */
+BOOL delete_workspace_command(int position)
 {
-    remove_workspace_item(position);
+    HMENU menu = workspace_menu();
+    char *name = menu ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
+    if (!name)
+        return FALSE;
+    UndoStep step = {UNDO_DELETE};
+    step.menu_position = position;
+    step.menu_id = GetMenuItemID(menu, position);
+    BOOL captured = capture_section(name, &step);
+    BOOL deleted = (captured && !step.lines) || delete_workspace(name);
+    if (deleted) {
+        RemoveMenu(menu, position, MF_BYPOSITION);
+        step.name = name;
+        name = NULL;
+        if (captured && step.lines)
+            record_undo(&step);
+    }
+    release_step(&step);
+    free_text(name);
+    return deleted;
 }
 
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam)

@@ -4,7 +4,8 @@
  * host's menus: Open all, Close all, and one shortcut (F1 to F12) for each
  * of the first twelve workspaces.
  *
- * A workspace id is never given twice in one run. The host keeps showing a
+ * A workspace id is never given twice in one run; an item that is renamed,
+ * moved or put back by Undo keeps the one it had. The host keeps showing a
  * shortcut registered at start under the name it was registered with, so an
  * id freed by a deletion must not come back for another workspace.
  */
@@ -82,15 +83,58 @@ void add_workspace_item(const char *name)
         AppendMenuA(menu, MF_STRING, id, name);
 }
 
-void remove_workspace_item(int position)
+/* An item put back where it was keeps the id it had, so a host shortcut
+ * registered for it at start loads it again; only an id that another item
+ * has taken meanwhile is replaced with a new one. */
+void insert_workspace_item(int position, UINT id, const char *name)
 {
     HMENU menu = workspace_menu();
-    if (!menu)
+    char *caption = menu_caption_of(name);
+    if (!menu || !caption || find_menu_item(menu, name) >= 0) {
+        free_text(caption);
         return;
-    char caption[MAX_PATH];
-    if (GetMenuStringA(menu, position, caption, MAX_PATH, MF_BYPOSITION) > 0)
-        delete_workspace(caption);
-    RemoveMenu(menu, position, MF_BYPOSITION);
+    }
+    if (GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        id = new_workspace_id(menu);
+    if (id)
+        InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, caption);
+    free_text(caption);
+}
+
+/* The item keeps its id: a host shortcut registered for the workspace goes
+ * on loading it under its new name. */
+void rename_workspace_item(const char *name, const char *new_name)
+{
+    HMENU menu = workspace_menu();
+    int position = menu ? find_menu_item(menu, name) : -1;
+    char *caption = menu_caption_of(new_name);
+    if (position >= 0 && caption)
+        ModifyMenuA(menu, position, MF_BYPOSITION | MF_STRING,
+                    GetMenuItemID(menu, position), caption);
+    free_text(caption);
+}
+
+/* The item goes before the one named `before`, or last without one. */
+void move_workspace_item(const char *name, const char *before)
+{
+    HMENU menu = workspace_menu();
+    int position = menu ? find_menu_item(menu, name) : -1;
+    char *caption = menu_caption_of(name);
+    if (position >= 0 && caption) {
+        UINT id = GetMenuItemID(menu, position);
+        RemoveMenu(menu, position, MF_BYPOSITION);
+        int target = before ? find_menu_item(menu, before) : -1;
+        InsertMenuA(menu, target >= 0 ? target : -1, MF_BYPOSITION | MF_STRING, id, caption);
+    }
+    free_text(caption);
+}
+
+void remove_workspace_item_named(const char *name)
+{
+    HMENU menu = workspace_menu();
+    int position = menu ? find_menu_item(menu, name) : -1;
+    if (position >= 0)
+        RemoveMenu(menu, position, MF_BYPOSITION);
 }
 
 int find_menu_item(HMENU menu, const char *caption)
