@@ -92,6 +92,13 @@ default" "$(sed -n 's/^dialog-proposed //p' "$full")"
   same "the plug-in loaded Editing (F1), then Review (Auto load), and nothing else" \
     "Editing
 Review" "$(sed -n 's/^debug //p' "$full")"
+  same "Manage workspaces renamed Review to Review 2 in its place, and Undo named the rename and brought Review back" \
+    "Review
+Editing
+Review 2
+Undo rename \"Review 2\"
+Editing
+Review" "$(sed -n 's/^rename-proposed //p; s/^workspace after-rename //p; s/^undo-caption //p; s/^workspace after-undo //p' "$full")"
   same "the plug-in stored Auto load as checked when the host last quit" \
     "auto_load 8" "$(sed -n 's/^setting //p' "$full" | tail -1)"
 else
@@ -116,7 +123,7 @@ screen=$(sed -n 's/^screen //p' "$full" 2>/dev/null | head -1)
 shots=(arrangement-saved arrangement-scrambled arrangement-restored arrangement-auto-load)
 for lang in en ja; do
   for menu in file list workspace options; do shots+=("menu-$menu-$lang"); done
-  shots+=("host-commands-$lang" "name-dialog-$lang")
+  shots+=("host-commands-$lang" "name-dialog-$lang" "manage-dialog-$lang")
 done
 for name in "${shots[@]}"; do
   png=$demo/$name.png
