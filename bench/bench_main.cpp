@@ -20,7 +20,7 @@
  *   undo_move, undo_rename   File > Undo of such a move, and of a rename
  *             made in the dialog (the same rewrite without the list)
  *             vs., for all three, reading the file and writing it whole
- *             into a temporary file that then replaces it
+ *             into a temporary file, flushed, that then replaces it
  *
  * Wine keeps a parsed profile file in memory only while the file is older
  * than 2.1 s; a younger file is parsed again at every profile call. So
@@ -565,14 +565,20 @@ void session_figures(int sections, int windows) {
     sim_stop();
 }
 
-/* The least a whole-file rewrite does: read the file, write it whole
- * beside it, put the new file in its place. */
+/* The least a whole-file rewrite that survives a crash does: read the
+ * file, write it whole beside it and flush it to disk, put the new file in
+ * its place. */
 double bare_rewrite() {
     double t0 = now_ms();
     std::string bytes;
     sim_read_file(sim_ini_path(), bytes);
     std::string temporary = sim().folder + "\\bench.tmp";
-    sim_write_file(temporary, bytes);
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
     MoveFileExA(temporary.c_str(), sim_ini_path().c_str(),
                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return now_ms() - t0;

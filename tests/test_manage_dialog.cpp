@@ -291,6 +291,24 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
     EXPECT_EQ(folder_files(), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
 }
 
+/* A rename and a move made, then the file edited by hand: Undo leaves the
+ * hand's bytes alone and has nothing left to offer. */
+TEST_F(ManageDialog, UndoLeavesAFileEditedMeanwhileAlone) {
+    in_dialog([](HWND dialog) {
+        ASSERT_TRUE(rename_row(dialog, 0, "A", "Alpha"));
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+    });
+    EXPECT_EQ(undo_caption(), undo_caption_for("move", "Alpha"));
+    const std::string edited = replaced(sim_ini_bytes(), "/main=1 52 43 646 484", "/main=1 1 2 300 200");
+    sim_write_ini(edited);
+    std::vector<std::string> captions = workspace_captions();
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), edited);
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_TRUE(undo_grayed());
+}
+
 TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
     in_dialog([](HWND dialog) {

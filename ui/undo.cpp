@@ -96,7 +96,9 @@ static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
 
 static BOOL take_back(const WorkspaceFile *file, const UndoStep *step)
 {
-    int i = find_section(file, step->name);
+    int i = step->kind == UNDO_SAVE_NEW || step->kind == UNDO_SAVE_OVER
+                ? find_section(file, step->name)
+                : -1;
     switch (step->kind) {
     case UNDO_DELETE:
         return put_back(file, step);

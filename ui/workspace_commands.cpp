@@ -70,8 +70,9 @@ void open_workspace_command(UINT id)
 }
 
 /* The item goes only once its section has left the file, so that a file
- * that cannot be written keeps both; an item whose section is already gone
- * goes without a write. */
+ * that cannot be written keeps both. An item whose section is no longer
+ * there goes in any case; the profile functions are still asked to delete
+ * it, in case they read the file otherwise. */
 BOOL delete_workspace_command(int position)
 {
     HMENU menu = workspace_menu();
@@ -82,7 +83,7 @@ BOOL delete_workspace_command(int position)
     step.menu_position = position;
     step.menu_id = GetMenuItemID(menu, position);
     BOOL captured = capture_section(name, &step);
-    BOOL deleted = (captured && !step.lines) || delete_workspace(name);
+    BOOL deleted = delete_workspace(name) || (captured && !step.lines);
     if (deleted) {
         RemoveMenu(menu, position, MF_BYPOSITION);
         step.name = name;

@@ -91,7 +91,7 @@ static BOOL find_sections(WorkspaceFile *file)
         while (p < end && is_blank(b[p]))
             p++;
         DWORD close = end;
-        while (close > p && b[close - 1] != ']')
+        while (p < end && b[p] == '[' && close > p && b[close - 1] != ']')
             close--;
         if (p < end && b[p] == '[' && close > p + 1) {
             if (file->count > 0)
