@@ -17,7 +17,7 @@
 #include "quillorn.h"
 #include <shlwapi.h>
 
-enum { FILE_LIMIT = 256 * 1048576 };
+enum { FILE_LIMIT = 64 * 1048576 };
 
 struct Piece {
     const char *bytes;
@@ -76,10 +76,11 @@ static void add_section(WorkspaceFile *file, DWORD start, DWORD name_start, DWOR
 /* The sections, with each one's end at the next section line of any name. */
 static BOOL find_sections(WorkspaceFile *file)
 {
-    int lines = 1;
+    /* Every section line holds a '['. */
+    DWORD brackets = 1;
     for (DWORD i = 0; i < file->size; i++)
-        lines += file->bytes[i] == '\n';
-    file->sections = static_cast<SectionSpan *>(GlobalAlloc(GPTR, lines * sizeof(SectionSpan)));
+        brackets += file->bytes[i] == '[';
+    file->sections = static_cast<SectionSpan *>(GlobalAlloc(GPTR, brackets * sizeof(SectionSpan)));
     if (!file->sections)
         return FALSE;
     const char *b = file->bytes;
@@ -101,17 +102,14 @@ static BOOL find_sections(WorkspaceFile *file)
                 name_start++;
             while (name_end > name_start && is_blank(b[name_end - 1]))
                 name_end--;
-            /* An unnamed section keeps its lines out of the one before. */
             add_section(file, start, name_start, name_end);
-            if (name_start == name_end)
-                file->sections[file->count - 1].name_start = file->sections[file->count - 1].name_end = 0;
         }
         start = end + 1;
     }
-    /* Drop the unnamed ones now that they have ended the others. */
+    /* An unnamed section has ended the one before it; now it goes. */
     int kept = 0;
     for (int i = 0; i < file->count; i++)
-        if (file->sections[i].name_end > 0)
+        if (file->sections[i].name_start < file->sections[i].name_end)
             file->sections[kept++] = file->sections[i];
     file->count = kept;
     return TRUE;
