@@ -94,6 +94,22 @@ TEST_F(UndoTest, StepsComeBackLastFirstThenNothingIsLeft) {
     EXPECT_EQ(sim_ini_bytes(), original);
 }
 
+/* A deletion takes the first of two sections of one name; its undo puts
+ * those lines back before the second. */
+TEST_F(UndoTest, ADeletedFirstOfTwoSectionsOfOneNameComesBack) {
+    const std::string ini = "[A]\r\n/main=1 30 25 640 480\r\n"
+                            "[B]\r\n/main=1 41 34 643 482\r\n"
+                            "[A]\r\nsecond=1\r\n";
+    ASSERT_TRUE(Restart(with_ini(ini)));
+    std::vector<std::string> captions = workspace_captions();
+    right_click_workspace(0);
+    EXPECT_EQ(sim_ini_bytes(), "[B]\r\n/main=1 41 34 643 482\r\n[A]\r\nsecond=1\r\n");
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), ini);
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_TRUE(undo_grayed());
+}
+
 /* The item comes back with its id, so the host shortcut registered for it
  * at start loads it again, and the next start gives it the same key. */
 TEST_F(UndoTest, ARestoredWorkspaceKeepsItsShortcut) {

@@ -82,11 +82,12 @@ static BOOL names_section(const WorkspaceFile *file, int i, const char *name)
     return same;
 }
 
+/* A second section of the same name may still be there (a deletion takes
+ * the first); the lines go back before it all the same. */
 static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
 {
     int place = step->place < file->count ? step->place : file->count;
-    if (find_section(file, step->name) >= 0 ||
-        !put_section(file, place, step->lines, step->lines_size, FALSE))
+    if (!put_section(file, place, step->lines, step->lines_size, FALSE))
         return FALSE;
     int count = GetMenuItemCount(workspace_menu());
     insert_workspace_item(step->menu_position < count ? step->menu_position : count,
@@ -119,7 +120,7 @@ static BOOL take_back(const WorkspaceFile *file, const UndoStep *step)
     return FALSE;
 }
 
-/* A step that cannot be applied now (the file is locked) stays for another
+/* A step that cannot be written now (the file is locked) stays for another
  * try; nothing was changed. */
 void undo_last(void)
 {

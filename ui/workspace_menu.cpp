@@ -85,12 +85,13 @@ void add_workspace_item(const char *name)
 
 /* An item put back where it was keeps the id it had, so a host shortcut
  * registered for it at start loads it again; only an id that another item
- * has taken meanwhile is replaced with a new one. */
+ * has taken meanwhile is replaced with a new one. It goes back even beside
+ * an item of the same name, as it was before it went. */
 void insert_workspace_item(int position, UINT id, const char *name)
 {
     HMENU menu = workspace_menu();
     char *caption = menu_caption_of(name);
-    if (!menu || !caption || find_menu_item(menu, name) >= 0) {
+    if (!menu || !caption) {
         free_text(caption);
         return;
     }
