@@ -165,10 +165,10 @@ README-ja.txt" "$(unzip -Z1 "$package" | sort)"
   fi
   topics_en=("Quillorn.dll" "plug-in folder" "Save Workspace" "Open all" "Close all"
              "F1 to F12" "Auto load" "exactly" "Right-click" "Quillorn.ini" "topmost"
-             "Opacity" "Uninstalling")
+             "Opacity" "Uninstalling" "Undo" "Manage workspaces")
   topics_ja=("Quillorn.dll" "プラグインフォルダ" "現在の配置を保存" "すべて開く" "すべて閉じる"
              "F1～F12" "自動読込" "まったく同じ名前" "右クリック" "Quillorn.ini" "最前面"
-             "不透明度" "アンインストール")
+             "不透明度" "アンインストール" "元に戻す" "配置の管理")
   for lang in en ja; do
     text=$(unzip -p "$package" "README-$lang.txt")
     expected=$(printf '\xef\xbb\xbf'; sed 's/$/\r/' "docs/guide-$lang.md")
@@ -180,7 +180,7 @@ README-ja.txt" "$(unzip -Z1 "$package" | sort)"
     declare -n topics=topics_$lang
     missing=()
     for topic in "${topics[@]}"; do grep -qF -- "$topic" <<<"$text" || missing+=("$topic"); done
-    same "README-$lang.txt covers installing, the menus, saving, restoring, the shortcuts, Auto load, deleting, the INI file and uninstalling" \
+    same "README-$lang.txt covers installing, the menus, saving, restoring, the shortcuts, Auto load, deleting, the INI file, uninstalling, Undo and Manage workspaces" \
       "" "${missing[*]}"
     unset -n topics
   done
