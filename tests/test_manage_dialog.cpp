@@ -291,6 +291,20 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
     EXPECT_EQ(folder_files(), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
 }
 
+/* The file that takes the old one's place has its attributes. */
+TEST_F(ManageDialog, AHiddenFileStaysHidden) {
+    ASSERT_TRUE(SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_HIDDEN));
+    in_dialog([](HWND dialog) {
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+    });
+    EXPECT_EQ(ini_sections()[1], "A");
+    DWORD attributes = GetFileAttributesA(sim_ini_path().c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
+    SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 /* A rename and a move made, then the file edited by hand: Undo leaves the
  * hand's bytes alone and has nothing left to offer. */
 TEST_F(ManageDialog, UndoLeavesAFileEditedMeanwhileAlone) {

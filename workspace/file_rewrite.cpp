@@ -228,6 +228,9 @@ static BOOL replace_file(const Piece *pieces, int count)
         written = FlushFileBuffers(file) && written;
         CloseHandle(file);
     }
+    /* A hidden file stays hidden. */
+    if (written && attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(temporary, attributes);
     if (written && MoveFileExA(temporary, state.ini_path,
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return TRUE;
