@@ -14,6 +14,13 @@
  *             WritePrivateProfileSectionA of the section text it writes
  *   init      plugin_init (the Workspace submenu) on a file not yet parsed
  *             vs. one read of the section list
+ *   move      the Manage workspaces dialog's Move down on the middle
+ *             section (the file rewritten, the submenu item moved, the
+ *             dialog's list read again)
+ *   undo_move, undo_rename   File > Undo of such a move, and of a rename
+ *             made in the dialog (the same rewrite without the list)
+ *             vs., for all three, reading the file and writing it whole
+ *             into a temporary file, flushed, that then replaces it
  *
  * Wine keeps a parsed profile file in memory only while the file is older
  * than 2.1 s; a younger file is parsed again at every profile call. So
@@ -558,6 +565,106 @@ void session_figures(int sections, int windows) {
     sim_stop();
 }
 
+/* The least a whole-file rewrite that survives a crash does: read the
+ * file, write it whole beside it and flush it to disk, put the new file in
+ * its place. */
+double bare_rewrite() {
+    double t0 = now_ms();
+    std::string bytes;
+    sim_read_file(sim_ini_path(), bytes);
+    std::string temporary = sim().folder + "\\bench.tmp";
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+    MoveFileExA(temporary.c_str(), sim_ini_path().c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return now_ms() - t0;
+}
+
+void select_row(HWND dialog, int row) {
+    HWND list = GetDlgItem(dialog, IDC_MANAGE_LIST);
+    SendMessageA(list, LB_SETCURSEL, row, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MANAGE_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+/* Runs `script` in the Manage workspaces dialog, then closes it. */
+void in_manage_dialog(const std::function<void(HWND)> &script) {
+    sim_run_with_dialog([] { sim_command(IDM_MANAGE_WORKSPACES); },
+                        [&](HWND dialog) {
+                            script(dialog);
+                            SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+                        },
+                        600000);
+}
+
+/* The name dialog the Rename button opens over the Manage dialog: a thread
+ * timer finds it inside its own loop and gives it the new name. */
+std::string pending_name;
+BOOL CALLBACK find_name_dialog(HWND window, LPARAM out) {
+    if (!GetDlgItem(window, IDC_NAME_EDIT)) return TRUE;
+    *reinterpret_cast<HWND *>(out) = window;
+    return FALSE;
+}
+VOID CALLBACK name_dialog_tick(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_name_dialog, reinterpret_cast<LPARAM>(&found));
+    if (!found || pending_name.empty()) return;
+    KillTimer(nullptr, timer);
+    SetDlgItemTextA(found, IDC_NAME_EDIT, pending_name.c_str());
+    pending_name.clear();
+    SendMessageA(GetDlgItem(found, IDOK), BM_CLICK, 0, 0);
+}
+
+void rename_in_dialog(HWND dialog, int row, const std::string &name) {
+    select_row(dialog, row);
+    pending_name = name;
+    SetTimer(nullptr, 0, 20, name_dialog_tick);
+    SendMessageA(GetDlgItem(dialog, IDC_MANAGE_RENAME), BM_CLICK, 0, 0);
+}
+
+void manage_figures(int sections, int windows) {
+    if (!start(sections, windows)) return;
+    const int row = sections / 2;
+    figure(sections, windows, "move", [&](int) {
+        Sample sample = {};
+        in_manage_dialog([&](HWND dialog) {
+            select_row(dialog, row);
+            double t0 = now_ms();
+            SendMessageA(GetDlgItem(dialog, IDC_MANAGE_DOWN), BM_CLICK, 0, 0);
+            sample.dll = now_ms() - t0;
+        });
+        sample.bare = bare_rewrite();
+        sim_command(IDM_UNDO);
+        return sample;
+    });
+    figure(sections, windows, "undo_move", [&](int) {
+        Sample sample = {};
+        in_manage_dialog([&](HWND dialog) {
+            select_row(dialog, row);
+            SendMessageA(GetDlgItem(dialog, IDC_MANAGE_DOWN), BM_CLICK, 0, 0);
+        });
+        double t0 = now_ms();
+        sim_command(IDM_UNDO);
+        sample.dll = now_ms() - t0;
+        sample.bare = bare_rewrite();
+        return sample;
+    });
+    figure(sections, windows, "undo_rename", [&](int) {
+        Sample sample = {};
+        in_manage_dialog([&](HWND dialog) { rename_in_dialog(dialog, row, "Renamed"); });
+        double t0 = now_ms();
+        sim_command(IDM_UNDO);
+        sample.dll = now_ms() - t0;
+        sample.bare = bare_rewrite();
+        return sample;
+    });
+    sim_stop();
+}
+
 std::vector<int> parse_list(const char *text) {
     std::vector<int> values;
     for (const char *p = text; *p;) {
@@ -592,6 +699,7 @@ int main(int argc, char **argv) {
         for (int sections : options.sections) {
             init_figure(sections, windows);
             session_figures(sections, windows);
+            manage_figures(sections, windows);
         }
     return 0;
 }

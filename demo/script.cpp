@@ -9,6 +9,9 @@
  *                                               the INI file has it (UTF-8)
  *   command TAG ID KEY_CODE MODIFIER TEXT       a command the plug-in registered
  *   workspace TAG CAPTION                       an item of its Workspace menu
+ *   rename-proposed NAME                        the name dialog's proposal in
+ *                                               the Manage workspaces dialog
+ *   undo-caption TEXT                           the File menu's Undo item
  *   debug TEXT                                  the plug-in's debugger output
  *   shot NAME WIDTH HEIGHT                      a screenshot taken as NAME.png
  *   check ok|failed TEXT                        the session's own verdicts
@@ -16,7 +19,7 @@
  *
  * Screenshots: the session writes OUT_DIR/shot.request ("NAME X Y W H") and
  * waits until scripts/demo.sh has taken the picture and removed the file.
- * Modal loops (menus, the name dialog) are driven from a thread timer, which
+ * Modal loops (menus, the dialogs) are driven from a thread timer, which
  * keeps firing inside them.
  */
 #include "demo_host.h"
@@ -284,6 +287,30 @@ HWND find_thread_window(const char *class_name) {
 
 HWND open_popup() { return find_thread_window("#32768"); }
 HWND open_dialog() { return find_thread_window("#32770"); }
+
+struct DialogSearch {
+    int control;
+    HWND found;
+};
+
+BOOL CALLBACK match_dialog(HWND window, LPARAM data) {
+    DialogSearch *search = reinterpret_cast<DialogSearch *>(data);
+    char name[32];
+    if (IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
+        lstrcmpA(name, "#32770") == 0 && GetDlgItem(window, search->control)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* The open dialog that has that control: the Manage workspaces dialog and
+ * the name dialog it opens are both up at once. */
+HWND open_dialog_with(int control) {
+    DialogSearch search = {control, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), match_dialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 /* Ends whatever modal loop a stuck step left open. */
 void close_modal() {
@@ -578,6 +605,100 @@ void shoot_menus() {
     run_stages(stages, 60000, "showing the menus");
 }
 
+/* Where the item with that command id is in the popup. */
+int menu_position(HMENU menu, UINT id) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (GetMenuItemID(menu, i) == id) return i;
+    return -1;
+}
+
+std::string menu_caption(UINT id) {
+    wchar_t text[300] = {};
+    GetMenuStringW(sim_plugin_menu(), id, text, 300, MF_BYCOMMAND);
+    return utf8(text);
+}
+
+Stage click_control(std::shared_ptr<HWND> dialog, int id) {
+    return [=] {
+        RECT r;
+        if (!GetWindowRect(GetDlgItem(*dialog, id), &r)) return false;
+        POINT p = middle(r);
+        click_at(p.x, p.y);
+        return true;
+    };
+}
+
+Stage click_list_row(std::shared_ptr<HWND> dialog, int row) {
+    return [=] {
+        HWND list = GetDlgItem(*dialog, IDC_MANAGE_LIST);
+        RECT r;
+        if (SendMessageA(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            return false;
+        POINT p = {r.left + 40, (r.top + r.bottom) / 2};
+        ClientToScreen(list, &p);
+        click_at(p.x, p.y);
+        return true;
+    };
+}
+
+std::string list_row(HWND dialog, int row) {
+    char text[600] = {};
+    SendDlgItemMessageA(dialog, IDC_MANAGE_LIST, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
+    return ansi_to_utf8(text);
+}
+
+/* File > Manage workspaces...: the dialog opened, `stages` run in it (with
+ * the dialog at hand), a picture taken, and the dialog closed with Close. */
+void in_manage_dialog(std::function<std::vector<Stage>(std::shared_ptr<HWND>)> stages,
+                      const std::string &what) {
+    HWND plugin = sim().plugin;
+    HMENU file = plugin_submenu(0);
+    auto dialog = std::make_shared<HWND>(nullptr);
+    std::vector<Stage> all = {
+        act([] { SetForegroundWindow(sim().plugin); }), click_menu_bar(plugin, 0),
+        wait_for([] { return open_popup() != nullptr; }), pause(250),
+        popup_item(file, menu_position(file, IDM_MANAGE_WORKSPACES), true),
+        wait_for([=] { return (*dialog = open_dialog_with(IDC_MANAGE_LIST)) != nullptr; }),
+        pause(200)};
+    for (Stage &stage : stages(dialog)) all.push_back(stage);
+    all.push_back(shot("manage-dialog-" + lang, [=] { return around({sim().plugin, *dialog}); }));
+    all.push_back(click_control(dialog, IDCANCEL));
+    all.push_back(wait_for([=] { return !IsWindow(*dialog); }));
+    run_stages(all, 30000, what);
+}
+
+/* In the Manage workspaces dialog: the row clicked, Rename..., the proposed
+ * name kept and `added` typed after it, Enter. */
+void rename_in_dialog(int row, const std::wstring &added, const std::string &wanted_row) {
+    in_manage_dialog(
+        [=](std::shared_ptr<HWND> dialog) {
+            auto names = std::make_shared<HWND>(nullptr);
+            return std::vector<Stage>{
+                click_list_row(dialog, row),
+                wait_for([=] {
+                    return SendDlgItemMessageA(*dialog, IDC_MANAGE_LIST, LB_GETCURSEL, 0, 0) == row;
+                }),
+                pause(150), click_control(dialog, IDC_MANAGE_RENAME),
+                wait_for([=] { return (*names = open_dialog_with(IDC_NAME_EDIT)) != nullptr; }),
+                pause(200),
+                act([=] {
+                    std::string text = text_of(GetDlgItem(*names, IDC_NAME_EDIT));
+                    record("rename-proposed " + text);
+                    note("the name dialog proposes \"" + text + "\"");
+                    press_keys({VK_END});
+                    type_text(added);
+                }),
+                wait_for([=] {
+                    return text_of(GetDlgItem(*names, IDC_NAME_EDIT)).size() > utf8(added).size();
+                }),
+                act([] { press_keys({VK_RETURN}); }),
+                wait_for([=] { return !IsWindow(*names); }),
+                wait_for([=] { return list_row(*dialog, row) == wanted_row; }),
+                act([=] { note("the dialog lists \"" + list_row(*dialog, row) + "\""); })};
+        },
+        "renaming in the Manage workspaces dialog");
+}
+
 /* A click on a menu bar item, then on an item of the popup it opens. */
 void choose(HWND window, int bar_position, HMENU popup, int item) {
     run_stages({act([=] { SetForegroundWindow(window); }), click_menu_bar(window, bar_position),
@@ -767,6 +888,24 @@ int full_session() {
     check(pump_until([] { return all_filters_shown(true); }, 3000),
           "File > Open all showed every filter window");
 
+    step("Rename \"Review\" to \"Review 2\" in File > Manage workspaces...");
+    rename_in_dialog(1, L" 2", "F2\tReview 2");
+    check(ini_key_count(ini_section("Review 2")) == int(review.size()) &&
+              ini_key_count(ini_section("Review")) == 0,
+          "the workspace file holds [Review 2] with every window of [Review]");
+    record_workspaces("after-rename");
+    record("undo-caption " + menu_caption(IDM_UNDO));
+    note("File > " + menu_caption(IDM_UNDO));
+
+    step("Undo the rename from the File menu");
+    choose(sim().plugin, 0, plugin_submenu(0), menu_position(plugin_submenu(0), IDM_UNDO));
+    check(ini_key_count(ini_section("Review")) == int(review.size()) &&
+              ini_key_count(ini_section("Review 2")) == 0,
+          "the workspace file holds [Review] again, with every window");
+    record_workspaces("after-undo");
+    check(GetMenuState(sim_plugin_menu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED,
+          "Undo is grayed: nothing is left to undo");
+
     step("The plug-in's menus");
     shoot_menus();
 
@@ -802,6 +941,11 @@ int menus_session() {
                 wait_for([=] { return !IsWindow(*dialog); })},
                30000, "the name dialog");
     check(workspace_items().size() == before, "cancelling saved nothing");
+
+    step("The Manage workspaces dialog, closed");
+    in_manage_dialog([](std::shared_ptr<HWND>) { return std::vector<Stage>{}; },
+                     "the Manage workspaces dialog");
+    check(workspace_items().size() == before, "closing it changed nothing");
 
     step("Quit the host");
     stop_host();

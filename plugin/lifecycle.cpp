@@ -29,6 +29,7 @@ BOOL __cdecl plugin_init(FilterTable *table)
     if (!state.entries)
         return FALSE;
     state.entry_count = capacity;
+    state.instance = table->instance;
 
     state.menu = LoadMenuA(table->instance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
     if (state.menu) {
@@ -55,6 +56,7 @@ BOOL __cdecl plugin_exit(FilterTable *table)
         table->services->save_int_setting(
             table, auto_load_key,
             GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND) & MF_CHECKED);
+    release_undo();
     free_text(state.entries);
     state.entries = NULL;
     free_text(exported_table.name);

@@ -8,7 +8,25 @@
 
 #include "filter_table.h"
 
+/* One workspace change that Undo can take back. */
+enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE };
+struct UndoStep {
+    int kind;                /* an UndoKind */
+    char *name;              /* the workspace's name once changed (deleted:
+                                the name it had) */
+    char *old_name;          /* a rename: the name before it */
+    char *lines;             /* a deletion or a save over a workspace: the
+                                section's bytes before it, else null */
+    DWORD lines_size;        /* the bytes in lines */
+    int place;               /* the section's place among the file's
+                                sections before the change */
+    int moved_to;            /* a move: its place after it */
+    int menu_position;       /* a deletion: where its item was */
+    UINT menu_id;            /* a deletion: the id its item had */
+};
+
 struct PluginState {
+    HINSTANCE instance;          /* the library, for its resources */
     HMENU menu;                  /* the menu bar, attached to the plug-in window */
     FilterTable **entries;       /* the host's filter records, borrowed */
     int entry_count;             /* capacity until discovery, then the entries */
@@ -21,6 +39,11 @@ struct PluginState {
     int *name_order;             /* entry positions in name order while a
                                     workspace loads, else null */
     int name_order_count;        /* the positions in name_order */
+    UndoStep *undo_steps;        /* the changes Undo takes back, the last
+                                    at the end; null until the first */
+    int undo_count;              /* the steps in undo_steps */
+    DWORD file_print;            /* the workspace file's fingerprint as the
+                                    last recorded change or undo left it */
 };
 
 extern PluginState state;
@@ -55,10 +78,33 @@ const char *entry_name(int k);
 BOOL form_ini_path(HINSTANCE instance);
 char *read_profile_text(const char *section, const char *key);
 BOOL write_placement(const char *section, const char *key, HWND window);
-void delete_workspace(const char *name);
+BOOL delete_workspace(const char *name);
 char *quote_key(const char *name);
 /* The profile functions' matching of section names (see its comment). */
 BOOL same_workspace_name(const char *a, const char *b);
+
+/* workspace/file_rewrite.cpp */
+struct SectionSpan {
+    DWORD start, end;            /* its bytes, from its '[' line on */
+    DWORD name_start, name_end;  /* its name, blanks around it left out */
+};
+struct WorkspaceFile {
+    char *bytes;                 /* the whole file, NUL after it */
+    DWORD size;
+    SectionSpan *sections;       /* the named sections in file order */
+    int count;
+};
+BOOL read_workspace_file(WorkspaceFile *file);
+void release_workspace_file(WorkspaceFile *file);
+char *section_name(const WorkspaceFile *file, int i);
+int find_section(const WorkspaceFile *file, const char *name);
+char *section_lines(const WorkspaceFile *file, int i, DWORD *size);
+DWORD fingerprint_of(const char *bytes, DWORD size);
+BOOL file_fingerprint(DWORD *print);
+BOOL rename_section(const WorkspaceFile *file, int i, const char *name);
+BOOL move_section(const WorkspaceFile *file, int from, int to);
+BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size,
+                 BOOL replace);
 
 /* workspace/section.cpp */
 struct SavedKey {
@@ -91,7 +137,10 @@ HMENU workspace_menu(void);
 void register_file_commands(FilterTable *table);
 void build_workspace_menu(FilterTable *table);
 void add_workspace_item(const char *name);
-void remove_workspace_item(int position);
+void insert_workspace_item(int position, UINT id, const char *name);
+void rename_workspace_item(const char *name, const char *new_name);
+void move_workspace_item(const char *name, const char *before);
+void remove_workspace_item_named(const char *name);
 int find_menu_item(HMENU menu, const char *name);
 
 /* ui/routing.cpp */
@@ -105,8 +154,23 @@ INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
 /* ui/workspace_commands.cpp */
 void save_flow(FilterTable *table, void *context);
 void open_workspace_command(UINT id);
-void delete_workspace_command(int position);
+BOOL delete_workspace_command(int position);
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam);
 void auto_load(void);
+
+/* ui/workspace_changes.cpp */
+BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name);
+BOOL move_workspace(const WorkspaceFile *file, int from, int to);
+
+/* ui/undo.cpp */
+BOOL capture_section(const char *name, UndoStep *step);
+void record_undo(UndoStep *step);
+void release_step(UndoStep *step);
+void undo_last(void);
+void update_undo_item(void);
+void release_undo(void);
+
+/* ui/manage_dialog.cpp */
+void manage_workspaces(FilterTable *table);
 
 #endif

@@ -2,7 +2,9 @@
  * Every resource and command id, shared by quillorn.rc and the code.
  *
  *   256, 257, 258      strings; 256 is also the menu
+ *   272 .. 287         strings of Undo and the Manage workspaces dialog
  *   4096, 4097         the name dialog and its edit control
+ *   4112 .. 4127       the Manage workspaces dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
  *   0xA000 and up      the fixed commands of the menu bar
@@ -17,10 +19,28 @@
 #define IDS_INFORMATION 257
 #define IDS_DEFAULT_WORKSPACE 258
 
+#define IDS_UNDO 272
+#define IDS_UNDO_DELETE 273
+#define IDS_UNDO_SAVE 274
+#define IDS_UNDO_RENAME 275
+#define IDS_UNDO_MOVE 276
+#define IDS_NAME_TAKEN 277
+#define IDS_NOT_CHANGED 278
+
 #define IDR_MAIN_MENU 256
 
 #define IDD_NAME 4096
 #define IDC_NAME_EDIT 4097
+
+#define IDD_MANAGE 4112
+#define IDC_MANAGE_LIST 4113
+#define IDC_MANAGE_RENAME 4114
+#define IDC_MANAGE_UP 4115
+#define IDC_MANAGE_DOWN 4116
+#define IDC_MANAGE_DELETE 4117
+#define IDC_MANAGE_STATUS 4118
+#define IDC_MANAGE_LABEL 4119
+#define IDC_MANAGE_NOTE 4120
 
 #define IDM_WORKSPACE_FIRST 0x8000
 #define IDM_WORKSPACE_LIMIT 0x9000
@@ -31,6 +51,8 @@
 #define IDM_CLOSE_ALL 0xA010
 #define IDM_OPEN_ALL 0xA011
 #define IDM_RESET_POSITION 0xA012
+#define IDM_UNDO 0xA014
+#define IDM_MANAGE_WORKSPACES 0xA015
 #define IDM_AUTO_LOAD 0xA050
 
 #endif

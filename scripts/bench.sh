@@ -75,7 +75,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "${dll_args[@]}" \
   2> >(grep -v "^X connection" >&2)
 
-figures="init load_old load_fresh autoload_old save_old save_fresh"
+figures="init load_old load_fresh autoload_old save_old save_fresh move undo_move undo_rename"
 
 echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"

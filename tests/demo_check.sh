@@ -92,6 +92,13 @@ default" "$(sed -n 's/^dialog-proposed //p' "$full")"
   same "the plug-in loaded Editing (F1), then Review (Auto load), and nothing else" \
     "Editing
 Review" "$(sed -n 's/^debug //p' "$full")"
+  same "Manage workspaces renamed Review to Review 2 in its place, and Undo named the rename and brought Review back" \
+    "Review
+Editing
+Review 2
+Undo rename \"Review 2\"
+Editing
+Review" "$(sed -n 's/^rename-proposed //p; s/^workspace after-rename //p; s/^undo-caption //p; s/^workspace after-undo //p' "$full")"
   same "the plug-in stored Auto load as checked when the host last quit" \
     "auto_load 8" "$(sed -n 's/^setting //p' "$full" | tail -1)"
 else
@@ -116,7 +123,7 @@ screen=$(sed -n 's/^screen //p' "$full" 2>/dev/null | head -1)
 shots=(arrangement-saved arrangement-scrambled arrangement-restored arrangement-auto-load)
 for lang in en ja; do
   for menu in file list workspace options; do shots+=("menu-$menu-$lang"); done
-  shots+=("host-commands-$lang" "name-dialog-$lang")
+  shots+=("host-commands-$lang" "name-dialog-$lang" "manage-dialog-$lang")
 done
 for name in "${shots[@]}"; do
   png=$demo/$name.png
@@ -158,10 +165,12 @@ README-ja.txt" "$(unzip -Z1 "$package" | sort)"
   fi
   topics_en=("Quillorn-<version>.zip" "32-bit" "plug-in folder" "Save　Workspace" "Open all"
              "Close all" "F1 to F12" "Auto load" "exactly" "Right-click" "Quillorn.ini"
-             "topmost" "Opacity" "When something goes wrong" "Uninstalling")
+             "topmost" "Opacity" "When something goes wrong" "Uninstalling"
+             "Undo" "Manage workspaces")
   topics_ja=("Quillorn-<version>.zip" "32 ビット" "プラグインフォルダ" "現在の配置を保存" "すべて開く"
              "すべて閉じる" "F1～F12" "自動読込" "まったく同じ名前" "右クリック" "Quillorn.ini"
-             "最前面" "不透明度" "うまくいかないとき" "アンインストール")
+             "最前面" "不透明度" "うまくいかないとき" "アンインストール"
+             "元に戻す" "配置の管理")
   for lang in en ja; do
     text=$(unzip -p "$package" "README-$lang.txt")
     expected=$(printf '\xef\xbb\xbf'; sed 's/$/\r/' "docs/guide-$lang.md")
@@ -173,7 +182,7 @@ README-ja.txt" "$(unzip -Z1 "$package" | sort)"
     declare -n topics=topics_$lang
     missing=()
     for topic in "${topics[@]}"; do grep -qF -- "$topic" <<<"$text" || missing+=("$topic"); done
-    same "README-$lang.txt covers installing, the menus, saving, restoring, the shortcuts, Auto load, deleting, the INI file, troubles and uninstalling" \
+    same "README-$lang.txt covers installing, the menus, saving, restoring, the shortcuts, Auto load, deleting, the INI file, troubles, uninstalling, Undo and Manage workspaces" \
       "" "${missing[*]}"
     unset -n topics
   done

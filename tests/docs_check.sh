@@ -68,27 +68,33 @@ if (defined $rc) {
 
 # Each caption of a block, mapped to the resource it names: a menu item,
 # control or string by its id, a menu by its place in the menu bar, the
-# dialog's title by CAPTION. The same key in both blocks is the same thing
-# in both languages.
+# dialog's title by CAPTION, a dialog's controls and title under the
+# dialog's name (IDOK and IDCANCEL stand in several dialogs). The same key in
+# both blocks is the same thing in both languages. A Japanese mnemonic,
+# "(&R)", is not part of the caption a guide quotes.
 sub captions {
     my ($block) = @_;
     my %captions;
     my $literal = qr/"((?:[^"]|"")*)"/;
     my $popups = 0;
+    my $dialog = '';
     for my $line (split /\n/, $block // '') {
         my ($text, $key);
-        if ($line =~ /^\s*POPUP\s+$literal/) {
+        if ($line =~ /^\s*(\w+)\s+DIALOG(?:EX)?\b/) {
+            $dialog = "$1 ";
+        } elsif ($line =~ /^\s*POPUP\s+$literal/) {
             ($text, $key) = ($1, 'POPUP ' . $popups++);
-        } elsif ($line =~ /^\s*(?:MENUITEM|CONTROL)\s+$literal\s*,\s*(\w+)/) {
-            ($text, $key) = ($1, $2);
+        } elsif ($line =~ /^\s*(MENUITEM|CONTROL)\s+$literal\s*,\s*(\w+)/) {
+            ($text, $key) = ($2, ($1 eq 'CONTROL' ? $dialog : '') . $3);
         } elsif ($line =~ /^\s*CAPTION\s+$literal/) {
-            ($text, $key) = ($1, 'CAPTION');
+            ($text, $key) = ($1, $dialog . 'CAPTION');
         } elsif ($line =~ /^\s*(IDS_\w+)\s+$literal\s*$/) {
             ($text, $key) = ($2, $1);
         }
         next unless defined $text && length $text;
         $text =~ s/""/"/g;
         $text =~ s/\\t.*//;
+        $text =~ s/\(&\w\)//g;
         $text =~ s/&&/\x{0}/g;
         $text =~ s/&//g;
         $text =~ s/\x{0}/&/g;

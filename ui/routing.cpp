@@ -45,6 +45,12 @@ static void on_command(FilterTable *table, void *context, UINT id)
     case IDM_AUTO_LOAD:
         toggle_auto_load();
         return;
+    case IDM_UNDO:
+        undo_last();
+        return;
+    case IDM_MANAGE_WORKSPACES:
+        manage_workspaces(table);
+        return;
     }
     if (id >= IDM_WORKSPACE_FIRST && id < IDM_WORKSPACE_LIMIT) {
         open_workspace_command(id);

@@ -50,8 +50,17 @@ static void save_named(const char *typed)
     int position = menu ? find_menu_item(menu, typed) : -1;
     char *listed = position >= 0 ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
     const char *name = listed ? listed : typed;
-    if (save_workspace(name))
+    /* Undo needs the section's lines as they were before. */
+    UndoStep step = {};
+    BOOL captured = capture_section(name, &step);
+    if (save_workspace(name)) {
         add_workspace_item(name);
+        step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
+        step.name = copy_text(name);
+        if (captured && step.name)
+            record_undo(&step);
+    }
+    release_step(&step);
     free_text(listed);
 }
 
@@ -76,9 +85,31 @@ void open_workspace_command(UINT id)
     free_text(name);
 }
 
-void delete_workspace_command(int position)
+/* The item goes only once its section has left the file, so that a file
+ * that cannot be written keeps both. An item whose section is no longer
+ * there goes in any case; the profile functions are still asked to delete
+ * it, in case they read the file otherwise. */
+BOOL delete_workspace_command(int position)
 {
-    remove_workspace_item(position);
+    HMENU menu = workspace_menu();
+    char *name = menu ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
+    if (!name)
+        return FALSE;
+    UndoStep step = {UNDO_DELETE};
+    step.menu_position = position;
+    step.menu_id = GetMenuItemID(menu, position);
+    BOOL captured = capture_section(name, &step);
+    BOOL deleted = delete_workspace(name) || (captured && !step.lines);
+    if (deleted) {
+        RemoveMenu(menu, position, MF_BYPOSITION);
+        step.name = name;
+        name = NULL;
+        if (captured && step.lines)
+            record_undo(&step);
+    }
+    release_step(&step);
+    free_text(name);
+    return deleted;
 }
 
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam)

@@ -4,7 +4,8 @@
  * host's menus: Open all, Close all, and one shortcut (F1 to F12) for each
  * of the first twelve workspaces.
  *
- * A workspace id is never given twice in one run. The host keeps showing a
+ * A workspace id is never given twice in one run; an item that is renamed,
+ * moved or put back by Undo keeps the one it had. The host keeps showing a
  * shortcut registered at start under the name it was registered with, so an
  * id freed by a deletion must not come back for another workspace.
  *
@@ -95,16 +96,59 @@ void add_workspace_item(const char *name)
     free_text(caption);
 }
 
-void remove_workspace_item(int position)
+/* An item put back where it was keeps the id it had, so a host shortcut
+ * registered for it at start loads it again; only an id that another item
+ * has taken meanwhile is replaced with a new one. It goes back even beside
+ * an item of the same name, as it was before it went. */
+void insert_workspace_item(int position, UINT id, const char *name)
 {
     HMENU menu = workspace_menu();
-    if (!menu)
+    char *caption = menu_caption_of(name);
+    if (!menu || !caption) {
+        free_text(caption);
         return;
-    char *name = read_menu_name(menu, position, MF_BYPOSITION);
-    if (name && name[0])
-        delete_workspace(name);
-    free_text(name);
-    RemoveMenu(menu, position, MF_BYPOSITION);
+    }
+    if (GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        id = new_workspace_id(menu);
+    if (id)
+        InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, caption);
+    free_text(caption);
+}
+
+/* The item keeps its id: a host shortcut registered for the workspace goes
+ * on loading it under its new name. */
+void rename_workspace_item(const char *name, const char *new_name)
+{
+    HMENU menu = workspace_menu();
+    int position = menu ? find_menu_item(menu, name) : -1;
+    char *caption = menu_caption_of(new_name);
+    if (position >= 0 && caption)
+        ModifyMenuA(menu, position, MF_BYPOSITION | MF_STRING,
+                    GetMenuItemID(menu, position), caption);
+    free_text(caption);
+}
+
+/* The item goes before the one named `before`, or last without one. */
+void move_workspace_item(const char *name, const char *before)
+{
+    HMENU menu = workspace_menu();
+    int position = menu ? find_menu_item(menu, name) : -1;
+    char *caption = menu_caption_of(name);
+    if (position >= 0 && caption) {
+        UINT id = GetMenuItemID(menu, position);
+        RemoveMenu(menu, position, MF_BYPOSITION);
+        int target = before ? find_menu_item(menu, before) : -1;
+        InsertMenuA(menu, target >= 0 ? target : -1, MF_BYPOSITION | MF_STRING, id, caption);
+    }
+    free_text(caption);
+}
+
+void remove_workspace_item_named(const char *name)
+{
+    HMENU menu = workspace_menu();
+    int position = menu ? find_menu_item(menu, name) : -1;
+    if (position >= 0)
+        RemoveMenu(menu, position, MF_BYPOSITION);
 }
 
 /* The first item standing for a workspace of that name, as the profile

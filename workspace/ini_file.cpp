@@ -84,10 +84,9 @@ BOOL write_placement(const char *section, const char *key, HWND window)
     return WritePrivateProfileStringA(section, key, text, state.ini_path);
 }
 
-void delete_workspace(const char *name)
+BOOL delete_workspace(const char *name)
 {
-    if (state.ini_path[0])
-        WritePrivateProfileSectionA(name, NULL, state.ini_path);
+    return state.ini_path[0] && WritePrivateProfileSectionA(name, NULL, state.ini_path);
 }
 
 char *quote_key(const char *name)

@@ -1,0 +1,367 @@
+/*
+ * The Manage workspaces dialog, driven through its own controls: its list
+ * and texts in both languages, rename through the name dialog (and a name
+ * another workspace has, refused), moves into and out of the first twelve,
+ * deletion, each taken back by Undo; the file's bytes kept outside the
+ * change, lines a section read does not show included; and a file that
+ * cannot be written.
+ */
+#include <set>
+
+#include "undo_ui.h"
+
+namespace {
+
+std::string replaced(std::string bytes, const std::string &from, const std::string &to) {
+    size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+std::set<std::string> folder_files() {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((sim().folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.insert(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+class ManageDialog : public SimTest {
+protected:
+    SimConfig Config() override { return with_ini(four_workspaces()); }
+
+    /* Runs `script` in the dialog, then closes it with Close. */
+    void in_dialog(std::function<void(HWND)> script) {
+        bool ran = false;
+        SimDialogResult result = with_manage_dialog([&](HWND dialog) {
+            ran = true;
+            script(dialog);
+            click(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(ran) << result.error;
+        EXPECT_FALSE(result.timed_out);
+    }
+};
+
+TEST_F(ManageDialog, ListsTheWorkspacesAndIsModalOverTheHost) {
+    in_dialog([](HWND dialog) {
+        EXPECT_EQ(window_wtext(dialog),
+                  ui_wide(L"Manage workspaces", L"\u914D\u7F6E\u306E\u7BA1\u7406"));
+        EXPECT_EQ(manage_rows(dialog),
+                  (std::vector<std::string>{"F1\tA", "F2\t" + japanese_name(), "F3\tC",
+                                            "F4\tD"}));
+        EXPECT_EQ(manage_selection(dialog), 0);
+        EXPECT_FALSE(IsWindowEnabled(sim().main)) << "the host main window";
+        EXPECT_FALSE(IsWindowEnabled(sim().plugin)) << "the owner";
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), sim().plugin);
+        EXPECT_EQ(GetFocus(), manage_list(dialog));
+    });
+    EXPECT_TRUE(IsWindowEnabled(sim().main));
+    EXPECT_TRUE(IsWindowEnabled(sim().plugin));
+}
+
+/* Every control's text in the running language, mnemonics that differ,
+ * and Tab from the list to the buttons. */
+TEST_F(ManageDialog, ControlsAndKeyboard) {
+    struct Control { int id; const wchar_t *english; const wchar_t *japanese; };
+    const Control controls[] = {
+        {IDC_MANAGE_LABEL, L"&Workspaces:", L"\u914D\u7F6E(&W):"},
+        {IDC_MANAGE_RENAME, L"&Rename...", L"\u540D\u524D\u306E\u5909\u66F4(&R)..."},
+        {IDC_MANAGE_UP, L"Move &up", L"\u4E0A\u3078\u79FB\u52D5(&U)"},
+        {IDC_MANAGE_DOWN, L"Move &down", L"\u4E0B\u3078\u79FB\u52D5(&D)"},
+        {IDC_MANAGE_DELETE, L"De&lete", L"\u524A\u9664(&L)"},
+        {IDCANCEL, L"Close", L"\u9589\u3058\u308B"},
+    };
+    in_dialog([&](HWND dialog) {
+        std::set<wchar_t> mnemonics;
+        for (const Control &c : controls) {
+            std::wstring text = window_wtext(GetDlgItem(dialog, c.id));
+            EXPECT_EQ(text, ui_wide(c.english, c.japanese)) << c.id;
+            size_t amp = text.find(L'&');
+            if (amp != std::wstring::npos) {
+                EXPECT_TRUE(mnemonics.insert(towlower(text[amp + 1])).second) << c.id;
+            }
+        }
+        std::wstring note = window_wtext(GetDlgItem(dialog, IDC_MANAGE_NOTE));
+        EXPECT_NE(note.find(L"F1"), std::wstring::npos);
+        EXPECT_NE(note.find(L"F12"), std::wstring::npos);
+
+        /* The first row: nothing above it. */
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_UP)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_DOWN)));
+        sim_key(dialog, manage_list(dialog), VK_TAB);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_MANAGE_RENAME));
+        /* The last row: nothing below it. */
+        select_row(dialog, 3);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_UP)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_DOWN)));
+    });
+}
+
+/* Only the name between the brackets changes; the item keeps its place and
+ * id, and the host shortcut registered for it loads it under its new name. */
+struct RenameCase {
+    const char *label;
+    int row;
+    std::function<std::string()> old_name;
+    std::function<std::string()> new_name;
+};
+
+class ManageRename : public ManageDialog, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(ManageRename, RenamesInPlaceAndUndoTakesItBack) {
+    const RenameCase &c = GetParam();
+    const std::string old_name = c.old_name(), name = c.new_name();
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    in_dialog([&](HWND dialog) {
+        ASSERT_TRUE(rename_row(dialog, c.row, old_name, name));
+        EXPECT_EQ(manage_status(dialog), "");
+        EXPECT_EQ(manage_rows(dialog)[c.row],
+                  "F" + std::to_string(c.row + 1) + "\t" + name);
+        EXPECT_EQ(manage_selection(dialog), c.row);
+    });
+    EXPECT_EQ(sim_ini_bytes(),
+              replaced(before.bytes, "[" + old_name + "]", "[" + name + "]"));
+    std::vector<std::string> captions = before.captions;
+    captions[c.row] = name;
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_EQ(workspace_ids(), before.ids);
+    EXPECT_EQ(undo_caption(), undo_caption_for("rename", name));
+
+    sim_clear_debug_strings();
+    sim_host_command(IDM_WORKSPACE_FIRST + c.row);
+    sim_pump();
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{name});
+
+    choose_undo();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ManageRename,
+    ::testing::Values(
+        RenameCase{"ToJapanese", 0, [] { return std::string("A"); },
+                   [] { return japanese_name() + "3"; }},
+        RenameCase{"FromJapanese", 1, japanese_name, [] { return std::string("Edit 2"); }},
+        RenameCase{"CaseOnly", 2, [] { return std::string("C"); },
+                   [] { return std::string("c"); }}),
+    [](const ::testing::TestParamInfo<RenameCase> &info) { return info.param.label; });
+
+/* Two workspaces of one name would become one section: refused with a
+ * message in the dialog, matched as the profile functions match names. */
+TEST_F(ManageDialog, RenameOntoAnotherWorkspacesNameIsRefused) {
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    in_dialog([&](HWND dialog) {
+        ASSERT_TRUE(rename_row(dialog, 2, "C", "a"));
+        EXPECT_EQ(manage_status(dialog),
+                  ui_ansi(L"Another workspace is already called \"a\".",
+                          L"\u300Ca\u300D\u3068\u3044\u3046\u540D\u524D\u306E\u914D\u7F6E"
+                          L"\u306F\u3059\u3067\u306B\u3042\u308A\u307E\u3059\u3002"));
+        ASSERT_TRUE(rename_row(dialog, 0, "A", japanese_name()));
+        EXPECT_NE(manage_status(dialog), "");
+        EXPECT_EQ(manage_rows(dialog)[0], "F1\tA");
+        /* Cancelled: nothing happens either. */
+        select_row(dialog, 3);
+        with_name_dialog_over(dialog, IDC_MANAGE_RENAME,
+                              [](HWND names) { click(names, IDCANCEL); });
+    });
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+/* Fourteen workspaces: the thirteenth moves up into the first twelve and
+ * the twelfth out of them; back down again; each move undone. */
+TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
+    std::vector<std::string> names;
+    for (int k = 0; k < 14; ++k) names.push_back("W" + std::to_string(k));
+    ASSERT_TRUE(Restart(config_with_ini(names)));
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+
+    std::vector<std::string> moved = names;
+    std::swap(moved[11], moved[12]);
+    in_dialog([&](HWND dialog) {
+        select_row(dialog, 12);
+        click(dialog, IDC_MANAGE_UP);
+        std::vector<std::string> rows = manage_rows(dialog);
+        EXPECT_EQ(rows[11], "F12\tW12");
+        EXPECT_EQ(rows[12], "\tW11");
+        EXPECT_EQ(manage_selection(dialog), 11);
+    });
+    EXPECT_EQ(ini_sections(), moved);
+    EXPECT_EQ(workspace_captions(), moved);
+    std::vector<UINT> ids = before.ids;
+    std::swap(ids[11], ids[12]);
+    EXPECT_EQ(workspace_ids(), ids);
+    EXPECT_EQ(undo_caption(), undo_caption_for("move", "W12"));
+    /* The host shortcut registered for W11 still loads W11 in this run. */
+    sim_clear_debug_strings();
+    sim_host_command(IDM_WORKSPACE_FIRST + 11);
+    sim_pump();
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W11"});
+
+    in_dialog([&](HWND dialog) {
+        select_row(dialog, 11);
+        click(dialog, IDC_MANAGE_DOWN);
+        EXPECT_EQ(manage_rows(dialog)[12], "\tW12");
+        click(dialog, IDC_MANAGE_UP);
+        EXPECT_EQ(manage_rows(dialog)[11], "F12\tW12");
+    });
+    EXPECT_EQ(ini_sections(), moved);
+
+    const std::string moved_bytes = sim_ini_bytes();
+    choose_undo();
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), moved_bytes);
+    choose_undo();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+
+    /* From the next start, F12 goes to whichever is twelfth in the file. */
+    sim_write_ini(moved_bytes);
+    ASSERT_TRUE(Restart(with_ini(moved_bytes)));
+    ASSERT_EQ(sim().commands.size(), 14u);
+    EXPECT_EQ(sim().commands[13].text, "W12");
+    EXPECT_EQ(sim().commands[13].key_code, VK_F12);
+}
+
+/* Lines no section read shows travel with their section or stay where
+ * they are, blanks and line ends as they were; the undo gives back the
+ * file's very bytes. */
+TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
+    const std::string ini =
+        "; written by hand\n"
+        "loose=1\n"
+        "[A]\n"
+        "/main=1 30 25 640 480\n"
+        "; in A\n"
+        "=blank key\n"
+        "\n"
+        "  [ B ]  ; trailing\r\n"
+        "/main = 1 41 34 643 482\r\n"
+        "[]\n"
+        "orphan=1\n"
+        "[C]\n"
+        "/main=1 52 43 646 484\n"
+        "[A]\n"
+        "second=1";
+    ASSERT_TRUE(Restart(with_ini(ini)));
+    in_dialog([](HWND dialog) {
+        EXPECT_EQ(manage_rows(dialog),
+                  (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC", "F4\tA"}));
+        select_row(dialog, 3);
+        click(dialog, IDC_MANAGE_UP);
+    });
+    const std::string moved =
+        "; written by hand\n"
+        "loose=1\n"
+        "[A]\n"
+        "/main=1 30 25 640 480\n"
+        "; in A\n"
+        "=blank key\n"
+        "\n"
+        "  [ B ]  ; trailing\r\n"
+        "/main = 1 41 34 643 482\r\n"
+        "[]\n"
+        "orphan=1\n"
+        "[A]\n"
+        "second=1\r\n"
+        "[C]\n"
+        "/main=1 52 43 646 484\n";
+    EXPECT_EQ(sim_ini_bytes(), moved);
+    in_dialog([](HWND dialog) { ASSERT_TRUE(rename_row(dialog, 1, "B", "Bee")); });
+    EXPECT_EQ(sim_ini_bytes(), replaced(moved, "[ B ]", "[ Bee ]"));
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), moved);
+    in_dialog([](HWND dialog) {
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+    });
+    const std::string a_lines = "[A]\n/main=1 30 25 640 480\n; in A\n=blank key\n\n";
+    const std::string b_lines = "  [ B ]  ; trailing\r\n/main = 1 41 34 643 482\r\n";
+    EXPECT_EQ(sim_ini_bytes(), replaced(moved, a_lines + b_lines, b_lines + a_lines));
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), moved);
+    EXPECT_EQ(folder_files(), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
+}
+
+/* The file that takes the old one's place has its attributes. */
+TEST_F(ManageDialog, AHiddenFileStaysHidden) {
+    ASSERT_TRUE(SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_HIDDEN));
+    in_dialog([](HWND dialog) {
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+    });
+    EXPECT_EQ(ini_sections()[1], "A");
+    DWORD attributes = GetFileAttributesA(sim_ini_path().c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
+    SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+/* A rename and a move made, then the file edited by hand: Undo leaves the
+ * hand's bytes alone and has nothing left to offer. */
+TEST_F(ManageDialog, UndoLeavesAFileEditedMeanwhileAlone) {
+    in_dialog([](HWND dialog) {
+        ASSERT_TRUE(rename_row(dialog, 0, "A", "Alpha"));
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+    });
+    EXPECT_EQ(undo_caption(), undo_caption_for("move", "Alpha"));
+    const std::string edited = replaced(sim_ini_bytes(), "/main=1 52 43 646 484", "/main=1 1 2 300 200");
+    sim_write_ini(edited);
+    std::vector<std::string> captions = workspace_captions();
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), edited);
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_TRUE(undo_grayed());
+}
+
+TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    in_dialog([](HWND dialog) {
+        select_row(dialog, 1);
+        click(dialog, IDC_MANAGE_DELETE);
+        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tC", "F3\tD"}));
+        EXPECT_EQ(manage_selection(dialog), 1);
+    });
+    EXPECT_EQ(workspace_captions(), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(undo_caption(), undo_caption_for("delete", japanese_name()));
+    choose_undo();
+    expect_snapshot(before);
+}
+
+/* Nothing changes, nothing is reported done, nothing goes on Undo, and no
+ * temporary file is left beside it. */
+TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {
+    FileLock lock;
+    lock.lock();
+    ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    const std::string refused =
+        ui_ansi(L"The workspace file could not be changed: nothing was done.",
+                L"\u914D\u7F6E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u66F4\u3067\u304D"
+                L"\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u4F55\u3082\u5909\u66F4"
+                L"\u3057\u3066\u3044\u307E\u305B\u3093\u3002");
+    in_dialog([&](HWND dialog) {
+        ASSERT_TRUE(rename_row(dialog, 1, japanese_name(), "Other"));
+        EXPECT_EQ(manage_status(dialog), refused);
+        select_row(dialog, 1);
+        click(dialog, IDC_MANAGE_UP);
+        EXPECT_EQ(manage_status(dialog), refused);
+        click(dialog, IDC_MANAGE_DELETE);
+        EXPECT_EQ(manage_status(dialog), refused);
+        EXPECT_EQ(manage_rows(dialog).size(), 4u);
+    });
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+    EXPECT_EQ(folder_files(), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
+}
+
+}  // namespace

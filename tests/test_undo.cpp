@@ -1,0 +1,193 @@
+/*
+ * Undo of workspace deletions and saves from the File menu: the item's
+ * caption, the file's bytes and the Workspace submenu brought back, steps
+ * taken back one after another and past the end of the list, a file
+ * changed by hand meanwhile, and a file that cannot be written.
+ */
+#include "undo_ui.h"
+
+namespace {
+
+class UndoTest : public SimTest {
+protected:
+    SimConfig Config() override { return with_ini(four_workspaces()); }
+};
+
+TEST_F(UndoTest, NothingToUndoAtStart) {
+    EXPECT_TRUE(undo_grayed());
+    EXPECT_EQ(undo_caption(), ui_wide(L"Undo", L"\u5143\u306B\u623B\u3059"));
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    choose_undo();
+    expect_snapshot(before);
+}
+
+/* One change of each kind that the File menu and the submenu make, its
+ * caption, its undo, and an undo past the end of the list. */
+struct ChangeCase {
+    const char *label;
+    const char *kind;
+    std::function<std::string()> name;   /* the workspace it changes */
+    std::function<void(const std::string &)> change;
+};
+
+class UndoOneChange : public UndoTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(UndoOneChange, BringsBackTheBytesAndTheSubmenu) {
+    const ChangeCase &c = GetParam();
+    const std::string name = c.name();
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    c.change(name);
+    ASSERT_NE(sim_ini_bytes(), before.bytes) << "the change wrote nothing";
+    EXPECT_FALSE(undo_grayed());
+    EXPECT_EQ(undo_caption(), undo_caption_for(c.kind, name));
+
+    choose_undo();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+    EXPECT_EQ(undo_caption(), ui_wide(L"Undo", L"\u5143\u306B\u623B\u3059"));
+
+    choose_undo();
+    expect_snapshot(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UndoOneChange,
+    ::testing::Values(
+        ChangeCase{"DeleteFirst", "delete", [] { return std::string("A"); },
+                   [](const std::string &) { right_click_workspace(0); }},
+        ChangeCase{"DeleteJapanese", "delete", japanese_name,
+                   [](const std::string &) { right_click_workspace(1); }},
+        ChangeCase{"DeleteLast", "delete", [] { return std::string("D"); },
+                   [](const std::string &) { right_click_workspace(3); }},
+        ChangeCase{"SaveNew", "save", [] { return std::string("New one"); },
+                   [](const std::string &name) { ASSERT_EQ(save_as(name).error, ""); }},
+        ChangeCase{"SaveNewJapanese", "save",
+                   [] { return japanese_name() + sim_ansi(GetACP() == 932 ? L"\u30BD" : L"e"); },
+                   [](const std::string &name) { ASSERT_EQ(save_as(name).error, ""); }},
+        ChangeCase{"SaveOverJapanese", "save", japanese_name,
+                   [](const std::string &name) {
+                       move_window(sim().main, kAwayRect);
+                       ASSERT_EQ(save_as(name).error, "");
+                   }}),
+    [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.label; });
+
+TEST_F(UndoTest, StepsComeBackLastFirstThenNothingIsLeft) {
+    const std::string original = sim_ini_bytes();
+    right_click_workspace(2);                      /* C */
+    WorkspaceSnapshot after_delete = WorkspaceSnapshot::take();
+    move_window(sim().main, kAwayRect);
+    ASSERT_EQ(save_as("A").error, "");
+    ASSERT_EQ(save_as("E").error, "");
+    EXPECT_EQ(undo_caption(), undo_caption_for("save", "E"));
+
+    choose_undo();
+    EXPECT_EQ(undo_caption(), undo_caption_for("save", "A"));
+    choose_undo();
+    expect_snapshot(after_delete);
+    EXPECT_EQ(undo_caption(), undo_caption_for("delete", "C"));
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), original);
+    EXPECT_EQ(workspace_captions(),
+              (std::vector<std::string>{"A", japanese_name(), "C", "D"}));
+    EXPECT_TRUE(undo_grayed());
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), original);
+}
+
+/* A deletion takes the first of two sections of one name; its undo puts
+ * those lines back before the second. */
+TEST_F(UndoTest, ADeletedFirstOfTwoSectionsOfOneNameComesBack) {
+    const std::string ini = "[A]\r\n/main=1 30 25 640 480\r\n"
+                            "[B]\r\n/main=1 41 34 643 482\r\n"
+                            "[A]\r\nsecond=1\r\n";
+    ASSERT_TRUE(Restart(with_ini(ini)));
+    std::vector<std::string> captions = workspace_captions();
+    right_click_workspace(0);
+    EXPECT_EQ(sim_ini_bytes(), "[B]\r\n/main=1 41 34 643 482\r\n[A]\r\nsecond=1\r\n");
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), ini);
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_TRUE(undo_grayed());
+}
+
+/* The item comes back with its id, so the host shortcut registered for it
+ * at start loads it again, and the next start gives it the same key. */
+TEST_F(UndoTest, ARestoredWorkspaceKeepsItsShortcut) {
+    right_click_workspace(1);
+    sim_clear_debug_strings();
+    sim_host_command(IDM_WORKSPACE_FIRST + 1);
+    sim_pump();
+    EXPECT_TRUE(sim_debug_strings().empty());
+
+    choose_undo();
+    EXPECT_EQ(workspace_ids()[1], static_cast<UINT>(IDM_WORKSPACE_FIRST + 1));
+    sim_host_command(IDM_WORKSPACE_FIRST + 1);
+    sim_pump();
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{japanese_name()});
+
+    ASSERT_TRUE(Restart(with_ini(sim_ini_bytes())));
+    ASSERT_GE(sim().commands.size(), 4u);
+    EXPECT_EQ(sim().commands[3].text, japanese_name());
+    EXPECT_EQ(sim().commands[3].key_code, VK_F2);
+}
+
+TEST_F(UndoTest, KeepsAtLeastTheLastTwenty) {
+    const std::string original = sim_ini_bytes();
+    for (int k = 0; k < 21; ++k)
+        ASSERT_EQ(save_as("W" + std::to_string(k)).error, "") << k;
+    for (int k = 20; k >= 0; --k) {
+        EXPECT_EQ(undo_caption(), undo_caption_for("save", "W" + std::to_string(k)));
+        choose_undo();
+    }
+    EXPECT_EQ(sim_ini_bytes(), original);
+    EXPECT_EQ(workspace_captions().size(), 4u);
+}
+
+/* Edited by hand after the change: the step would be applied to lines it
+ * was not made for, so it is dropped and the file left as it is. */
+TEST_F(UndoTest, AFileChangedMeanwhileIsLeftAsItIs) {
+    right_click_workspace(1);
+    ASSERT_EQ(save_as("E").error, "");
+    const std::string edited = sim_ini_bytes() + "[By hand]\r\nx=1\r\n";
+    sim_write_ini(edited);
+    std::vector<std::string> captions = workspace_captions();
+
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), edited);
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_TRUE(undo_grayed());
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), edited);
+}
+
+/* Nothing changes, nothing is listed as done, nothing goes on the list. */
+TEST_F(UndoTest, AFileThatCannotBeWrittenAddsNothing) {
+    FileLock lock;
+    lock.lock();
+    ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    right_click_workspace(1);
+    ASSERT_EQ(save_as("New").error, "");
+    ASSERT_EQ(save_as("A").error, "");
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+/* A step that cannot be applied while the file is locked stays for later. */
+TEST_F(UndoTest, AnUndoRefusedByALockedFileCanBeTriedAgain) {
+    const std::string original = sim_ini_bytes();
+    right_click_workspace(1);
+    WorkspaceSnapshot deleted = WorkspaceSnapshot::take();
+    FileLock lock;
+    lock.lock();
+    ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+    choose_undo();
+    expect_snapshot(deleted);
+    EXPECT_EQ(undo_caption(), undo_caption_for("delete", japanese_name()));
+    lock.unlock();
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), original);
+    EXPECT_TRUE(undo_grayed());
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+/*
+ * Helpers shared by the tests of Undo and of the Manage workspaces dialog:
+ * the Undo item, a workspace file with a Japanese name (in code page 932
+ * where that is the system's) and lines a section read does not show, and
+ * driving the dialog and the name dialog it opens over itself.
+ */
+#ifndef QUILLORN_TEST_UNDO_UI_H
+#define QUILLORN_TEST_UNDO_UI_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "workspace_ui.h"
+
+/* A workspace name with double-byte characters whose second bytes are a
+ * backslash and a bracket where the system's code page is 932. */
+inline std::string japanese_name() {
+    return GetACP() == 932 ? sim_ansi(L"\u8868\u793A\u30FC2") : sim_ansi(L"Aper\u00E7u 2");
+}
+
+/* Four workspaces as the profile functions write them, with a comment and
+ * a key no save writes. */
+inline std::string four_workspaces() {
+    return "[A]\r\n"
+           "/main=1 30 25 640 480\r\n"
+           ";kept by hand\r\n"
+           "\"Levels\"=1 10 20 300 200\r\n"
+           "[" + japanese_name() + "]\r\n"
+           "/main=1 41 34 643 482\r\n"
+           "\"Gone filter\"=1 11 21 200 160\r\n"
+           "[C]\r\n"
+           "/main=1 52 43 646 484\r\n"
+           "[D]\r\n"
+           "/main=1 63 52 649 486\r\n";
+}
+
+inline std::wstring undo_caption() {
+    return menu_wtext(sim_plugin_menu(), IDM_UNDO, MF_BYCOMMAND);
+}
+inline bool undo_grayed() {
+    UINT item = GetMenuState(sim_plugin_menu(), IDM_UNDO, MF_BYCOMMAND);
+    return item != static_cast<UINT>(-1) && (item & MF_GRAYED);
+}
+inline void choose_undo() {
+    sim_command(IDM_UNDO);
+    sim_pump();
+}
+
+/* The caption Undo should have for that kind of change ("delete", "save",
+ * "rename", "move") to the workspace `name` (ANSI bytes). */
+inline std::wstring undo_caption_for(const std::string &kind, const std::string &name) {
+    struct Kind { const char *kind; const wchar_t *japanese; };
+    static const Kind kinds[] = {{"delete", L"\u524A\u9664"},
+                                 {"save", L"\u4FDD\u5B58"},
+                                 {"rename", L"\u540D\u524D\u306E\u5909\u66F4"},
+                                 {"move", L"\u79FB\u52D5"}};
+    std::wstring wide = sim_wide(name);
+    for (const Kind &k : kinds)
+        if (kind == k.kind)
+            return ui_wide(L"Undo " + sim_wide(kind) + L" \"" + wide + L"\"",
+                           L"\u300C" + wide + L"\u300D\u306E" + k.japanese +
+                               L"\u3092\u5143\u306B\u623B\u3059");
+    return L"?";
+}
+
+/* What Undo must bring back: the file's bytes and the submenu. */
+struct WorkspaceSnapshot {
+    std::string bytes;
+    std::vector<std::string> captions;
+    std::vector<UINT> ids;
+    static WorkspaceSnapshot take() {
+        return {sim_ini_bytes(), workspace_captions(), workspace_ids()};
+    }
+};
+inline void expect_snapshot(const WorkspaceSnapshot &expected) {
+    WorkspaceSnapshot now = WorkspaceSnapshot::take();
+    EXPECT_EQ(now.bytes, expected.bytes);
+    EXPECT_EQ(now.captions, expected.captions);
+    EXPECT_EQ(now.ids, expected.ids);
+}
+
+/* The read-only attribute and a handle that lets others read but neither
+ * write nor replace the file. */
+struct FileLock {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    void lock() {
+        SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_READONLY);
+        handle = CreateFileA(sim_ini_path().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    void unlock() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+        SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    ~FileLock() { if (handle != INVALID_HANDLE_VALUE) unlock(); }
+};
+
+/* ---- The Manage workspaces dialog ---- */
+
+inline HWND manage_list(HWND dialog) { return GetDlgItem(dialog, IDC_MANAGE_LIST); }
+
+inline std::vector<std::string> manage_rows(HWND dialog) {
+    std::vector<std::string> rows;
+    HWND list = manage_list(dialog);
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        int n = static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0));
+        std::string text(n + 1, '\0');
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(n);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+inline int manage_selection(HWND dialog) {
+    return static_cast<int>(SendMessageA(manage_list(dialog), LB_GETCURSEL, 0, 0));
+}
+
+/* A click on row i, as the list reports it to the dialog. */
+inline void select_row(HWND dialog, int i) {
+    HWND list = manage_list(dialog);
+    SendMessageA(list, LB_SETCURSEL, i, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MANAGE_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+inline std::string manage_status(HWND dialog) {
+    return window_text(GetDlgItem(dialog, IDC_MANAGE_STATUS));
+}
+
+/* Choose Manage workspaces and run `script` in the dialog; the script ends
+ * it (Close) itself. */
+inline SimDialogResult with_manage_dialog(std::function<void(HWND)> script) {
+    return sim_run_with_dialog([] { sim_command(IDM_MANAGE_WORKSPACES); },
+                               std::move(script));
+}
+
+/* The name dialog opened over the Manage dialog by pressing `button`:
+ * `script` runs in it once it is there. A dialog the script leaves open is
+ * ended after a limit that only stops a stuck run. Returns whether it
+ * appeared. */
+namespace undo_ui_detail {
+struct NestedRun {
+    HWND outer;
+    std::function<void(HWND)> script;
+    HWND dialog = nullptr;
+    DWORD appeared_at = 0;
+    bool in_script = false;
+};
+inline NestedRun *&nested_run() {
+    static NestedRun *run = nullptr;
+    return run;
+}
+inline BOOL CALLBACK find_name_dialog(HWND window, LPARAM found) {
+    char name[16];
+    if (GetClassNameA(window, name, sizeof name) && std::string(name) == "#32770" &&
+        GetDlgItem(window, IDC_NAME_EDIT)) {
+        *reinterpret_cast<HWND *>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+inline VOID CALLBACK nested_tick(HWND, UINT, UINT_PTR, DWORD) {
+    NestedRun *run = nested_run();
+    if (!run || run->in_script) return;
+    if (!run->dialog) {
+        HWND dialog = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), find_name_dialog,
+                          reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog || dialog == run->outer) return;
+        run->dialog = dialog;
+        run->appeared_at = GetTickCount();
+        run->in_script = true;
+        run->script(dialog);
+        run->in_script = false;
+    } else if (IsWindow(run->dialog) && GetTickCount() - run->appeared_at > 20000) {
+        EndDialog(run->dialog, IDCANCEL);
+    }
+}
+}  // namespace undo_ui_detail
+
+inline bool with_name_dialog_over(HWND outer, int button, std::function<void(HWND)> script) {
+    using namespace undo_ui_detail;
+    NestedRun run{outer, std::move(script)};
+    NestedRun *previous = nested_run();
+    nested_run() = &run;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, nested_tick);
+    click(outer, button);
+    KillTimer(nullptr, timer);
+    nested_run() = previous;
+    return run.dialog != nullptr;
+}
+
+/* Rename row i to `name` through the name dialog; whether it appeared and
+ * proposed the old name `old_name`. */
+inline bool rename_row(HWND dialog, int i, const std::string &old_name,
+                       const std::string &name) {
+    select_row(dialog, i);
+    std::string proposed;
+    bool appeared = with_name_dialog_over(dialog, IDC_MANAGE_RENAME, [&](HWND names) {
+        proposed = window_text(name_edit(names));
+        set_edit_text(name_edit(names), name);
+        click(names, IDOK);
+    });
+    EXPECT_EQ(proposed, old_name) << hex_bytes(proposed);
+    return appeared;
+}
+
+#endif

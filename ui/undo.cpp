@@ -1,0 +1,178 @@
+/*
+ * Undo: the workspace changes made in this run, taken back one by one from
+ * the last, and the File menu item that names the next one. The list is
+ * kept in memory only, so closing the host forgets it.
+ *
+ * Each step takes back one change to the file as it was right after that
+ * change. The file's fingerprint is kept as every change and every undo
+ * leaves it; when the file no longer matches it, it was changed by other
+ * hands, every step would be applied to lines it was not made for, and the
+ * whole list is dropped instead.
+ */
+#include "quillorn.h"
+#include "resource.h"
+
+enum { UNDO_LIMIT = 32, CAPTION_SIZE = 1100 };
+
+/* The caption format for each UndoKind. */
+static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
+                                    IDS_UNDO_RENAME, IDS_UNDO_MOVE};
+
+/* The section's lines and place before a change; a workspace that is not
+ * in the file gets no lines and the place after the last one. FALSE when
+ * the file cannot be read. */
+BOOL capture_section(const char *name, UndoStep *step)
+{
+    WorkspaceFile file;
+    if (!read_workspace_file(&file))
+        return FALSE;
+    int i = find_section(&file, name);
+    step->place = i >= 0 ? i : file.count;
+    if (i >= 0)
+        step->lines = section_lines(&file, i, &step->lines_size);
+    BOOL captured = i < 0 || step->lines;
+    release_workspace_file(&file);
+    return captured;
+}
+
+void release_step(UndoStep *step)
+{
+    free_text(step->name);
+    free_text(step->old_name);
+    free_text(step->lines);
+    ZeroMemory(step, sizeof *step);
+}
+
+static void drop_steps(void)
+{
+    while (state.undo_count > 0)
+        release_step(&state.undo_steps[--state.undo_count]);
+}
+
+/* Takes over the step's texts; the oldest step goes when the list is full. */
+void record_undo(UndoStep *step)
+{
+    if (!state.undo_steps)
+        state.undo_steps = static_cast<UndoStep *>(GlobalAlloc(GPTR, UNDO_LIMIT * sizeof(UndoStep)));
+    if (!state.undo_steps) {
+        release_step(step);
+        return;
+    }
+    if (state.undo_count == UNDO_LIMIT) {
+        release_step(&state.undo_steps[0]);
+        for (int k = 1; k < UNDO_LIMIT; k++)
+            state.undo_steps[k - 1] = state.undo_steps[k];
+        state.undo_count--;
+    }
+    state.undo_steps[state.undo_count++] = *step;
+    ZeroMemory(step, sizeof *step);
+    if (!file_fingerprint(&state.file_print))
+        drop_steps();
+    update_undo_item();
+}
+
+/* Whether section i is still the workspace the step names. */
+static BOOL names_section(const WorkspaceFile *file, int i, const char *name)
+{
+    if (i < 0 || i >= file->count)
+        return FALSE;
+    char *own = section_name(file, i);
+    BOOL same = own && lstrcmpA(own, name) == 0;
+    free_text(own);
+    return same;
+}
+
+/* A second section of the same name may still be there (a deletion takes
+ * the first); the lines go back before it all the same. */
+static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
+{
+    int place = step->place < file->count ? step->place : file->count;
+    if (!put_section(file, place, step->lines, step->lines_size, FALSE))
+        return FALSE;
+    int count = GetMenuItemCount(workspace_menu());
+    insert_workspace_item(step->menu_position < count ? step->menu_position : count,
+                          step->menu_id, step->name);
+    return TRUE;
+}
+
+static BOOL take_back(const WorkspaceFile *file, const UndoStep *step)
+{
+    int i = step->kind == UNDO_SAVE_NEW || step->kind == UNDO_SAVE_OVER
+                ? find_section(file, step->name)
+                : -1;
+    switch (step->kind) {
+    case UNDO_DELETE:
+        return put_back(file, step);
+    case UNDO_SAVE_NEW:
+        if (i < 0 || !put_section(file, i, NULL, 0, TRUE))
+            return FALSE;
+        remove_workspace_item_named(step->name);
+        return TRUE;
+    case UNDO_SAVE_OVER:
+        return i >= 0 && put_section(file, i, step->lines, step->lines_size, TRUE);
+    case UNDO_RENAME:
+        return names_section(file, step->place, step->name) &&
+               rename_workspace(file, step->place, step->old_name);
+    case UNDO_MOVE:
+        return names_section(file, step->moved_to, step->name) &&
+               move_workspace(file, step->moved_to, step->place);
+    }
+    return FALSE;
+}
+
+/* A step that cannot be written now (the file is locked) stays for another
+ * try; nothing was changed. */
+void undo_last(void)
+{
+    if (state.undo_count == 0)
+        return;
+    DWORD print;
+    WorkspaceFile file;
+    if (!read_workspace_file(&file))
+        return;
+    print = fingerprint_of(file.bytes, file.size);
+    UndoStep *step = &state.undo_steps[state.undo_count - 1];
+    if (print != state.file_print) {
+        drop_steps();
+    } else if (take_back(&file, step)) {
+        release_step(step);
+        state.undo_count--;
+        if (!file_fingerprint(&state.file_print))
+            drop_steps();
+    }
+    release_workspace_file(&file);
+    update_undo_item();
+}
+
+/* "Undo" and grayed with nothing to undo; else the kind of change and the
+ * workspace it was made to. */
+void update_undo_item(void)
+{
+    if (!state.menu)
+        return;
+    char text[CAPTION_SIZE];
+    UINT flags = MF_BYCOMMAND | MF_STRING;
+    if (state.undo_count == 0) {
+        flags |= MF_GRAYED;
+        if (!LoadStringA(state.instance, IDS_UNDO, text, CAPTION_SIZE))
+            return;
+    } else {
+        const UndoStep *step = &state.undo_steps[state.undo_count - 1];
+        char *format = load_string_copy(state.instance, undo_formats[step->kind]);
+        char *caption = menu_caption_of(step->name);
+        if (format && caption)
+            wsprintfA(text, format, caption);
+        free_text(format);
+        free_text(caption);
+        if (!format || !caption)
+            return;
+    }
+    ModifyMenuA(state.menu, IDM_UNDO, flags, IDM_UNDO, text);
+}
+
+void release_undo(void)
+{
+    drop_steps();
+    free_text(state.undo_steps);
+    state.undo_steps = NULL;
+}
