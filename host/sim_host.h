@@ -234,10 +234,14 @@ BOOL sim_last_proc_result();
 /* Handle every message queued so far and every message their handlers
  * post in turn, however long that takes: each round posts a marker behind
  * what is queued and handles messages until it comes back, until a round
- * finds nothing in front of its marker. With a dialog, its keyboard
+ * finds nothing to handle besides its marker. With a dialog, its keyboard
  * messages go through IsDialogMessage first. A queue that never settles
  * (something posting without end) is recorded in sim().faults. */
 void sim_pump(HWND dialog = nullptr);
+/* The same, each message handled by `dispatch` (a host with keyboard
+ * accelerators of its own, say). Keyboard and mouse input waiting in the
+ * queue is handled too, after what was posted. */
+void sim_pump_with(const std::function<void(MSG &msg)> &dispatch);
 
 /* The plug-in's menu bar (GetMenu of the plug-in window). */
 HMENU sim_plugin_menu();

@@ -52,25 +52,23 @@ HWND marker() {
     return marker_window;
 }
 
-void dispatch(MSG &msg, HWND dialog) {
-    if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) return;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-}
+using Dispatch = std::function<void(MSG &)>;
 
 /* One round: pending paints, then a marker posted behind everything queued
- * and messages handled until it comes back. Posted messages come out of the
- * queue in order, so when the marker is back, all that was posted before it
- * has been handled. True when any message besides the marker came before
- * it: that one may have posted more behind the marker. */
-bool pump_round(HWND marker, HWND dialog) {
+ * and messages handled until it comes back, then the input waiting. Posted
+ * messages come out of the queue in order, so when the marker is back, all
+ * that was posted before it has been handled; keyboard and mouse input
+ * comes out only after posted messages, so it is taken last. True when any
+ * message besides the marker was handled: that one may have posted more
+ * behind the marker. */
+bool pump_round(HWND marker, const Dispatch &dispatch) {
     MSG msg;
     /* Paints come out of the queue only after posted messages, so they are
      * handled first, and what they post is in front of the marker. A window
      * proc that never validates would repaint for ever. */
     for (int paints = 0; paints < 256; ++paints) {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) break;
-        dispatch(msg, dialog);
+        dispatch(msg);
     }
     bool handled = false;
     WPARAM token = ++markers_posted;
@@ -83,14 +81,18 @@ bool pump_round(HWND marker, HWND dialog) {
             continue;
         }
         handled = true;
-        dispatch(msg, dialog);
+        dispatch(msg);
+    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+        handled = true;
+        dispatch(msg);
     }
     return handled;
 }
 
 }  // namespace
 
-void sim_pump(HWND dialog) {
+void sim_pump_with(const std::function<void(MSG &msg)> &dispatch) {
     HWND window = marker();
     if (!window) {
         sim().faults.push_back("sim_pump: cannot create its marker window (error " +
@@ -98,10 +100,18 @@ void sim_pump(HWND dialog) {
         return;
     }
     for (int round = 0; round < kMaxRounds; ++round)
-        if (!pump_round(window, dialog)) return;
+        if (!pump_round(window, dispatch)) return;
     sim().faults.push_back("sim_pump: the queue was not empty after " +
                            std::to_string(kMaxRounds) +
                            " rounds: something posts messages without end");
+}
+
+void sim_pump(HWND dialog) {
+    sim_pump_with([dialog](MSG &msg) {
+        if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) return;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    });
 }
 
 /* ---- Modal dialogs ----
