@@ -15,7 +15,9 @@ namespace {
 
 /* A marker goes to a message-only window of its own, so that whichever loop
  * takes it from the queue, the pump's or a modal loop a handler opened on
- * the way, hands it to marker_proc and the pump learns it came back. */
+ * the way, hands it to marker_proc and the pump learns it came back. Each
+ * marker carries the next number, so one that comes back tells that all
+ * before it did too (a pump run inside a handler posts its own). */
 const char kMarkerClass[] = "QuillornSimMarker";
 const UINT kMarkerMessage = WM_APP + 0x3A7;
 HWND marker_window;
@@ -75,7 +77,7 @@ bool pump_round(HWND marker, const Dispatch &dispatch) {
     if (!PostMessageA(marker, kMarkerMessage, token, 0)) return false;
     /* An empty queue before the marker is back means a loop removed it
      * without handing it on; everything before it was handled then too. */
-    while (marker_seen != token && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (marker_seen < token && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.hwnd == marker && msg.message == kMarkerMessage) {
             marker_seen = msg.wParam;
             continue;

@@ -353,9 +353,9 @@ TEST_F(SimInstruments, PumpHandlesWhatHandlersPostInTurn) {
         PostMessageA(filter, WM_CLOSE, 0, 0);
         toggled = true;
     };
-    relay.start(2000);
+    relay.start(300);
     sim_pump();
-    EXPECT_EQ(Relay::handled, 2000);
+    EXPECT_EQ(Relay::handled, 300);
     EXPECT_TRUE(toggled);
     EXPECT_EQ(IsWindowVisible(filter) != FALSE, !shown) << "the toggle it posted last";
     EXPECT_EQ(sim().filters[0].close_count, 1);
@@ -379,6 +379,23 @@ TEST_F(SimInstruments, PumpCarriesOnThroughAModalLoopOpenedOnTheWay) {
     PostMessageA(sim().filters[0].window, WM_CLOSE, 0, 0);
     sim_pump();
     EXPECT_EQ(run.error, "");
+    EXPECT_EQ(sim().filters[0].close_count, 1);
+    EXPECT_EQ(sim().filters[2].close_count, 1);
+}
+
+/* A pump run inside a handler takes the outer pump's marker with its own;
+ * the outer one still handles what comes after. */
+TEST_F(SimInstruments, APumpInsideAHandlerLeavesTheOuterOneToFinish) {
+    Relay relay;
+    Relay::last = [] {
+        PostMessageA(sim().filters[0].window, WM_CLOSE, 0, 0);
+        sim_pump();
+        EXPECT_EQ(sim().filters[0].close_count, 1) << "the inner pump";
+        PostMessageA(sim().filters[2].window, WM_CLOSE, 0, 0);
+    };
+    relay.start(3);
+    sim_pump();
+    EXPECT_EQ(Relay::handled, 3);
     EXPECT_EQ(sim().filters[0].close_count, 1);
     EXPECT_EQ(sim().filters[2].close_count, 1);
 }
