@@ -106,9 +106,14 @@ std::string shortcut_text(int key_code, int modifier);
 void dispatch(MSG &msg);
 /* Handle whatever is queued; false once WM_QUIT was seen. */
 bool pump_pending();
-/* Pump until `done` holds or the time is up; returns `done`'s last value. */
+/* Pump until `done` holds or the time is up; returns `done`'s last value.
+ * The scripted session gives it a limit that only ends a stuck step. */
 bool pump_until(const std::function<bool()> &done, DWORD timeout_ms);
+/* Pump for that long: only a pause for a person watching. */
 void pump_for(DWORD ms);
+/* Handle everything queued, and what that queues in turn, through the
+ * host's shortcuts (sim_pump_with). */
+void settle();
 
 /* Text. */
 std::string utf8(const std::wstring &text);

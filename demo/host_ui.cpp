@@ -662,6 +662,8 @@ void pump_for(DWORD ms) {
     pump_until([] { return false; }, ms);
 }
 
+void settle() { sim_pump_with(dispatch); }
+
 std::string utf8(const std::wstring &text) {
     if (text.empty()) return std::string();
     int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr,

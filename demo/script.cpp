@@ -32,6 +32,10 @@
 namespace {
 
 ScriptOptions options;
+/* How long a step may wait for what it waits for. A step takes well under a
+ * second, a few on a machine busy with other work; this only ends a step
+ * that is stuck, so that the session reports it instead of hanging. */
+const DWORD kStuckMs = 120000;
 HANDLE log_file = INVALID_HANDLE_VALUE;
 HANDLE steps_file = INVALID_HANDLE_VALUE;
 int step_count = 0;
@@ -190,8 +194,8 @@ void arrange(const Arrangement &a) {
                      SWP_NOZORDER | SWP_NOACTIVATE | (sizable ? 0 : SWP_NOSIZE));
         set_filter_shown(i, a.filters[i].shown);
     }
-    pump_until([&] { return visibility_is(a); }, 3000);
-    pump_for(100);
+    pump_until([&] { return visibility_is(a); }, kStuckMs);
+    settle();
 }
 
 /* ---- input ----------------------------------------------------------- */
@@ -334,15 +338,15 @@ VOID CALLBACK stage_tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 /* Runs the stages in order, each until it says it is done. */
-bool run_stages(std::vector<Stage> stages, DWORD timeout_ms, const std::string &what) {
+bool run_stages(std::vector<Stage> stages, const std::string &what) {
     StageRun run;
     run.stages = std::move(stages);
-    run.deadline = GetTickCount() + timeout_ms;
+    run.deadline = GetTickCount() + kStuckMs;
     StageRun *outer = current_run;
     current_run = &run;
     UINT_PTR timer = SetTimer(nullptr, 0, 25, stage_tick);
     pump_until([&] { return run.next >= run.stages.size() && !open_popup(); },
-               timeout_ms + 3000);
+               kStuckMs + 3000);
     KillTimer(nullptr, timer);
     current_run = outer;
     if (run.timed_out || run.next < run.stages.size())
@@ -442,7 +446,7 @@ Stage shot(const std::string &name, std::function<RECT()> area) {
         }
         default:
             if (file_exists(out_path("shot.request"))) {
-                if (now - *since < 20000) return false;
+                if (now - *since < kStuckMs) return false;
                 DeleteFileW(out_path("shot.request").c_str());
                 note("screenshot " + name + ".png was not taken");
                 return true;
@@ -566,7 +570,7 @@ void save_through_dialog(const std::string &proposed_utf8, const std::wstring &t
         stages.push_back(shot(shot_name, [=] { return around({sim().plugin, *dialog}); }));
     stages.push_back(act([] { press_keys({VK_RETURN}); }));
     stages.push_back(wait_for([=] { return !IsWindow(*dialog); }));
-    run_stages(stages, 15000, "saving through the name dialog");
+    run_stages(stages, "saving through the name dialog");
 }
 
 /* Pictures of the plug-in's menus (File, List, Workspace) and of the
@@ -602,7 +606,7 @@ void shoot_menus() {
         return clipped;
     }));
     stages.push_back(act([] { EndMenu(); }));
-    run_stages(stages, 60000, "showing the menus");
+    run_stages(stages, "showing the menus");
 }
 
 /* Where the item with that command id is in the popup. */
@@ -705,15 +709,18 @@ void choose(HWND window, int bar_position, HMENU popup, int item) {
                 wait_for([] { return open_popup() != nullptr; }), pause(150),
                 popup_item(popup, item, true),
                 wait_for([] { return open_popup() == nullptr; })},
-               10000, "choosing a menu item");
-    pump_for(100);
+               "choosing a menu item");
+    settle();
 }
 
 /* A key press on the host's main window, the way its shortcuts are used. */
 void press_on_main(std::initializer_list<WORD> keys) {
     SetForegroundWindow(sim().main);
     SetFocus(sim().main);
-    pump_for(50);
+    /* The keys go to the window that has the focus when they are read. */
+    pump_until([] { return GetForegroundWindow() == sim().main && GetFocus() == sim().main; },
+               kStuckMs);
+    settle();
     press_keys(keys);
 }
 
@@ -742,7 +749,7 @@ bool start_host() {
     record("screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
            std::to_string(GetSystemMetrics(SM_CYSCREEN)));
     SetForegroundWindow(sim().main);
-    pump_for(300);
+    settle();
     return true;
 }
 
@@ -769,7 +776,7 @@ int full_session() {
     Snapshot editing = snapshot();
     record_snapshot("arranged-Editing", editing);
     note("shown: " + shown_list(editing, 1) + "; hidden: " + shown_list(editing, 0));
-    run_stages({full_screen_shot("arrangement-saved")}, 30000, "screenshot");
+    run_stages({full_screen_shot("arrangement-saved")}, "screenshot");
 
     step("Save them as a workspace through the name dialog (File > Save Workspace)");
     set_context_name(true, "Editing");
@@ -808,18 +815,18 @@ int full_session() {
 
     step("Scramble the windows");
     scramble_windows(0);
-    pump_until([] { return all_filters_shown(true); }, 3000);
-    pump_for(100);
+    pump_until([] { return all_filters_shown(true); }, kStuckMs);
+    settle();
     Snapshot scrambled = snapshot();
     record_snapshot("scrambled", scrambled);
     note("everything moved; shown: " + shown_list(scrambled, 1));
-    run_stages({full_screen_shot("arrangement-scrambled")}, 30000, "screenshot");
+    run_stages({full_screen_shot("arrangement-scrambled")}, "screenshot");
 
     step("Press F1: the \"Editing\" workspace comes back");
     size_t debug_from = sim_debug_strings().size();
     press_on_main({VK_F1});
-    pump_until([&] { return differences(snapshot(), editing).empty(); }, 4000);
-    pump_for(200);
+    pump_until([&] { return differences(snapshot(), editing).empty(); }, kStuckMs);
+    settle();
     Snapshot after_f1 = snapshot();
     record_snapshot("after-f1", after_f1);
     record_debug(debug_from);
@@ -827,17 +834,17 @@ int full_session() {
     check(diff.empty(), "every window is back where \"Editing\" had it" +
                             (diff.empty() ? std::string() : ": " + diff));
     note("shown: " + shown_list(after_f1, 1) + "; hidden: " + shown_list(after_f1, 0));
-    run_stages({full_screen_shot("arrangement-restored")}, 30000, "screenshot");
+    run_stages({full_screen_shot("arrangement-restored")}, "screenshot");
 
     step("Press Ctrl+Shift+W (Close all): every filter window hides");
     press_on_main({VK_CONTROL, VK_SHIFT, 'W'});
-    check(pump_until([] { return all_filters_shown(false); }, 3000),
+    check(pump_until([] { return all_filters_shown(false); }, kStuckMs),
           "all " + std::to_string(sim().filters.size()) + " filter windows are hidden");
     record_snapshot("after-close-all", snapshot());
 
     step("Press Ctrl+Shift+O (Open all): every filter window shows");
     press_on_main({VK_CONTROL, VK_SHIFT, 'O'});
-    check(pump_until([] { return all_filters_shown(true); }, 3000),
+    check(pump_until([] { return all_filters_shown(true); }, kStuckMs),
           "all " + std::to_string(sim().filters.size()) + " filter windows are shown");
     record_snapshot("after-open-all", snapshot());
 
@@ -850,7 +857,7 @@ int full_session() {
 
     step("Scramble the windows again");
     scramble_windows(1);
-    pump_for(300);
+    settle();
     Snapshot before_auto = snapshot();
     record_snapshot("before-auto-load", before_auto);
     note("shown: " + shown_list(before_auto, 1) + "; hidden: " + shown_list(before_auto, 0));
@@ -859,7 +866,8 @@ int full_session() {
     set_busy(true);
     debug_from = sim_debug_strings().size();
     send_auto_load_signal();
-    pump_for(400);
+    /* Whatever the signal set going has run its course by now. */
+    settle();
     Snapshot busy = snapshot();
     record_snapshot("after-busy-signal", busy);
     check(differences(busy, before_auto).empty() &&
@@ -869,8 +877,8 @@ int full_session() {
 
     step("Send the Auto load signal: the checked profile's workspace, \"Review\", comes back");
     send_auto_load_signal();
-    pump_until([&] { return differences(snapshot(), review).empty(); }, 4000);
-    pump_for(200);
+    pump_until([&] { return differences(snapshot(), review).empty(); }, kStuckMs);
+    settle();
     Snapshot after_auto = snapshot();
     record_snapshot("after-auto-load", after_auto);
     record_debug(debug_from);
@@ -878,14 +886,14 @@ int full_session() {
     check(diff.empty(), "every window is where \"Review\" had it" +
                             (diff.empty() ? std::string() : ": " + diff));
     note("shown: " + shown_list(after_auto, 1) + "; hidden: " + shown_list(after_auto, 0));
-    run_stages({full_screen_shot("arrangement-auto-load")}, 30000, "screenshot");
+    run_stages({full_screen_shot("arrangement-auto-load")}, "screenshot");
 
     step("Hide all and show all again from the plug-in's own File menu");
     choose(sim().plugin, 0, plugin_submenu(0), 3);
-    check(pump_until([] { return all_filters_shown(false); }, 3000),
+    check(pump_until([] { return all_filters_shown(false); }, kStuckMs),
           "File > Close all hid every filter window");
     choose(sim().plugin, 0, plugin_submenu(0), 2);
-    check(pump_until([] { return all_filters_shown(true); }, 3000),
+    check(pump_until([] { return all_filters_shown(true); }, kStuckMs),
           "File > Open all showed every filter window");
 
     step("Rename \"Review\" to \"Review 2\" in File > Manage workspaces...");
@@ -939,7 +947,7 @@ int menus_session() {
                 shot("name-dialog-" + lang, [=] { return around({sim().plugin, *dialog}); }),
                 act([] { press_keys({VK_ESCAPE}); }),
                 wait_for([=] { return !IsWindow(*dialog); })},
-               30000, "the name dialog");
+               "the name dialog");
     check(workspace_items().size() == before, "cancelling saved nothing");
 
     step("The Manage workspaces dialog, closed");

@@ -414,27 +414,3 @@ BOOL sim_last_proc_result() { return last_proc_result; }
 HMENU sim_plugin_menu() {
     return host_state.plugin ? GetMenu(host_state.plugin) : nullptr;
 }
-
-void sim_pump(HWND dialog) {
-    /* Showing and hiding can queue further messages, so keep going until
-     * the queue has stayed empty for a few rounds; bounded in time. */
-    DWORD start = GetTickCount();
-    int empty_rounds = 0;
-    MSG msg;
-    while (empty_rounds < 3 && GetTickCount() - start < 3000) {
-        bool any = false;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            any = true;
-            if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (any) {
-            empty_rounds = 0;
-        } else {
-            ++empty_rounds;
-            Sleep(1);
-        }
-    }
-}

@@ -237,9 +237,17 @@ LRESULT sim_notify(WPARAM wparam);   /* WM_HOST_NOTIFY */
 /* What the plug-in's window_proc itself returned for the last message. */
 BOOL sim_last_proc_result();
 
-/* Process posted messages until the queue stays empty for a few rounds.
- * With a dialog, its keyboard messages go through IsDialogMessage first. */
+/* Handle every message queued so far and every message their handlers
+ * post in turn, however long that takes: each round posts a marker behind
+ * what is queued and handles messages until it comes back, until a round
+ * finds nothing to handle besides its marker. With a dialog, its keyboard
+ * messages go through IsDialogMessage first. A queue that never settles
+ * (something posting without end) is recorded in sim().faults. */
 void sim_pump(HWND dialog = nullptr);
+/* The same, each message handled by `dispatch` (a host with keyboard
+ * accelerators of its own, say). Keyboard and mouse input waiting in the
+ * queue is handled too, after what was posted. */
+void sim_pump_with(const std::function<void(MSG &msg)> &dispatch);
 
 /* The plug-in's menu bar (GetMenu of the plug-in window). */
 HMENU sim_plugin_menu();
@@ -259,13 +267,17 @@ bool sim_write_file(const std::string &path, const std::string &bytes);
 std::string sim_exe_folder();           /* with a trailing backslash */
 
 /* Modal dialogs: run `trigger` (which opens a modal dialog and returns when
- * it ends); once a dialog of class "#32770" exists on this thread, `script`
- * runs inside the dialog's own loop with the dialog handle. If the dialog
- * is still open `timeout_ms` after it appeared (or none appears while the
- * trigger runs), it is ended with IDCANCEL and the result says so. */
+ * it ends); once a dialog of class "#32770" of this thread is shown,
+ * `script` runs inside the dialog's own loop with the dialog handle. If the
+ * dialog is still open after the script returned and everything it queued
+ * was handled, nothing is left that could end it: it is ended with IDCANCEL
+ * and the result says so. No clock is involved; `timeout_ms` is what
+ * earlier callers passed as a limit and is not used. When no dialog
+ * appears while the trigger runs, the result says so too. */
 struct SimDialogResult {
     bool appeared = false;    /* the script ran */
-    bool timed_out = false;   /* the dialog had to be ended by force */
+    bool timed_out = false;   /* the dialog was left open and had to be ended
+                                 by force */
     HWND dialog = nullptr;    /* no longer valid afterwards */
     std::string error;        /* empty when all went well */
 };

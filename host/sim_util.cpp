@@ -1,7 +1,7 @@
 /*
  * The simulated host's helpers around the plug-in: capturing its debugger
- * output, the files beside it, driving a modal dialog from inside its own
- * loop, and text conversions for tests that compare ANSI bytes.
+ * output, the files beside it, typing into a dialog, and text conversions
+ * for tests that compare ANSI bytes.
  */
 #include "sim_internal.h"
 
@@ -135,87 +135,6 @@ std::string sim_exe_folder() {
     std::string folder(path, n);
     size_t slash = folder.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-}
-
-/* Modal dialogs. A thread timer keeps firing inside the dialog's own message
- * loop: the first tick that finds the dialog runs the script; later ticks
- * end it by force once the time is up, so a test can fail but never hang. */
-namespace {
-
-struct DialogRun {
-    std::function<void(HWND)> script;
-    DWORD timeout_ms = 0;
-    DWORD started = 0;
-    DWORD appeared_at = 0;
-    bool in_script = false;
-    SimDialogResult result;
-};
-
-DialogRun *current_run;
-
-BOOL CALLBACK find_dialog(HWND window, LPARAM found) {
-    char name[16];
-    if (GetClassNameA(window, name, sizeof name) &&
-        std::strcmp(name, "#32770") == 0) {
-        *reinterpret_cast<HWND *>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-VOID CALLBACK dialog_tick(HWND, UINT, UINT_PTR, DWORD) {
-    DialogRun *run = current_run;
-    if (!run || run->in_script) return;
-    if (!run->result.appeared) {
-        HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), find_dialog,
-                          reinterpret_cast<LPARAM>(&dialog));
-        if (!dialog) return;
-        run->result.appeared = true;
-        run->result.dialog = dialog;
-        run->appeared_at = GetTickCount();
-        run->in_script = true;
-        if (run->script) run->script(dialog);
-        run->in_script = false;
-        return;
-    }
-    HWND dialog = run->result.dialog;
-    if (IsWindow(dialog) && GetTickCount() - run->appeared_at > run->timeout_ms) {
-        run->result.timed_out = true;
-        EndDialog(dialog, IDCANCEL);
-    }
-}
-
-}  // namespace
-
-SimDialogResult sim_run_with_dialog(std::function<void()> trigger,
-                                    std::function<void(HWND dialog)> script,
-                                    DWORD timeout_ms) {
-    DialogRun run;
-    run.script = std::move(script);
-    run.timeout_ms = timeout_ms;
-    run.started = GetTickCount();
-    DialogRun *outer = current_run;
-    current_run = &run;
-    UINT_PTR timer = SetTimer(nullptr, 0, 20, dialog_tick);
-    if (trigger) trigger();
-    KillTimer(nullptr, timer);
-    current_run = outer;
-    if (!run.result.appeared)
-        run.result.error = "no dialog appeared";
-    else if (run.result.timed_out)
-        run.result.error = "the dialog was still open " +
-                           std::to_string(timeout_ms) +
-                           " ms after it appeared and was ended with IDCANCEL";
-    /* A tick may already be queued; drop it with the timer gone. */
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-        if (msg.hwnd || msg.lParam != reinterpret_cast<LPARAM>(dialog_tick)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    return run.result;
 }
 
 void sim_type(HWND control, const std::string &text) {

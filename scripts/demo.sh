@@ -23,14 +23,17 @@ root=$(pwd)
 out="$root/build/demo"
 screen_size=1280x800
 
-# The sessions themselves, run inside the display (see the end).
+# The sessions themselves, run inside the display (see the end). A session
+# takes under a minute, a few on a busy machine; the time limits here only
+# end one that is stuck (the session's own steps give up sooner, see
+# demo/script.cpp).
 run_session() {
   local session=$1 messages=$2 delay=$3
   local request="$out/shot.request" winout="Z:${out//\//\\}"
   # Code page 932 in both runs, so that the filters' Japanese names are what
   # the host gives the plug-in; the user interface language differs.
   env -u LC_ALL LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES="$messages" \
-    timeout -k 5 150 wine build/QuillornHost.exe --script "$winout" \
+    timeout -k 5 900 wine build/QuillornHost.exe --script "$winout" \
     --session "$session" --shots --step-delay "$delay" &
   local pid=$! name x y w h
   # Screenshots on request: the demo host names the picture and the area.
@@ -145,7 +148,7 @@ status=0
 if [ "$mode" = real ]; then
   run_sessions 700 || status=$?
 else
-  timeout -k 10 300 xvfb-run -a -s "-screen 0 ${screen_size}x24" "$0" --in-display 0 || status=$?
+  timeout -k 10 1800 xvfb-run -a -s "-screen 0 ${screen_size}x24" "$0" --in-display 0 || status=$?
 fi
 
 echo

@@ -3,8 +3,9 @@
 # virtual display twice: in English (code page 1252) and in Japanese (code
 # page 932, UI language 1041). Extra arguments go to the test executable,
 # e.g. scripts/test.sh --gtest_filter='Exit.*', or --test_timeout=SECONDS
-# (per test, default 60: a test that runs longer ends its run, named in the
-# log). Logs and XML results go to build/test-results/. Ends with one line
+# (per test, default 300: a test that runs longer ends its run, named in the
+# log). Every limit here and there only ends a run that is stuck: none is
+# near what a run takes on a busy machine, so none decides a result. Logs and XML results go to build/test-results/. Ends with one line
 # "tests: N passed, M failed" over both runs; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,8 +23,9 @@ results="$root/build/test-results"
 mkdir -p "$results"
 
 # One run of the whole executable in one locale: one Wine process, inside a
-# fresh virtual display, with a time limit so a stuck modal loop cannot hang
-# the run.
+# fresh virtual display, with a time limit so that a Wine that never exits
+# cannot hang the run (a stuck test is ended sooner, by its own limit). A
+# whole run takes a minute or two, a few on a busy machine.
 run_tests() {
   local label=$1 locale=$2
   shift 2
@@ -32,7 +34,7 @@ run_tests() {
   echo "== tests in $label ($locale)"
   local rc
   set +e
-  LANG=$locale LC_ALL=$locale timeout -k 10 900 \
+  LANG=$locale LC_ALL=$locale timeout -k 10 3600 \
     xvfb-run -a -s "-screen 0 1280x1024x24" \
     sh -c 'exe=$1 xml=$2; shift 2
            wine "$exe" "--gtest_output=xml:$xml" "$@"; rc=$?

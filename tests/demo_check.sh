@@ -51,7 +51,8 @@ filters_shown() { places "$1" | grep '^"' | sed 's/.*=\([0-9]*\) .*/\1/' | sort 
 echo "== demo: scripts/demo.sh"
 mkdir -p build
 run_log=build/demo-check.log
-if timeout -k 10 400 scripts/demo.sh >"$run_log" 2>&1 </dev/null; then
+# Its own limits end a stuck session; this one only a demo.sh that hangs.
+if timeout -k 10 2400 scripts/demo.sh >"$run_log" 2>&1 </dev/null; then
   ok "scripts/demo.sh ran both sessions (output in $run_log)"
 else
   bad "scripts/demo.sh failed with status $?; its last lines:" "$(tail -30 "$run_log")"

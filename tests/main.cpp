@@ -5,7 +5,10 @@
  * a debugger prompt, and ends the process when one test runs too long (a
  * modal loop nobody ends, a corrupted heap), naming that test.
  *
- * Own option: --test_timeout=SECONDS (default 60, 0 = none), per test.
+ * Own option: --test_timeout=SECONDS (default 300, 0 = none), per test.
+ * The limit only ends a test that would never finish: the slowest test
+ * takes a few seconds, and on a machine busy with other work, many times
+ * that; a test that reaches it is stuck, not slow.
  */
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,7 +23,7 @@ namespace {
 
 std::atomic<DWORD> test_started{0};
 std::atomic<bool> test_running{false};
-DWORD test_limit_ms = 60000;
+DWORD test_limit_ms = 300000;
 char running_name[512];
 
 class Watchdog : public ::testing::EmptyTestEventListener {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -276,15 +277,160 @@ TEST_F(SimInstruments, DialogScriptRunsInsideTheModalLoop) {
     EXPECT_EQ(result, IDOK);
 }
 
+/* A dialog its script leaves open is ended as soon as nothing queued is
+ * left that could end it, whatever limit an earlier caller passed. */
 TEST_F(SimInstruments, DialogLeftOpenIsEndedAndReported) {
-    DWORD start = GetTickCount();
+    for (DWORD limit : {DWORD(300), DWORD(5000)}) {
+        SCOPED_TRACE(limit);
+        int result = 0;
+        SimDialogResult run = sim_run_with_dialog(
+            [&] { result = MessageBoxA(sim().main, "text", "caption", MB_OKCANCEL); },
+            [](HWND) {}, limit);
+        EXPECT_TRUE(run.appeared);
+        EXPECT_TRUE(run.timed_out);
+        EXPECT_NE(run.error, "");
+        EXPECT_EQ(result, IDCANCEL);
+    }
+}
+
+namespace {
+
+/* A message-only window that passes a count down through posted messages:
+ * each one it handles posts the next, so the last arrives only after as
+ * many trips through the queue, and then it does `last`. While `endless`
+ * is set it never stops posting. */
+struct Relay {
+    static constexpr UINT kMessage = WM_APP + 7;
+    static inline int handled = 0;
+    static inline bool endless = false;
+    static inline std::function<void()> last;
+
+    static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam,
+                                 LPARAM lparam) {
+        if (message != kMessage)
+            return DefWindowProcA(window, message, wparam, lparam);
+        ++handled;
+        if (endless || wparam > 0)
+            PostMessageA(window, kMessage, wparam ? wparam - 1 : 0, 0);
+        else if (last)
+            last();
+        return 0;
+    }
+
+    HWND window = nullptr;
+
+    Relay() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "QuillornTestRelay";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0,
+                                 HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        handled = 0;
+        endless = false;
+        last = nullptr;
+    }
+    ~Relay() {
+        endless = false;
+        last = nullptr;
+        DestroyWindow(window);
+    }
+    void start(int trips) { PostMessageA(window, kMessage, trips - 1, 0); }
+};
+
+}  // namespace
+
+/* The pump waits for what the handlers post in turn, however many trips
+ * through the queue that takes, and ends with the last one. */
+TEST_F(SimInstruments, PumpHandlesWhatHandlersPostInTurn) {
+    Relay relay;
+    ASSERT_NE(relay.window, nullptr);
+    bool toggled = false;
+    HWND filter = sim().filters[0].window;
+    const bool shown = IsWindowVisible(filter) != FALSE;
+    Relay::last = [&] {
+        PostMessageA(filter, WM_CLOSE, 0, 0);
+        toggled = true;
+    };
+    relay.start(300);
+    sim_pump();
+    EXPECT_EQ(Relay::handled, 300);
+    EXPECT_TRUE(toggled);
+    EXPECT_EQ(IsWindowVisible(filter) != FALSE, !shown) << "the toggle it posted last";
+    EXPECT_EQ(sim().filters[0].close_count, 1);
+}
+
+/* A handler may open a modal loop, which takes the pump's marker from the
+ * queue: the pump carries on and handles what that loop left behind. */
+TEST_F(SimInstruments, PumpCarriesOnThroughAModalLoopOpenedOnTheWay) {
+    Relay relay;
+    SimDialogResult run;
+    Relay::last = [&] {
+        run = sim_run_with_dialog(
+            [] { MessageBoxA(sim().main, "text", "caption", MB_OK); },
+            [](HWND dialog) {
+                /* Handled by the dialog's own loop, after the pump's marker. */
+                PostMessageA(sim().filters[2].window, WM_CLOSE, 0, 0);
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            });
+    };
+    relay.start(3);
+    PostMessageA(sim().filters[0].window, WM_CLOSE, 0, 0);
+    sim_pump();
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(sim().filters[0].close_count, 1);
+    EXPECT_EQ(sim().filters[2].close_count, 1);
+}
+
+/* A pump run inside a handler takes the outer pump's marker with its own;
+ * the outer one still handles what comes after. */
+TEST_F(SimInstruments, APumpInsideAHandlerLeavesTheOuterOneToFinish) {
+    Relay relay;
+    Relay::last = [] {
+        PostMessageA(sim().filters[0].window, WM_CLOSE, 0, 0);
+        sim_pump();
+        EXPECT_EQ(sim().filters[0].close_count, 1) << "the inner pump";
+        PostMessageA(sim().filters[2].window, WM_CLOSE, 0, 0);
+    };
+    relay.start(3);
+    sim_pump();
+    EXPECT_EQ(Relay::handled, 3);
+    EXPECT_EQ(sim().filters[0].close_count, 1);
+    EXPECT_EQ(sim().filters[2].close_count, 1);
+}
+
+/* Something that posts without end fails the test instead of hanging it. */
+TEST_F(SimInstruments, AQueueThatNeverSettlesIsAFault) {
+    Relay relay;
+    Relay::endless = true;
+    relay.start(1);
+    sim_pump();
+    ASSERT_EQ(sim().faults.size(), 1u);
+    EXPECT_NE(sim().faults[0].find("sim_pump"), std::string::npos) << sim().faults[0];
+    sim().faults.clear();
+    Relay::endless = false;
+    sim_pump();
+    EXPECT_TRUE(sim().faults.empty());
+}
+
+/* A script may end the dialog through the queue, however many trips that
+ * takes: the dialog is not ended by force meanwhile. */
+TEST_F(SimInstruments, DialogEndedThroughTheQueueIsNotEndedByForce) {
+    Relay relay;
+    int result = 0;
+    HWND shown = nullptr;
     SimDialogResult run = sim_run_with_dialog(
-        [] { MessageBoxA(sim().main, "text", "caption", MB_OKCANCEL); },
-        [](HWND) {}, 300);
-    EXPECT_TRUE(run.appeared);
-    EXPECT_TRUE(run.timed_out);
-    EXPECT_NE(run.error, "");
-    EXPECT_LT(GetTickCount() - start, 3000u);
+        [&] { result = MessageBoxA(sim().main, "text", "caption", MB_OKCANCEL); },
+        [&](HWND dialog) {
+            shown = IsWindowVisible(dialog) ? dialog : nullptr;
+            Relay::last = [dialog] { PostMessageA(dialog, WM_COMMAND, IDOK, 0); };
+            relay.start(500);
+        });
+    EXPECT_EQ(shown, run.dialog) << "the script gets the dialog shown";
+    EXPECT_FALSE(run.timed_out) << run.error;
+    EXPECT_EQ(Relay::handled, 500);
+    EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(SimInstruments, NoDialogIsReported) {
