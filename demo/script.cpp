@@ -668,7 +668,7 @@ void in_manage_dialog(std::function<std::vector<Stage>(std::shared_ptr<HWND>)> s
     all.push_back(shot("manage-dialog-" + lang, [=] { return around({sim().plugin, *dialog}); }));
     all.push_back(click_control(dialog, IDCANCEL));
     all.push_back(wait_for([=] { return !IsWindow(*dialog); }));
-    run_stages(all, 30000, what);
+    run_stages(all, what);
 }
 
 /* In the Manage workspaces dialog: the row clicked, Rename..., the proposed
