@@ -43,6 +43,12 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
 void set_shown(HWND window, BOOL shown);
 void center_on_screen(HWND window);
 
+/* windows/reachable.cpp */
+void keep_within_reach(HWND window, int *left, int *top, int *width, int *height,
+                       UINT *flags);
+void gather_windows(void);
+void on_display_change(void);
+
 /* windows/managed.cpp */
 void discover_windows(FilterTable *table);
 void order_entries_by_name(void);

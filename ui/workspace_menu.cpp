@@ -1,7 +1,7 @@
 /*
  * The Workspace submenu, filled from the file's sections at start and kept
  * in step with saves and deletions, and the commands registered in the
- * host's menus: Open all, Close all, and one shortcut (F1 to F12) for each
+ * host's menus: Open all, Close all, Gather windows, and one shortcut (F1 to F12) for each
  * of the first twelve workspaces.
  *
  * A workspace id is never given twice in one run. The host keeps showing a
@@ -34,6 +34,7 @@ void register_file_commands(FilterTable *table)
         return;
     register_menu_command(table, file, IDM_OPEN_ALL, OPEN_ALL_KEY);
     register_menu_command(table, file, IDM_CLOSE_ALL, CLOSE_ALL_KEY);
+    register_menu_command(table, file, IDM_GATHER_WINDOWS, 'G');
 }
 
 void build_workspace_menu(FilterTable *table)
