@@ -4,8 +4,11 @@
 # page 932, UI language 1041). Extra arguments go to the test executable,
 # e.g. scripts/test.sh --gtest_filter='Exit.*', or --test_timeout=SECONDS
 # (per test, default 60: a test that runs longer ends its run, named in the
-# log). Logs and XML results go to build/test-results/. Ends with one line
-# "tests: N passed, M failed" over both runs; exits non-zero on any failure.
+# log). The tests that need two monitors (TwoMonitors*) run a third time, in
+# English, on a real X display with two (scripts/two-monitors.sh), which
+# Xvfb cannot give: on a full run, or when the filter names them. Logs and
+# XML results go to build/test-results/. Ends with one line
+# "tests: N passed, M failed" over all runs; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,8 +25,9 @@ results="$root/build/test-results"
 mkdir -p "$results"
 
 # One run of the whole executable in one locale: one Wine process, inside a
-# fresh virtual display, with a time limit so a stuck modal loop cannot hang
-# the run.
+# fresh virtual display (or on the display `display` names), with a time
+# limit so a stuck modal loop cannot hang the run.
+display=()
 run_tests() {
   local label=$1 locale=$2
   shift 2
@@ -32,8 +36,10 @@ run_tests() {
   echo "== tests in $label ($locale)"
   local rc
   set +e
+  local on_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  ((${#display[@]})) && on_display=("${display[@]}")
   LANG=$locale LC_ALL=$locale timeout -k 10 900 \
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "${on_display[@]}" \
     sh -c 'exe=$1 xml=$2; shift 2
            wine "$exe" "--gtest_output=xml:$xml" "$@"; rc=$?
            wineserver -w; exit $rc' \
@@ -66,8 +72,40 @@ run_tests() {
   [ "$rc" -eq 0 ] || status=1
 }
 
-run_tests english en_US.UTF-8 "$@"
-run_tests japanese ja_JP.UTF-8 "$@"
+if [ $# -eq 0 ]; then
+  run_tests english en_US.UTF-8 --gtest_filter='-*TwoMonitors*'
+  run_tests japanese ja_JP.UTF-8 --gtest_filter='-*TwoMonitors*'
+  two_monitor_args=(--gtest_filter='*TwoMonitors*')
+else
+  run_tests english en_US.UTF-8 "$@"
+  run_tests japanese ja_JP.UTF-8 "$@"
+  two_monitor_args=()
+  [[ "$*" == *TwoMonitors* ]] && two_monitor_args=("$@")
+fi
+
+# The two-monitor run: the tests switch the second monitor off and on
+# through the helper that QUILLORN_MONITORS names, and fail rather than skip
+# when they cannot.
+if ((${#two_monitor_args[@]})); then
+  xdir="$root/build/two-monitors"
+  scripts/two-monitors.sh stop "$xdir"
+  trap 'scripts/two-monitors.sh stop "$xdir"' EXIT
+  if scripts/two-monitors.sh start "$xdir"; then
+    # The helper's Windows path through the prefix's Z: drive, the root. (Not
+    # winepath: a Wine program started here, without the display, would
+    # leave the session's desktop without one.)
+    helper="$root/scripts/two-monitors.sh"
+    display=(env DISPLAY="$(cat "$xdir/display")" QUILLORN_REQUIRE_MONITORS=1
+             QUILLORN_MONITORS="Z:${helper//\//\\}")
+    run_tests two-monitors en_US.UTF-8 "${two_monitor_args[@]}"
+    display=()
+  else
+    echo "test.sh: the two-monitor display did not start (build/two-monitors/xorg.log)"
+    failed=$((failed + 1))
+    status=1
+  fi
+  scripts/two-monitors.sh stop "$xdir"
+fi
 
 # The demo host's scripted session and the package, on a full run only
 # (tests/demo_check.sh, which ends with "demo: N passed, M failed").

@@ -13,10 +13,13 @@
 #                                       on $DISPLAY
 set -euo pipefail
 
+# A full query after each change: Wine reads the outputs without asking the
+# server to probe them, and sees a change only once some client has.
 second_on() {
   xrandr --fb 2304x1024
   xrandr --output DUMMY0 --mode 1280x1024 --pos 0x0 --primary
   xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0
+  xrandr >/dev/null
 }
 
 case "${1:-}" in
@@ -78,6 +81,7 @@ two)
   ;;
 one)
   xrandr --output DUMMY1 --off --fb 1280x1024
+  xrandr >/dev/null
   ;;
 *)
   echo "usage: $0 start DIR | stop DIR | two | one" >&2
