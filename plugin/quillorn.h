@@ -8,6 +8,8 @@
 
 #include "filter_table.h"
 
+enum { KNOWN_WORK_AREAS = 16 };
+
 struct PluginState {
     HMENU menu;                  /* the menu bar, attached to the plug-in window */
     FilterTable **entries;       /* the host's filter records, borrowed */
@@ -21,6 +23,14 @@ struct PluginState {
     int *name_order;             /* entry positions in name order while a
                                     workspace loads, else null */
     int name_order_count;        /* the positions in name_order */
+    BOOL display_known;          /* the next four hold the display as it was
+                                    at the first question during the plug-in
+                                    window's current message */
+    int caption_height;          /* SM_CYCAPTION then */
+    int small_caption_height;    /* SM_CYSMCAPTION then */
+    RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
+                                    first KNOWN_WORK_AREAS of them */
+    int work_area_count;         /* the work areas known */
 };
 
 extern PluginState state;
@@ -48,6 +58,7 @@ void keep_within_reach(HWND window, int *left, int *top, int *width, int *height
                        UINT *flags);
 void gather_windows(void);
 void on_display_change(void);
+void forget_display(void);
 
 /* windows/managed.cpp */
 void discover_windows(FilterTable *table);

@@ -81,6 +81,7 @@ static void on_menu_right_click(int position, HMENU menu)
 BOOL __cdecl plugin_window_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam,
                                 void *context, FilterTable *table)
 {
+    forget_display();
     switch (message) {
     case WM_COMMAND:
     case WM_HOST_COMMAND:

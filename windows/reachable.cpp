@@ -36,6 +36,33 @@ static BOOL grip_within(const RECT *grip, const RECT *work)
     return right > left && right - left >= (width < GRIP_WIDTH ? width : GRIP_WIDTH);
 }
 
+static BOOL CALLBACK note_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM)
+{
+    MONITORINFO info = {sizeof info};
+    if (GetMonitorInfoA(monitor, &info))
+        state.work_areas[state.work_area_count++] = info.rcWork;
+    return state.work_area_count < KNOWN_WORK_AREAS;
+}
+
+/* Under Wine every monitor or caption query costs about as much as a tenth
+ * of a SetWindowPos, so a load asks once for all its windows: the display
+ * is read at the first question of each message to the plug-in window. */
+static void know_display(void)
+{
+    if (state.display_known)
+        return;
+    state.caption_height = GetSystemMetrics(SM_CYCAPTION);
+    state.small_caption_height = GetSystemMetrics(SM_CYSMCAPTION);
+    state.work_area_count = 0;
+    EnumDisplayMonitors(NULL, NULL, note_work_area, 0);
+    state.display_known = TRUE;
+}
+
+void forget_display(void)
+{
+    state.display_known = FALSE;
+}
+
 struct GripSearch {
     RECT grip;
     BOOL found;
@@ -50,17 +77,18 @@ static BOOL CALLBACK find_grip(HMONITOR monitor, HDC, LPRECT, LPARAM data)
     return !search->found;
 }
 
-/* The monitor the title bar is mostly on answers for nearly every window;
- * only a window off that monitor's work area costs a walk over all of them. */
+/* A title bar none of the known work areas holds is looked for again on
+ * the monitors as they are this moment, so a window is moved only on
+ * Windows' own word, past the first KNOWN_WORK_AREAS monitors too. */
 static BOOL reachable(HWND window, const RECT *rect)
 {
+    know_display();
     BOOL tool = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
     GripSearch search = {*rect, FALSE};
-    search.grip.bottom = rect->top + GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION);
-    MONITORINFO info = {sizeof info};
-    if (GetMonitorInfoA(MonitorFromRect(&search.grip, MONITOR_DEFAULTTONEAREST), &info) &&
-        grip_within(&search.grip, &info.rcWork))
-        return TRUE;
+    search.grip.bottom = rect->top + (tool ? state.small_caption_height : state.caption_height);
+    for (int i = 0; i < state.work_area_count; i++)
+        if (grip_within(&search.grip, &state.work_areas[i]))
+            return TRUE;
     EnumDisplayMonitors(NULL, NULL, find_grip, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
