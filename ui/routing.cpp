@@ -1,8 +1,8 @@
 /*
  * The plug-in window's procedure: every menu choice, host shortcut, menu
  * right-click, host signal and change of the display configuration arrives
- * here. The commands that act on
- * windows alone are carried out here; workspace commands are passed on.
+ * here. The commands that act on windows alone are carried out here;
+ * workspace commands are passed on.
  */
 #include "quillorn.h"
 #include "resource.h"

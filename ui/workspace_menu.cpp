@@ -1,8 +1,8 @@
 /*
  * The Workspace submenu, filled from the file's sections at start and kept
  * in step with saves and deletions, and the commands registered in the
- * host's menus: Open all, Close all, Gather windows, and one shortcut (F1 to F12) for each
- * of the first twelve workspaces.
+ * host's menus: Open all, Close all, Gather windows, and one shortcut (F1
+ * to F12) for each of the first twelve workspaces.
  *
  * A workspace id is never given twice in one run. The host keeps showing a
  * shortcut registered at start under the name it was registered with, so an
