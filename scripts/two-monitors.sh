@@ -51,20 +51,33 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-  # A display number no other server holds: its lock file and socket are free.
+  # A display number no other server holds: its lock file and socket are
+  # free. Another run may take the same number at the same moment; then
+  # this server stops at once and the next number is tried.
   n=73
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xorg ":$n" -config "$dir/xorg.conf" -noreset -nolisten tcp -logfile "$dir/xorg.log" \
-    </dev/null >"$dir/xorg.out" 2>&1 &
-  echo $! >"$dir/pid"
+  started=""
+  for _ in $(seq 20); do
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xorg ":$n" -config "$dir/xorg.conf" -noreset -nolisten tcp -logfile "$dir/xorg.log" \
+      </dev/null >"$dir/xorg.out" 2>&1 &
+    pid=$!
+    # Up to a minute for the server to answer; it usually takes well under a second.
+    for _ in $(seq 600); do
+      kill -0 "$pid" 2>/dev/null || break
+      if DISPLAY=":$n" xrandr >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then
+        started=yes
+        break
+      fi
+      sleep 0.1
+    done
+    [ -n "$started" ] && break
+    kill "$pid" 2>/dev/null || true
+    n=$((n + 1))
+  done
+  [ -n "$started" ] || { cat "$dir/xorg.out" >&2; exit 1; }
+  echo "$pid" >"$dir/pid"
   echo ":$n" >"$dir/display"
   export DISPLAY=":$n"
-  # Up to a minute for the server to answer; it usually takes well under one second.
-  for _ in $(seq 600); do
-    xrandr >/dev/null 2>&1 && break
-    kill -0 "$(cat "$dir/pid")" 2>/dev/null || { cat "$dir/xorg.out" >&2; exit 1; }
-    sleep 0.1
-  done
   xrandr --addmode DUMMY1 1024x768
   second_on
   ;;
