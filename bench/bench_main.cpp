@@ -21,6 +21,8 @@
  *             made in the dialog (the same rewrite without the list)
  *             vs., for all three, reading the file and writing it whole
  *             into a temporary file, flushed, that then replaces it
+ *   keep      a load with Keep windows on screen checked vs. the same load
+ *             with it unchecked (old file)
  *
  * Wine keeps a parsed profile file in memory only while the file is older
  * than 2.1 s; a younger file is parsed again at every profile call. So
@@ -528,6 +530,29 @@ void session_figures(int sections, int windows) {
     figure(sections, windows, "load_old", load_run(false, false));
     figure(sections, windows, "autoload_old", load_run(false, true));
     figure(sections, windows, "load_fresh", load_run(true, false));
+
+    /* The same load with Keep windows on screen checked (the plug-in's
+     * figure) and unchecked (the "bare" one), in turns: what looking at
+     * every window's reach adds. Every window the sections place is
+     * reachable, as in nearly every load. */
+    auto keep_run = [&](int r) {
+        int which = r % 2;
+        Sample sample;
+        HMENU menu = sim_plugin_menu();
+        for (int turn = 0; turn < 2; ++turn) {
+            bool on = (turn + r / 2) % 2 == 0;
+            CheckMenuItem(menu, IDM_KEEP_ON_SCREEN, on ? MF_CHECKED : MF_UNCHECKED);
+            place_as(loads[1 - which]);
+            make_old();
+            double t0 = now_ms();
+            sim_command(IDM_WORKSPACE_FIRST + ids[which]);
+            (on ? sample.dll : sample.bare) = now_ms() - t0;
+            sim_pump();
+        }
+        CheckMenuItem(menu, IDM_KEEP_ON_SCREEN, MF_CHECKED);
+        return sample;
+    };
+    figure(sections, windows, "keep_old", keep_run);
 
     /* Every save finds every window moved since the section was written,
      * so every value it writes is new. */

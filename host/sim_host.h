@@ -252,6 +252,24 @@ void sim_pump_with(const std::function<void(MSG &msg)> &dispatch);
 /* The plug-in's menu bar (GetMenu of the plug-in window). */
 HMENU sim_plugin_menu();
 
+/* Monitors, as Windows reports them now (sim_display.cpp). */
+struct SimMonitor {
+    RECT monitor;
+    RECT work;
+    bool primary;
+};
+std::vector<SimMonitor> sim_monitors();
+/* Whether the test display's second monitor can be switched: the
+ * environment variable QUILLORN_MONITORS names the helper (the Windows path
+ * of scripts/two-monitors.sh, which scripts/test.sh sets). */
+bool sim_can_switch_monitors();
+/* Switch to `count` (1 or 2) monitors and wait until Windows reports them;
+ * false with `error` set when that cannot be done. */
+bool sim_switch_monitors(int count, std::string &error);
+/* WM_DISPLAYCHANGE to the plug-in window, with the depth and the primary
+ * monitor's size of now, as Windows sends it after a display change. */
+LRESULT sim_display_change();
+
 /* The plug-in's debugger output since start (or the last clear). */
 const std::vector<std::string> &sim_debug_strings();
 void sim_clear_debug_strings();

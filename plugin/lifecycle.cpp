@@ -1,8 +1,8 @@
 /*
  * The module's state and the three lifecycle callbacks: init sets up the
  * menu bar, the workspace file and the host commands; the one update finds
- * the windows to manage; exit stores the Auto load check and lets go of
- * what init and GetFilterTable allocated.
+ * the windows to manage; exit stores the Auto load and Keep windows on
+ * screen checks and lets go of what init and GetFilterTable allocated.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -14,6 +14,7 @@ PluginState state = {
 };
 
 static const char auto_load_key[] = "auto_load";
+static const char keep_on_screen_key[] = "keep_on_screen";
 
 BOOL __cdecl plugin_init(FilterTable *table)
 {
@@ -35,6 +36,12 @@ BOOL __cdecl plugin_init(FilterTable *table)
     if (state.menu) {
         CheckMenuItem(state.menu, IDM_AUTO_LOAD,
                       table->services->load_int_setting(table, auto_load_key, 0));
+        /* On until the user turns it off: the host gives back the default
+         * passed here while nothing is stored. */
+        CheckMenuItem(state.menu, IDM_KEEP_ON_SCREEN,
+                      table->services->load_int_setting(table, keep_on_screen_key,
+                                                        MF_CHECKED)
+                          ? MF_CHECKED : MF_UNCHECKED);
         SetMenu(table->window, state.menu);
     }
     form_ini_path(table->instance);
@@ -52,10 +59,14 @@ BOOL __cdecl plugin_update(FilterTable *table)
 
 BOOL __cdecl plugin_exit(FilterTable *table)
 {
-    if (state.menu)
+    if (state.menu) {
         table->services->save_int_setting(
             table, auto_load_key,
             GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND) & MF_CHECKED);
+        table->services->save_int_setting(
+            table, keep_on_screen_key,
+            GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND) & MF_CHECKED);
+    }
     release_undo();
     free_text(state.entries);
     state.entries = NULL;

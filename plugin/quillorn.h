@@ -24,6 +24,7 @@ struct UndoStep {
     int menu_position;       /* a deletion: where its item was */
     UINT menu_id;            /* a deletion: the id its item had */
 };
+enum { KNOWN_WORK_AREAS = 16 };
 
 struct PluginState {
     HINSTANCE instance;          /* the library, for its resources */
@@ -44,6 +45,14 @@ struct PluginState {
     int undo_count;              /* the steps in undo_steps */
     DWORD file_print;            /* the workspace file's fingerprint as the
                                     last recorded change or undo left it */
+    BOOL display_known;          /* the next four hold the display as it was
+                                    at the first question during the plug-in
+                                    window's current message */
+    int caption_height;          /* SM_CYCAPTION then */
+    int small_caption_height;    /* SM_CYSMCAPTION then */
+    RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
+                                    first KNOWN_WORK_AREAS of them */
+    int work_area_count;         /* the work areas known */
 };
 
 extern PluginState state;
@@ -65,6 +74,13 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
                      BOOL apply_shown);
 void set_shown(HWND window, BOOL shown);
 void center_on_screen(HWND window);
+
+/* windows/reachable.cpp */
+void keep_within_reach(HWND window, int *left, int *top, int *width, int *height,
+                       UINT *flags);
+void gather_windows(void);
+void on_display_change(void);
+void forget_display(void);
 
 /* windows/managed.cpp */
 void discover_windows(FilterTable *table);

@@ -10,7 +10,10 @@
  *   0xA000 and up      the fixed commands of the menu bar
  *
  * The two ranges hold 4,096 ids each; items beyond that are not listed, so
- * no item can ever carry another range's id.
+ * no item can ever carry another range's id. The fixed commands take their
+ * ids from 0xA000 up, past both ranges, so no workspace or listed window
+ * can ever carry one: 0xA000 to 0xA04F for the File menu, 0xA050 and on
+ * for Options.
  */
 #ifndef QUILLORN_RESOURCE_H
 #define QUILLORN_RESOURCE_H
@@ -51,8 +54,10 @@
 #define IDM_CLOSE_ALL 0xA010
 #define IDM_OPEN_ALL 0xA011
 #define IDM_RESET_POSITION 0xA012
+#define IDM_GATHER_WINDOWS 0xA013
 #define IDM_UNDO 0xA014
 #define IDM_MANAGE_WORKSPACES 0xA015
 #define IDM_AUTO_LOAD 0xA050
+#define IDM_KEEP_ON_SCREEN 0xA051
 
 #endif

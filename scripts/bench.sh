@@ -15,7 +15,10 @@
 #   save S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, both on a
 # workspace file older than two seconds. The raw rows are kept in
-# build/bench-results.tsv.
+# build/bench-results.tsv. A third line follows them:
+#   keep on screen S=100 N=100: ratio X
+# X being the median ratio of a load with Keep windows on screen to the
+# same load without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -76,6 +79,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   2> >(grep -v "^X connection" >&2)
 
 figures="init load_old load_fresh autoload_old save_old save_fresh move undo_move undo_rename"
+figures="$figures keep_old"
 
 echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
@@ -124,3 +128,5 @@ load=$(ratio load_old)
 save=$(ratio save_old)
 echo "load S=100 N=100: ratio ${load:-not measured}"
 echo "save S=100 N=100: ratio ${save:-not measured}"
+keep=$(ratio keep_old)
+echo "keep on screen S=100 N=100: ratio ${keep:-not measured}"

@@ -5,8 +5,12 @@
 # e.g. scripts/test.sh --gtest_filter='Exit.*', or --test_timeout=SECONDS
 # (per test, default 300: a test that runs longer ends its run, named in the
 # log). Every limit here and there only ends a run that is stuck: none is
-# near what a run takes on a busy machine, so none decides a result. Logs and XML results go to build/test-results/. Ends with one line
-# "tests: N passed, M failed" over both runs; exits non-zero on any failure.
+# near what a run takes on a busy machine, so none decides a result. The
+# tests that need two monitors (TwoMonitors*) run a third time, in English,
+# on a real X display with two (scripts/two-monitors.sh), which Xvfb cannot
+# give: on a full run, or when the filter names them. Logs and XML results
+# go to build/test-results/. Ends with one line "tests: N passed, M failed"
+# over all runs; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -23,9 +27,11 @@ results="$root/build/test-results"
 mkdir -p "$results"
 
 # One run of the whole executable in one locale: one Wine process, inside a
-# fresh virtual display, with a time limit so that a Wine that never exits
-# cannot hang the run (a stuck test is ended sooner, by its own limit). A
-# whole run takes a minute or two, a few on a busy machine.
+# fresh virtual display (or on the display `display` names), with a time
+# limit so that a Wine that never exits cannot hang the run (a stuck test is
+# ended sooner, by its own limit). A whole run takes a minute or two, a few
+# on a busy machine.
+display=()
 run_tests() {
   local label=$1 locale=$2
   shift 2
@@ -34,8 +40,10 @@ run_tests() {
   echo "== tests in $label ($locale)"
   local rc
   set +e
+  local on_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  ((${#display[@]})) && on_display=("${display[@]}")
   LANG=$locale LC_ALL=$locale timeout -k 10 3600 \
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "${on_display[@]}" \
     sh -c 'exe=$1 xml=$2; shift 2
            wine "$exe" "--gtest_output=xml:$xml" "$@"; rc=$?
            wineserver -w; exit $rc' \
@@ -68,39 +76,65 @@ run_tests() {
   [ "$rc" -eq 0 ] || status=1
 }
 
-run_tests english en_US.UTF-8 "$@"
-run_tests japanese ja_JP.UTF-8 "$@"
-
-# The demo host's scripted session and the package, on a full run only
-# (tests/demo_check.sh, which ends with "demo: N passed, M failed").
-if [ $# -eq 0 ] && [ -x tests/demo_check.sh ]; then
-  set +e
-  tests/demo_check.sh | tee "$results/demo.log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  set -e
-  demo_counts=$(sed -n 's/^demo: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$results/demo.log")
-  if [ -n "$demo_counts" ]; then
-    passed=$((passed + ${demo_counts% *}))
-    failed=$((failed + ${demo_counts#* }))
-  else
-    failed=$((failed + 1))
-  fi
+if [ $# -eq 0 ]; then
+  run_tests english en_US.UTF-8 --gtest_filter='-*TwoMonitors*'
+  run_tests japanese ja_JP.UTF-8 --gtest_filter='-*TwoMonitors*'
+  two_monitor_args=(--gtest_filter='*TwoMonitors*')
+else
+  run_tests english en_US.UTF-8 "$@"
+  run_tests japanese ja_JP.UTF-8 "$@"
+  two_monitor_args=()
+  [[ "$*" == *TwoMonitors* ]] && two_monitor_args=("$@")
 fi
 
-# The texts users read against the resources, on a full run only
-# (tests/docs_check.sh, which ends with "docs: N passed, M failed").
-if [ $# -eq 0 ] && [ -x tests/docs_check.sh ]; then
+# The two-monitor run: the tests switch the second monitor off and on
+# through the helper that QUILLORN_MONITORS names, and fail rather than skip
+# when they cannot.
+if ((${#two_monitor_args[@]})); then
+  xdir="$root/build/two-monitors"
+  scripts/two-monitors.sh stop "$xdir"
+  trap 'scripts/two-monitors.sh stop "$xdir"' EXIT
+  if scripts/two-monitors.sh start "$xdir"; then
+    # The helper's Windows path through the prefix's Z: drive, the root. (Not
+    # winepath: a Wine program started here, without the display, would
+    # leave the session's desktop without one.)
+    helper="$root/scripts/two-monitors.sh"
+    display=(env DISPLAY="$(cat "$xdir/display")" QUILLORN_REQUIRE_MONITORS=1
+             QUILLORN_MONITORS="Z:${helper//\//\\}")
+    run_tests two-monitors en_US.UTF-8 "${two_monitor_args[@]}"
+    display=()
+  else
+    echo "test.sh: the two-monitor display did not start (build/two-monitors/xorg.log)"
+    failed=$((failed + 1))
+    status=1
+  fi
+  scripts/two-monitors.sh stop "$xdir"
+fi
+
+# A check script, on a full run only; it ends with "NAME: N passed, M
+# failed", which counts into the total.
+run_check() {
+  local name=$1 script=$2
+  [ -x "$script" ] || return 0
   set +e
-  tests/docs_check.sh | tee "$results/docs.log"
+  "$script" | tee "$results/$name.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   set -e
-  docs_counts=$(sed -n 's/^docs: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$results/docs.log")
-  if [ -n "$docs_counts" ]; then
-    passed=$((passed + ${docs_counts% *}))
-    failed=$((failed + ${docs_counts#* }))
+  local counts
+  counts=$(sed -n "s/^$name: \([0-9]*\) passed, \([0-9]*\) failed\$/\1 \2/p" "$results/$name.log")
+  if [ -n "$counts" ]; then
+    passed=$((passed + ${counts% *}))
+    failed=$((failed + ${counts#* }))
   else
     failed=$((failed + 1))
   fi
+}
+
+# The demo host's scripted session and the package; the texts users read
+# against the resources.
+if [ $# -eq 0 ]; then
+  run_check demo tests/demo_check.sh
+  run_check docs tests/docs_check.sh
 fi
 
 echo "tests: $passed passed, $failed failed"

@@ -73,9 +73,10 @@ if [ -f "$full" ] && [ -f "$demo/Quillorn.ini" ]; then
   same "the name dialog proposed the context name, then the default name" \
     "Editing
 default" "$(sed -n 's/^dialog-proposed //p' "$full")"
-  same "after the restart the host had Open all, Close all and F1, F2 for the two workspaces" \
+  same "after the restart the host had Open all, Close all, Gather windows and F1, F2 for the two workspaces" \
     "40977 79 3 Open all
 40976 87 3 Close all
+40979 71 3 Gather windows
 32768 112 4 Editing
 32769 113 4 Review" "$(sed -n 's/^command restart //p' "$full")"
   same "scrambling moved every window away from its place in [Editing]" \
@@ -101,7 +102,7 @@ Undo rename \"Review 2\"
 Editing
 Review" "$(sed -n 's/^rename-proposed //p; s/^workspace after-rename //p; s/^undo-caption //p; s/^workspace after-undo //p' "$full")"
   same "the plug-in stored Auto load as checked when the host last quit" \
-    "auto_load 8" "$(sed -n 's/^setting //p' "$full" | tail -1)"
+    "auto_load 8" "$(sed -n 's/^setting \(auto_load\)/\1/p' "$full" | tail -1)"
 else
   bad "the session left no log ($full) or no workspace file ($demo/Quillorn.ini)"
 fi
@@ -112,7 +113,8 @@ Editing
 Review" "$(sed -n 's/^lang //p; s/^workspace start //p' "$menus")"
   same "in Japanese the host commands carry the Japanese captions" \
     "すべて開く
-すべて閉じる" "$(sed -n 's/^command start 4097[67] [0-9]* 3 //p' "$menus")"
+すべて閉じる
+ウィンドウを画面内に集める" "$(sed -n 's/^command start 4097[679] [0-9]* 3 //p' "$menus")"
 else
   bad "the Japanese session left no log ($menus)"
 fi

@@ -40,6 +40,8 @@ protected:
     SimConfig Config() override {
         SimConfig config;
         config.filters = {wc::filter("A", true, GetParam().sizable)};
+        /* The lines as the file says them, off-screen ones included. */
+        config.settings["keep_on_screen"] = 0;
         return wc::with_workspace(config, {{key_of("A"), GetParam().text}});
     }
 };

@@ -122,7 +122,8 @@ TEST_F(Init, SucceedsAndAttachesTheMenu) {
 
 TEST_F(Init, AsksForTheFilterCountOnceAndReadsAutoLoad) {
     EXPECT_EQ(sim().system_info_calls, 1);
-    EXPECT_EQ(sim().loaded_keys, std::vector<std::string>{"auto_load"});
+    EXPECT_EQ(sim().loaded_keys,
+              (std::vector<std::string>{"auto_load", "keep_on_screen"}));
     EXPECT_TRUE(sim().saves.empty());
 }
 
@@ -268,8 +269,9 @@ TEST_P(Exit, StoresTheCheckAndReleasesTheTexts) {
     sim().saves.clear();
 
     EXPECT_EQ(sim_exit(), TRUE);
-    ASSERT_EQ(sim().saves.size(), 1u);
+    ASSERT_EQ(sim().saves.size(), 2u);
     EXPECT_EQ(sim().saves[0].key, "auto_load");
+    EXPECT_EQ(sim().saves[1].key, "keep_on_screen");
     EXPECT_EQ(sim().saves[0].value, c.expected);
     EXPECT_EQ(sim().settings["auto_load"], c.expected);
 
@@ -304,7 +306,7 @@ TEST_F(Stop, StoresThroughTheHostOnceOnAnOrdinaryStop) {
     sim_stop();
     EXPECT_TRUE(sim().exit_called);
     EXPECT_EQ(sim().exit_result, TRUE);
-    ASSERT_EQ(sim().saves.size(), 1u);
+    ASSERT_EQ(sim().saves.size(), 2u);
     EXPECT_EQ(sim().settings["auto_load"], 8);
 }
 
@@ -334,6 +336,7 @@ struct MenuItemText {
     UINT id;                  /* 0 for a separator */
     const wchar_t *english;
     const wchar_t *japanese;
+    bool live_checked = false;  /* checked in the live menu of a fresh host */
 };
 
 struct MenuPopupText {
@@ -359,6 +362,10 @@ const std::vector<MenuPopupText> &expected_menu() {
           {IDM_RESET_POSITION, L"Reset position",
            L"\u4F4D\u7F6E\u3092\u521D\u671F\u5316"},
           separator,
+          {IDM_GATHER_WINDOWS, L"Gather windows",
+           L"\u30A6\u30A3\u30F3\u30C9\u30A6\u3092\u753B\u9762\u5185"
+           L"\u306B\u96C6\u3081\u308B"},
+          separator,
           {IDM_UNDO, L"Undo", L"\u5143\u306B\u623B\u3059"},
           {IDM_MANAGE_WORKSPACES, L"Manage workspaces...",
            L"\u914D\u7F6E\u306E\u7BA1\u7406..."}},
@@ -366,7 +373,11 @@ const std::vector<MenuPopupText> &expected_menu() {
         {L"List", L"\u4E00\u89A7", {separator}, true},
         {L"Workspace", L"\u914D\u7F6E", {separator}, false},
         {L"Options", L"\u8A2D\u5B9A",
-         {{IDM_AUTO_LOAD, L"Auto load", L"\u81EA\u52D5\u8AAD\u8FBC"}},
+         {{IDM_AUTO_LOAD, L"Auto load", L"\u81EA\u52D5\u8AAD\u8FBC"},
+          {IDM_KEEP_ON_SCREEN, L"Keep windows on screen",
+           L"\u30A6\u30A3\u30F3\u30C9\u30A6\u3092\u753B\u9762\u5185"
+           L"\u306B\u4FDD\u3064",
+           true}},
          true},
     };
     return menu;
@@ -406,7 +417,8 @@ void expect_menu(HMENU bar, bool japanese, bool live) {
             }
             EXPECT_FALSE(menu_separator(popup, item));
             EXPECT_EQ(GetMenuItemID(popup, item), items[i].id);
-            EXPECT_FALSE(menu_checked(popup, item, MF_BYPOSITION));
+            EXPECT_EQ(menu_checked(popup, item, MF_BYPOSITION),
+                      live && items[i].live_checked);
             expect_text(popup, item,
                         japanese ? items[i].japanese : items[i].english);
         }

@@ -36,14 +36,22 @@ protected:
         EXPECT_EQ(command.modifier, modifier);
     }
 
+    /* Open all, Close all and Gather windows come before the shortcuts. */
+    static constexpr size_t kFileCommands = 3;
+
     static void expect_file_commands() {
-        ASSERT_GE(sim().commands.size(), 2u);
+        ASSERT_GE(sim().commands.size(), kFileCommands);
         expect_registered(sim().commands[0],
                           ui_ansi(L"Open all", L"すべて開く"), IDM_OPEN_ALL,
                           0x4F, 3);
         expect_registered(sim().commands[1],
                           ui_ansi(L"Close all", L"すべて閉じる"),
                           IDM_CLOSE_ALL, 0x57, 3);
+        expect_registered(sim().commands[2],
+                          ui_ansi(L"Gather windows",
+                                  L"\u30A6\u30A3\u30F3\u30C9\u30A6\u3092"
+                                  L"\u753B\u9762\u5185\u306B\u96C6\u3081\u308B"),
+                          IDM_GATHER_WINDOWS, 0x47, 3);
     }
 };
 
@@ -52,10 +60,10 @@ TEST_F(WorkspaceMenuTest, SectionsBecomeItemsAndFKeyShortcuts) {
     EXPECT_EQ(workspace_ids(), (std::vector<UINT>{0x8000, 0x8001, 0x8002}));
 
     expect_file_commands();
-    ASSERT_EQ(sim().commands.size(), 5u);
+    ASSERT_EQ(sim().commands.size(), kFileCommands + 3);
     const char *names[] = {"A", "B", "C"};
     for (int k = 0; k < 3; ++k)
-        expect_registered(sim().commands[2 + k], names[k], 0x8000 + k,
+        expect_registered(sim().commands[kFileCommands + k], names[k], 0x8000 + k,
                           0x70 + k, 4);
 }
 
@@ -71,9 +79,9 @@ TEST_F(WorkspaceMenuTest, OnlyTheFirstTwelveOfFifteenGetShortcuts) {
     EXPECT_EQ(std::set<UINT>(ids.begin(), ids.end()).size(), 15u);
 
     expect_file_commands();
-    ASSERT_EQ(sim().commands.size(), 2u + 12u);
+    ASSERT_EQ(sim().commands.size(), kFileCommands + 12);
     for (int k = 0; k < 12; ++k)
-        expect_registered(sim().commands[2 + k], names[k], 0x8000 + k,
+        expect_registered(sim().commands[kFileCommands + k], names[k], 0x8000 + k,
                           0x70 + k, 4);
 
     /* The thirteenth has no shortcut but is still a workspace. */
@@ -88,7 +96,7 @@ TEST_F(WorkspaceMenuTest, NoFileLeavesTheSubmenuEmpty) {
     EXPECT_EQ(GetMenuItemCount(workspace_submenu()), 0)
         << "the placeholder separator must be gone";
     expect_file_commands();
-    EXPECT_EQ(sim().commands.size(), 2u);
+    EXPECT_EQ(sim().commands.size(), kFileCommands);
 }
 
 TEST_F(WorkspaceMenuTest, SavingANewNameAppendsItOnceWithTheNextId) {
@@ -225,9 +233,9 @@ TEST_F(WorkspaceMenuTest, SavedWorkspacesAreListedAgainAfterARestart) {
     ASSERT_TRUE(Restart(config));
     EXPECT_EQ(workspace_captions(), listed);
     EXPECT_EQ(workspace_ids(), ids);
-    ASSERT_EQ(sim().commands.size(), 2u + 6u);
+    ASSERT_EQ(sim().commands.size(), kFileCommands + 6);
     for (size_t k = 0; k < listed.size(); ++k)
-        expect_registered(sim().commands[2 + k], listed[k], 0x8000 + k,
+        expect_registered(sim().commands[kFileCommands + k], listed[k], 0x8000 + k,
                           0x70 + k, 4);
 }
 

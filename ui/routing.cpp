@@ -1,7 +1,8 @@
 /*
  * The plug-in window's procedure: every menu choice, host shortcut, menu
- * right-click and host signal arrives here. The commands that act on
- * windows alone are carried out here; workspace commands are passed on.
+ * right-click, host signal and change of the display configuration arrives
+ * here. The commands that act on windows alone are carried out here;
+ * workspace commands are passed on.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -17,13 +18,12 @@ static void show_all(BOOL shown)
     }
 }
 
-static void toggle_auto_load(void)
+static void toggle_check(UINT id)
 {
-    UINT item = GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND);
+    UINT item = GetMenuState(state.menu, id, MF_BYCOMMAND);
     if (item == static_cast<UINT>(-1))
         return;
-    CheckMenuItem(state.menu, IDM_AUTO_LOAD,
-                  (item & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED);
+    CheckMenuItem(state.menu, id, (item & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED);
 }
 
 static void on_command(FilterTable *table, void *context, UINT id)
@@ -42,8 +42,12 @@ static void on_command(FilterTable *table, void *context, UINT id)
         if (state.main_entry.window)
             PostMessageA(state.main_entry.window, WM_COMMAND, HOST_RESET_POSITION, 0);
         return;
+    case IDM_GATHER_WINDOWS:
+        gather_windows();
+        return;
     case IDM_AUTO_LOAD:
-        toggle_auto_load();
+    case IDM_KEEP_ON_SCREEN:
+        toggle_check(id);
         return;
     case IDM_UNDO:
         undo_last();
@@ -83,6 +87,7 @@ static void on_menu_right_click(int position, HMENU menu)
 BOOL __cdecl plugin_window_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam,
                                 void *context, FilterTable *table)
 {
+    forget_display();
     switch (message) {
     case WM_COMMAND:
     case WM_HOST_COMMAND:
@@ -93,6 +98,9 @@ BOOL __cdecl plugin_window_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam
         break;
     case WM_HOST_NOTIFY:
         on_host_notify(table, context, wparam);
+        break;
+    case WM_DISPLAYCHANGE:
+        on_display_change();
         break;
     }
     return FALSE;

@@ -1,8 +1,8 @@
 /*
  * The Workspace submenu, filled from the file's sections at start and kept
  * in step with saves and deletions, and the commands registered in the
- * host's menus: Open all, Close all, and one shortcut (F1 to F12) for each
- * of the first twelve workspaces.
+ * host's menus: Open all, Close all, Gather windows, and one shortcut (F1
+ * to F12) for each of the first twelve workspaces.
  *
  * A workspace id is never given twice in one run; an item that is renamed,
  * moved or put back by Undo keeps the one it had. The host keeps showing a
@@ -41,6 +41,7 @@ void register_file_commands(FilterTable *table)
         return;
     register_menu_command(table, file, IDM_OPEN_ALL, OPEN_ALL_KEY);
     register_menu_command(table, file, IDM_CLOSE_ALL, CLOSE_ALL_KEY);
+    register_menu_command(table, file, IDM_GATHER_WINDOWS, 'G');
 }
 
 void build_workspace_menu(FilterTable *table)

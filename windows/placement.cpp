@@ -86,6 +86,9 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
 
     apply_opacity(window, p.field[FIELD_OPACITY]);
 
+    flags |= extra_flags;
+    keep_within_reach(window, &p.field[FIELD_LEFT], &p.field[FIELD_TOP],
+                      &p.field[FIELD_WIDTH], &p.field[FIELD_HEIGHT], &flags);
     SetWindowPos(window, insert_after, p.field[FIELD_LEFT], p.field[FIELD_TOP],
                  p.field[FIELD_WIDTH], p.field[FIELD_HEIGHT], flags | extra_flags);
     if (apply_shown)

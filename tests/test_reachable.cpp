@@ -1,0 +1,395 @@
+/*
+ * Windows within reach on one monitor, (0,0)-(1280,1024): which placements
+ * a load brings back and where to, which it leaves exactly as the file says,
+ * with Keep windows on screen on and off; Gather windows from the menu and
+ * from the host; WM_DISPLAYCHANGE; the setting itself. Off-screen places
+ * stand in for monitors that are gone; tests/test_two_monitors.cpp has the
+ * real second monitor.
+ */
+#include "monitors.h"
+#include "workspace_ui.h"
+
+#include <ostream>
+#include <tuple>
+
+namespace {
+
+/* ---- A load: one window, one line ---- */
+
+struct ReachCase {
+    const char *name;
+    const char *key;     /* "/main", "/exdlg" or "A", a filter */
+    RECT own;            /* the window before the load: its size is kept
+                            wherever the line's is not applied */
+    bool sizable;        /* for the filter */
+    const char *line;
+    RECT rescued;        /* with Keep windows on screen */
+    RECT as_file;        /* without it: what the line says */
+};
+
+void PrintTo(const ReachCase &c, std::ostream *os) { *os << c.name; }
+
+const RECT k240x160 = {100, 100, 340, 260};
+const RECT kLarge = {0, 0, 1290, 1030};   /* just under Wine's largest window */
+const RECT kMain = {20, 20, 820, 620};
+const RECT kExdlg = {400, 120, 640, 400};
+const RECT kNarrowExdlg = {400, 120, 440, 220};
+
+RECT at(int left, int top, int width, int height) {
+    return {left, top, left + width, top + height};
+}
+
+const ReachCase kReachCases[] = {
+    {"Inside", "A", k240x160, true, "1 100 100 240 160",
+     at(100, 100, 240, 160), at(100, 100, 240, 160)},
+    {"RightEdgeGrabbable", "A", k240x160, true, "1 1200 100 240 160",
+     at(1200, 100, 240, 160), at(1200, 100, 240, 160)},
+    {"RightEdge48Pixels", "A", k240x160, true, "1 1232 100 240 160",
+     at(1232, 100, 240, 160), at(1232, 100, 240, 160)},
+    {"RightEdge47PixelsSlidesLeft", "A", k240x160, true, "1 1233 100 240 160",
+     at(1040, 100, 240, 160), at(1233, 100, 240, 160)},
+    {"LeftEdge48Pixels", "A", k240x160, true, "1 -192 100 240 160",
+     at(-192, 100, 240, 160), at(-192, 100, 240, 160)},
+    {"LeftEdge47PixelsSlidesRight", "A", k240x160, true, "1 -193 100 240 160",
+     at(0, 100, 240, 160), at(-193, 100, 240, 160)},
+    {"TitleAboveTheTop", "A", k240x160, true, "1 300 -1 240 160",
+     at(300, 0, 240, 160), at(300, -1, 240, 160)},
+    {"TitleBelowTheBottom", "A", k240x160, true, "1 300 1020 240 160",
+     at(300, 864, 240, 160), at(300, 1020, 240, 160)},
+    {"LowerPartOffScreen", "A", k240x160, true, "1 300 900 240 160",
+     at(300, 900, 240, 160), at(300, 900, 240, 160)},
+    {"FarBelowRight", "A", k240x160, true, "1 5000 4000 240 160",
+     at(1040, 864, 240, 160), at(5000, 4000, 240, 160)},
+    {"FarAboveLeft", "A", k240x160, true, "1 -3000 -3000 240 160",
+     at(0, 0, 240, 160), at(-3000, -3000, 240, 160)},
+    {"HiddenFarRight", "A", k240x160, true, "0 5000 100 240 160",
+     at(1040, 100, 240, 160), at(5000, 100, 240, 160)},
+    {"FixedSizeFarLeft", "A", {100, 100, 300, 260}, false, "1 -900 500 200 160",
+     at(0, 500, 200, 160), at(-900, 500, 200, 160)},
+    {"SizableLargerShrinks", "A", k240x160, true, "1 1500 -50 1290 1030",
+     at(0, 0, 1280, 1024), at(1500, -50, 1290, 1030)},
+    {"FixedLargerTopLeftInside", "A", kLarge, false, "1 1500 -50 1290 1030",
+     at(0, 0, 1290, 1030), at(1500, -50, 1290, 1030)},
+    {"MainAboveLeft", "/main", kMain, true, "0 -500 -400 800 600",
+     at(0, 0, 800, 600), at(-500, -400, 800, 600)},
+    {"MainBelow", "/main", kMain, true, "0 100 1010 800 600",
+     at(100, 424, 800, 600), at(100, 1010, 800, 600)},
+    {"MainHangingRightGrabbable", "/main", kMain, true, "0 900 500 800 600",
+     at(900, 500, 800, 600), at(900, 500, 800, 600)},
+    /* The dialog keeps its own size whatever the line says. */
+    {"ExdlgFarBelowRight", "/exdlg", kExdlg, false, "0 2000 2000 100 100",
+     at(1040, 744, 240, 280), at(2000, 2000, 240, 280)},
+    /* A window narrower than 48 pixels is grabbable only whole. */
+    {"NarrowExdlgWhole", "/exdlg", kNarrowExdlg, false, "0 1240 100",
+     at(1240, 100, 40, 100), at(1240, 100, 40, 100)},
+    {"NarrowExdlgPartlyOff", "/exdlg", kNarrowExdlg, false, "0 1250 100",
+     at(1240, 100, 40, 100), at(1250, 100, 40, 100)},
+};
+
+class ReachLoad : public SimTest,
+                  public ::testing::WithParamInterface<std::tuple<ReachCase, bool>> {
+protected:
+    const ReachCase &Case() { return std::get<0>(GetParam()); }
+    bool KeepOnScreen() { return std::get<1>(GetParam()); }
+
+    SimConfig Config() override {
+        const ReachCase &c = Case();
+        SimConfig config;
+        config.filters = {wc::filter("A", true, c.sizable,
+                                     c.key[0] == 'A' ? c.own : k240x160)};
+        if (c.key == std::string("/main")) config.main_rect = c.own;
+        if (c.key == std::string("/exdlg")) config.exdlg_rect = c.own;
+        /* On is the default: nothing stored. */
+        if (!KeepOnScreen()) config.settings["keep_on_screen"] = 0;
+        std::string key = c.key[0] == '/' ? c.key : key_of(c.key);
+        return wc::with_workspace(config, {{key, c.line}});
+    }
+
+    HWND Target() {
+        std::string key = Case().key;
+        if (key == "/main") return sim().main;
+        if (key == "/exdlg") return sim().exdlg;
+        return wc::filter_window(0);
+    }
+};
+
+TEST_P(ReachLoad, BringsBackOnlyWhatCannotBeGrabbed) {
+    SKIP_UNLESS_ONE_MONITOR();
+    const ReachCase &c = Case();
+    std::string before = sim_ini_bytes();
+    wc::load_first_workspace();
+    EXPECT_RECT_EQ(KeepOnScreen() ? c.rescued : c.as_file, wc::rect_of(Target()));
+    if (c.key[0] == 'A') {
+        EXPECT_EQ(IsWindowVisible(Target()) != 0, c.line[0] == '1');
+    }
+    EXPECT_EQ(sim_ini_bytes(), before) << "a rescue rewrote the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReachLoad,
+    ::testing::Combine(::testing::ValuesIn(kReachCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ReachCase, bool>> &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_On" : "_Off");
+    });
+
+/* ---- The caption's height: a tool window's title bar is shorter ---- */
+
+struct CaptionCase {
+    const char *name;
+    const char *key;
+    int caption_metric;
+    int below;           /* pixels past the bottom the title bar would reach */
+    bool moves;
+};
+
+void PrintTo(const CaptionCase &c, std::ostream *os) { *os << c.name; }
+
+class ReachCaption : public SimTest,
+                     public ::testing::WithParamInterface<CaptionCase> {
+protected:
+    int Top() {
+        return 1024 - GetSystemMetrics(GetParam().caption_metric) + GetParam().below;
+    }
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A")};
+        std::string line = "0 300 " + std::to_string(Top()) + " 240 160";
+        std::string key = GetParam().key[0] == '/' ? GetParam().key : key_of("A");
+        return wc::with_workspace(config, {{key, line}});
+    }
+};
+
+TEST_P(ReachCaption, TitleBarMustFitAboveTheBottom) {
+    SKIP_UNLESS_ONE_MONITOR();
+    ASSERT_NE(GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYSMCAPTION))
+        << "the two caption heights must differ for this test to tell them apart";
+    HWND target = GetParam().key[0] == '/' ? sim().exdlg : wc::filter_window(0);
+    RECT own = wc::rect_of(target);
+    wc::load_first_workspace();
+    int height = own.bottom - own.top;
+    int top = GetParam().moves ? 1024 - height : Top();
+    EXPECT_RECT_EQ(at(300, top, own.right - own.left, height), wc::rect_of(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReachCaption,
+    ::testing::Values(
+        CaptionCase{"FilterFits", "A", SM_CYCAPTION, 0, false},
+        CaptionCase{"FilterOnePixelOver", "A", SM_CYCAPTION, 1, true},
+        CaptionCase{"ToolWindowFits", "/exdlg", SM_CYSMCAPTION, 0, false},
+        CaptionCase{"ToolWindowOnePixelOver", "/exdlg", SM_CYSMCAPTION, 1, true}),
+    [](const ::testing::TestParamInfo<CaptionCase> &info) {
+        return std::string(info.param.name);
+    });
+
+/* ---- Windows already out of reach: Gather windows and display changes ---- */
+
+/* Every managed window put somewhere by hand, as a display change leaves
+ * them, and where each belongs once brought back. Levels is only partly
+ * off-screen and stays. */
+struct Scattered {
+    HWND window;
+    RECT away;
+    RECT back;
+};
+
+std::vector<Scattered> scatter() {
+    std::vector<Scattered> windows = {
+        {sim().main, at(-1000, -1000, 800, 600), at(0, 0, 800, 600)},
+        {sim().exdlg, at(3000, 50, 240, 280), at(1040, 50, 240, 280)},
+        {wc::filter_window(0), at(1200, 100, 240, 200), at(1200, 100, 240, 200)},
+        {wc::filter_window(1), at(100, 2000, 200, 160), at(100, 864, 200, 160)},
+        {wc::filter_window(2), at(-5000, 500, 260, 230), at(0, 500, 260, 230)},
+    };
+    for (const Scattered &w : windows)
+        SetWindowPos(w.window, nullptr, w.away.left, w.away.top,
+                     w.away.right - w.away.left, w.away.bottom - w.away.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    return windows;
+}
+
+const char kSavedFile[] =
+    "[W]\r\n/main=1 20 20 800 600\r\n\"Levels\"=1 60 80 240 200\r\n";
+
+enum class Trigger { MenuGather, HostGather, DisplayChange };
+
+struct GatherCase {
+    const char *name;
+    Trigger trigger;
+    bool keep_on_screen;
+    bool brings_back;
+};
+
+void PrintTo(const GatherCase &c, std::ostream *os) { *os << c.name; }
+
+class ReachGather : public SimTest,
+                    public ::testing::WithParamInterface<GatherCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.settings["keep_on_screen"] = GetParam().keep_on_screen ? 8 : 0;
+        config.has_ini = true;
+        config.ini = kSavedFile;
+        return config;
+    }
+};
+
+TEST_P(ReachGather, BringsBackEveryUnreachableWindowShownOrHidden) {
+    SKIP_UNLESS_ONE_MONITOR();
+    std::vector<Scattered> windows = scatter();
+    std::vector<bool> shown;
+    for (const Scattered &w : windows) shown.push_back(IsWindowVisible(w.window) != 0);
+    ASSERT_FALSE(shown[3]) << "Sharpen starts hidden";
+
+    switch (GetParam().trigger) {
+    case Trigger::MenuGather: sim_command(IDM_GATHER_WINDOWS); break;
+    case Trigger::HostGather: sim_host_command(IDM_GATHER_WINDOWS); break;
+    case Trigger::DisplayChange: sim_display_change(); break;
+    }
+    sim_pump();
+
+    for (size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE("window " + std::to_string(i));
+        EXPECT_RECT_EQ(GetParam().brings_back ? windows[i].back : windows[i].away,
+                       wc::rect_of(windows[i].window));
+        EXPECT_EQ(IsWindowVisible(windows[i].window) != 0, shown[i]);
+    }
+    EXPECT_EQ(sim_ini_bytes(), kSavedFile);
+    EXPECT_EQ(total_closes(), 0);
+
+    /* Shown later, the hidden one is where the user can grab it. */
+    sim_command(IDM_OPEN_ALL);
+    sim_pump();
+    EXPECT_TRUE(IsWindowVisible(windows[3].window));
+    EXPECT_RECT_EQ(GetParam().brings_back ? windows[3].back : windows[3].away,
+                   wc::rect_of(windows[3].window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReachGather,
+    ::testing::Values(
+        GatherCase{"MenuWithOptionOn", Trigger::MenuGather, true, true},
+        GatherCase{"MenuWithOptionOff", Trigger::MenuGather, false, true},
+        GatherCase{"HostCommandWithOptionOn", Trigger::HostGather, true, true},
+        GatherCase{"HostCommandWithOptionOff", Trigger::HostGather, false, true},
+        GatherCase{"DisplayChangeWithOptionOn", Trigger::DisplayChange, true, true},
+        GatherCase{"DisplayChangeWithOptionOff", Trigger::DisplayChange, false, false}),
+    [](const ::testing::TestParamInfo<GatherCase> &info) {
+        return std::string(info.param.name);
+    });
+
+class ReachWindows : public SimTest {};
+
+/* A maximized window's frame hangs past the work area by design: it is
+ * Windows' to place, and Gather windows leaves it be. The style bit and
+ * the rectangle are set as Windows leaves them on a maximized window, so
+ * the test does not depend on how the display maximizes one. */
+TEST_F(ReachWindows, GatherLeavesAMaximizedWindowAlone) {
+    SKIP_UNLESS_ONE_MONITOR();
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    RECT maximized = {-frame, -frame, 1280 + frame, 1024 + frame};
+    SetWindowPos(sim().main, nullptr, maximized.left, maximized.top,
+                 maximized.right - maximized.left, maximized.bottom - maximized.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowLongA(sim().main, GWL_STYLE,
+                   GetWindowLongA(sim().main, GWL_STYLE) | WS_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(sim().main));
+    sim_command(IDM_GATHER_WINDOWS);
+    sim_pump();
+    EXPECT_RECT_EQ(maximized, wc::rect_of(sim().main));
+}
+
+/* A hidden window a load brings back is reachable when Open all shows it. */
+TEST_F(ReachWindows, HiddenByALoadThenOpenedReachable) {
+    SKIP_UNLESS_ONE_MONITOR();
+    ASSERT_TRUE(Restart(wc::with_workspace(SimConfig(),
+                                           {{key_of("Levels"), "0 -4000 300 240 200"},
+                                            {key_of("Sharpen"), "0 600 -4000 200 160"}})));
+    wc::load_first_workspace();
+    EXPECT_FALSE(IsWindowVisible(wc::filter_window(0)));
+    EXPECT_FALSE(IsWindowVisible(wc::filter_window(1)));
+    sim_command(IDM_OPEN_ALL);
+    sim_pump();
+    EXPECT_TRUE(IsWindowVisible(wc::filter_window(0)));
+    EXPECT_TRUE(IsWindowVisible(wc::filter_window(1)));
+    EXPECT_RECT_EQ(at(0, 300, 240, 200), wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(at(600, 0, 200, 160), wc::rect_of(wc::filter_window(1)));
+}
+
+/* A line that only shows a window applies no place, but the window the load
+ * shows must still be reachable. */
+TEST_F(ReachWindows, ALineWithoutAPlaceStillShowsTheWindowReachable) {
+    SKIP_UNLESS_ONE_MONITOR();
+    ASSERT_TRUE(Restart(wc::with_workspace(SimConfig(), {{key_of("Sharpen"), "1"}})));
+    SetWindowPos(wc::filter_window(1), nullptr, 3000, 3000, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    wc::load_first_workspace();
+    EXPECT_TRUE(IsWindowVisible(wc::filter_window(1)));
+    EXPECT_RECT_EQ(at(1080, 864, 200, 160), wc::rect_of(wc::filter_window(1)));
+}
+
+/* A save writes where windows are now: a rescued window's new place only
+ * reaches the file when the user saves it. */
+TEST_F(ReachWindows, OnlyASaveWritesTheRescuedPlace) {
+    SKIP_UNLESS_ONE_MONITOR();
+    ASSERT_TRUE(Restart(wc::with_workspace(SimConfig(), {{"/main", "1 -900 100 800 600"}})));
+    std::string before = sim_ini_bytes();
+    wc::load_first_workspace();
+    EXPECT_EQ(sim_ini_bytes(), before);
+    SimDialogResult saved = save_as("W");
+    ASSERT_TRUE(saved.error.empty()) << saved.error;
+    EXPECT_NE(sim_ini_bytes().find("/main=1 0 100 800 600"), std::string::npos)
+        << sim_ini_bytes();
+}
+
+/* ---- The setting ---- */
+
+struct SettingCase {
+    const char *name;
+    bool stored;
+    int value;
+    int toggles;
+    bool checked_at_start;
+    int stored_at_exit;
+};
+
+void PrintTo(const SettingCase &c, std::ostream *os) { *os << c.name; }
+
+class KeepOnScreenSetting : public SimTest,
+                            public ::testing::WithParamInterface<SettingCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        if (GetParam().stored) config.settings["keep_on_screen"] = GetParam().value;
+        return config;
+    }
+};
+
+TEST_P(KeepOnScreenSetting, ReadAtStartToggledAndStoredAtExit) {
+    const SettingCase &c = GetParam();
+    HMENU menu = sim_plugin_menu();
+    EXPECT_EQ(menu_checked(menu, IDM_KEEP_ON_SCREEN), c.checked_at_start);
+    EXPECT_FALSE(menu_checked(menu, IDM_AUTO_LOAD));
+    for (int i = 0; i < c.toggles; ++i) sim_command(IDM_KEEP_ON_SCREEN);
+    EXPECT_FALSE(menu_checked(menu, IDM_AUTO_LOAD)) << "the other check moved";
+    sim_exit();
+    EXPECT_EQ(sim().settings["keep_on_screen"], c.stored_at_exit);
+    EXPECT_EQ(sim().settings["auto_load"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeepOnScreenSetting,
+    ::testing::Values(
+        SettingCase{"NothingStoredIsOn", false, 0, 0, true, 8},
+        SettingCase{"StoredOn", true, 8, 0, true, 8},
+        SettingCase{"StoredOff", true, 0, 0, false, 0},
+        SettingCase{"AnyOtherValueIsOn", true, 1, 0, true, 8},
+        SettingCase{"TurnedOff", false, 0, 1, true, 0},
+        SettingCase{"TurnedOn", true, 0, 1, false, 8},
+        SettingCase{"TurnedOffAndOn", true, 8, 2, true, 8}),
+    [](const ::testing::TestParamInfo<SettingCase> &info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace

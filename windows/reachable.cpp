@@ -1,0 +1,182 @@
+/*
+ * Keeping the managed windows within the user's reach. A window is
+ * reachable when the user can grab its title bar: a strip along its top
+ * edge, the caption's height tall, lies inside the work area of one of the
+ * monitors Windows reports now over at least GRIP_WIDTH pixels of its width
+ * (all of it, for a narrower window). A workspace saved on a monitor that
+ * has since gone, or a display change while the host runs, would otherwise
+ * leave windows nobody can drag back.
+ *
+ * An unreachable window goes to the work area of the monitor nearest to
+ * where it was to be, moved by the least that puts it whole inside, so it
+ * lands by the edge it hung over. A reachable window is never moved, even
+ * partly off-screen: the user put it there. The file is never rewritten, so
+ * once the monitor is back the next load puts the window back on it.
+ */
+#include "quillorn.h"
+#include "resource.h"
+
+enum { GRIP_WIDTH = 48 };
+
+/* Loads and display changes rescue windows only while the Options item is
+ * checked; a plug-in without its menu bar keeps the default, on. */
+static BOOL keeps_on_screen(void)
+{
+    UINT item = GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND);
+    return item == static_cast<UINT>(-1) || (item & MF_CHECKED);
+}
+
+static BOOL grip_within(const RECT *grip, const RECT *work)
+{
+    if (grip->top < work->top || grip->bottom > work->bottom)
+        return FALSE;
+    int width = grip->right - grip->left;
+    int left = grip->left > work->left ? grip->left : work->left;
+    int right = grip->right < work->right ? grip->right : work->right;
+    return right > left && right - left >= (width < GRIP_WIDTH ? width : GRIP_WIDTH);
+}
+
+static BOOL CALLBACK note_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM)
+{
+    MONITORINFO info = {sizeof info};
+    if (GetMonitorInfoA(monitor, &info))
+        state.work_areas[state.work_area_count++] = info.rcWork;
+    return state.work_area_count < KNOWN_WORK_AREAS;
+}
+
+/* Under Wine every monitor or caption query costs about as much as a tenth
+ * of a SetWindowPos, so a load asks once for all its windows: the display
+ * is read at the first question of each message to the plug-in window. */
+static void know_display(void)
+{
+    if (state.display_known)
+        return;
+    state.caption_height = GetSystemMetrics(SM_CYCAPTION);
+    state.small_caption_height = GetSystemMetrics(SM_CYSMCAPTION);
+    state.work_area_count = 0;
+    EnumDisplayMonitors(NULL, NULL, note_work_area, 0);
+    state.display_known = TRUE;
+}
+
+void forget_display(void)
+{
+    state.display_known = FALSE;
+}
+
+struct GripSearch {
+    RECT grip;
+    BOOL found;
+};
+
+static BOOL CALLBACK find_grip(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    GripSearch *search = reinterpret_cast<GripSearch *>(data);
+    MONITORINFO info = {sizeof info};
+    if (GetMonitorInfoA(monitor, &info) && grip_within(&search->grip, &info.rcWork))
+        search->found = TRUE;
+    return !search->found;
+}
+
+/* A title bar none of the known work areas holds is looked for again on
+ * the monitors as they are this moment, so a window is moved only on
+ * Windows' own word, past the first KNOWN_WORK_AREAS monitors too. */
+static BOOL reachable(HWND window, const RECT *rect)
+{
+    know_display();
+    BOOL tool = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+    GripSearch search = {*rect, FALSE};
+    search.grip.bottom = rect->top + (tool ? state.small_caption_height : state.caption_height);
+    for (int i = 0; i < state.work_area_count; i++)
+        if (grip_within(&search.grip, &state.work_areas[i]))
+            return TRUE;
+    EnumDisplayMonitors(NULL, NULL, find_grip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+/* The least move of [low, low + size) that puts it inside [first, last);
+ * one larger than that keeps its start at first. */
+static int slide(int low, int size, int first, int last)
+{
+    if (low > last - size)
+        low = last - size;
+    return low < first ? first : low;
+}
+
+/* Where an unreachable window goes; FALSE when it is reachable where it is,
+ * or when no work area can be read and it is best left alone. A maximized or
+ * minimized window is Windows' to place: its frame hangs past the work area
+ * by design. */
+static BOOL rescue(HWND window, const RECT *rect, RECT *place)
+{
+    if (IsZoomed(window) || IsIconic(window) || reachable(window, rect))
+        return FALSE;
+    MONITORINFO info = {sizeof info};
+    if (!GetMonitorInfoA(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST), &info))
+        return FALSE;
+    const RECT &work = info.rcWork;
+    int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    if (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) {
+        if (width > work.right - work.left)
+            width = work.right - work.left;
+        if (height > work.bottom - work.top)
+            height = work.bottom - work.top;
+    }
+    place->left = slide(rect->left, width, work.left, work.right);
+    place->top = slide(rect->top, height, work.top, work.bottom);
+    place->right = place->left + width;
+    place->bottom = place->top + height;
+    return TRUE;
+}
+
+/* A placement's target, as SetWindowPos is about to get it: the fields its
+ * flags leave out are the window's own. */
+void keep_within_reach(HWND window, int *left, int *top, int *width, int *height,
+                       UINT *flags)
+{
+    RECT rect;
+    if (!keeps_on_screen() || !GetWindowRect(window, &rect))
+        return;
+    if (!(*flags & SWP_NOSIZE)) {
+        rect.right = rect.left + *width;
+        rect.bottom = rect.top + *height;
+    }
+    if (!(*flags & SWP_NOMOVE))
+        OffsetRect(&rect, *left - rect.left, *top - rect.top);
+    RECT place;
+    if (!rescue(window, &rect, &place))
+        return;
+    *left = place.left;
+    *top = place.top;
+    *flags &= ~SWP_NOMOVE;
+    if (place.right - place.left != rect.right - rect.left ||
+        place.bottom - place.top != rect.bottom - rect.top) {
+        *width = place.right - place.left;
+        *height = place.bottom - place.top;
+        *flags &= ~SWP_NOSIZE;
+    }
+}
+
+static void gather(HWND window)
+{
+    RECT rect, place;
+    if (!window || !GetWindowRect(window, &rect) || !rescue(window, &rect, &place))
+        return;
+    SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+/* Shown or hidden: a hidden window brought back now is reachable when Open
+ * all or a load shows it later. */
+void gather_windows(void)
+{
+    gather(state.main_entry.window);
+    gather(state.exdlg_entry.window);
+    for (int k = 0; k < state.entry_count; k++)
+        gather(entry_window(k));
+}
+
+void on_display_change(void)
+{
+    if (keeps_on_screen())
+        gather_windows();
+}
