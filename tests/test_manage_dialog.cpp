@@ -226,9 +226,9 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
     /* From the next start, F12 goes to whichever is twelfth in the file. */
     sim_write_ini(moved_bytes);
     ASSERT_TRUE(Restart(with_ini(moved_bytes)));
-    ASSERT_EQ(sim().commands.size(), 14u);
-    EXPECT_EQ(sim().commands[13].text, "W12");
-    EXPECT_EQ(sim().commands[13].key_code, VK_F12);
+    ASSERT_EQ(sim().commands.size(), kFileCommands + 12);
+    EXPECT_EQ(sim().commands[kFileCommands + 11].text, "W12");
+    EXPECT_EQ(sim().commands[kFileCommands + 11].key_code, VK_F12);
 }
 
 /* Lines no section read shows travel with their section or stay where

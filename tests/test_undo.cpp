@@ -126,9 +126,9 @@ TEST_F(UndoTest, ARestoredWorkspaceKeepsItsShortcut) {
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{japanese_name()});
 
     ASSERT_TRUE(Restart(with_ini(sim_ini_bytes())));
-    ASSERT_GE(sim().commands.size(), 4u);
-    EXPECT_EQ(sim().commands[3].text, japanese_name());
-    EXPECT_EQ(sim().commands[3].key_code, VK_F2);
+    ASSERT_GE(sim().commands.size(), kFileCommands + 2);
+    EXPECT_EQ(sim().commands[kFileCommands + 1].text, japanese_name());
+    EXPECT_EQ(sim().commands[kFileCommands + 1].key_code, VK_F2);
 }
 
 TEST_F(UndoTest, KeepsAtLeastTheLastTwenty) {

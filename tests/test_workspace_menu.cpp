@@ -36,9 +36,6 @@ protected:
         EXPECT_EQ(command.modifier, modifier);
     }
 
-    /* Open all, Close all and Gather windows come before the shortcuts. */
-    static constexpr size_t kFileCommands = 3;
-
     static void expect_file_commands() {
         ASSERT_GE(sim().commands.size(), kFileCommands);
         expect_registered(sim().commands[0],
@@ -271,9 +268,9 @@ TEST_P(LongWorkspaceNames, AreListedOpenedAndDeletedWhole) {
     const NamedWorkspaces &c = GetParam();
     ASSERT_EQ(ini_sections(), c.names) << "the file as written";
     EXPECT_EQ(workspace_captions(), c.names);
-    ASSERT_EQ(sim().commands.size(), 2u + c.names.size());
+    ASSERT_EQ(sim().commands.size(), kFileCommands + c.names.size());
     for (size_t k = 0; k < c.names.size(); ++k)
-        EXPECT_EQ(sim().commands[2 + k].text, c.names[k]) << k;
+        EXPECT_EQ(sim().commands[kFileCommands + k].text, c.names[k]) << k;
 
     for (size_t k = 0; k < c.names.size(); ++k) {
         SCOPED_TRACE("workspace " + std::to_string(k));
@@ -410,9 +407,9 @@ protected:
 TEST_F(AmpersandNames, WorkspacesShowTheirNamesAndStandForThem) {
     EXPECT_EQ(workspace_captions(), captions_of(names));
     /* The host shows a registered text as a caption of its own menu. */
-    ASSERT_EQ(sim().commands.size(), 2u + names.size());
+    ASSERT_EQ(sim().commands.size(), kFileCommands + names.size());
     for (size_t k = 0; k < names.size(); ++k)
-        EXPECT_EQ(sim().commands[2 + k].text, caption_of(names[k])) << k;
+        EXPECT_EQ(sim().commands[kFileCommands + k].text, caption_of(names[k])) << k;
 
     for (size_t k = 0; k < names.size(); ++k) {
         SCOPED_TRACE(names[k]);

@@ -13,6 +13,10 @@
 
 #include "fixture.h"
 
+/* The host commands registered before the workspaces' shortcuts: Open all,
+ * Close all and Gather windows. */
+constexpr size_t kFileCommands = 3;
+
 /* Where workspace number i of ini_of() puts the main window. */
 inline RECT workspace_rect(int i) {
     int left = 30 + 11 * i, top = 25 + 9 * i;
