@@ -10,11 +10,13 @@
 #
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with two lines:
+# figure grows, and ends with three lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
-# X being the median ratio of that run to the bare platform work, both on a
-# workspace file older than two seconds. The raw rows are kept in
+#   load-in-place S=100 N=100: ratio X
+# X being the median ratio of that run to the bare platform work, all on a
+# workspace file older than two seconds; load-in-place is a load into
+# windows that are already as the workspace says. The raw rows are kept in
 # build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,7 +77,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "${dll_args[@]}" \
   2> >(grep -v "^X connection" >&2)
 
-figures="init load_old load_fresh autoload_old save_old save_fresh"
+figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh save_old save_fresh"
 
 echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
@@ -122,5 +124,7 @@ ratio() {
 }
 load=$(ratio load_old)
 save=$(ratio save_old)
+in_place=$(ratio inplace_old)
 echo "load S=100 N=100: ratio ${load:-not measured}"
 echo "save S=100 N=100: ratio ${save:-not measured}"
+echo "load-in-place S=100 N=100: ratio ${in_place:-not measured}"
