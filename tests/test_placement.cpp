@@ -568,6 +568,7 @@ TEST_P(PlacementStateLoaded, TakesTheStateAndNormalRectangle) {
     const StateLoadCase &c = GetParam();
     HWND window = target_of(c.key);
     wc::count_closes(window);
+    const RECT before = wc::rect_of(window);
     bring_to(window, c.start);
     bool was_visible = IsWindowVisible(window) != FALSE;
 
@@ -576,7 +577,9 @@ TEST_P(PlacementStateLoaded, TakesTheStateAndNormalRectangle) {
     EXPECT_EQ(was_visible, IsWindowVisible(window) != FALSE);
     sim_pump();
 
-    const RECT target = c.key[0] == '/' ? RECT{30, 40, 530, 440} : kResized;
+    const RECT target = c.key == std::string("/exdlg") ? wc::moved(before, 30, 40)
+                        : c.key[0] == '/'              ? RECT{30, 40, 530, 440}
+                                                       : kResized;
     EXPECT_EQ(c.zoomed, IsZoomed(window) != FALSE);
     EXPECT_EQ(c.iconic, IsIconic(window) != FALSE);
     EXPECT_EQ(c.visible, IsWindowVisible(window) != FALSE);
@@ -622,6 +625,8 @@ INSTANTIATE_TEST_SUITE_P(
                       false, true, 0},
         StateLoadCase{"MainRestored", "/main", Start::Maximized, "0 30 40 500 400", false,
                       false, false, true, 0},
+        StateLoadCase{"TheExdlgIsNeverMaximized", "/exdlg", Start::Normal, "5 30 40 500 400",
+                      false, false, false, true, 0},
         StateLoadCase{"HiddenMainIsNotShown", "/main", Start::Hidden, "5 30 40 500 400", false,
                       false, false, false, 0}),
     [](const ::testing::TestParamInfo<StateLoadCase> &info) {

@@ -213,7 +213,8 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
         flags &= ~SWP_NOZORDER;
     }
     flags |= extra_flags;
-    BOOL maximize = (p.field[FIELD_SHOWN] & MAXIMIZED_BIT) != 0;
+    /* A window that is never resized is never maximized either. */
+    BOOL maximize = (p.field[FIELD_SHOWN] & MAXIMIZED_BIT) && !(extra_flags & SWP_NOSIZE);
     BOOL by_state = IsIconic(window) || now_maximized || (maximize && IsWindowVisible(window));
     BOOL moves = !(flags & SWP_NOMOVE) && (target.left != now.left || target.top != now.top);
     BOOL sizes = !(flags & SWP_NOSIZE) && (width(&target) != width(&now) ||
