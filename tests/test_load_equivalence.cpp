@@ -359,6 +359,67 @@ TEST_P(LoadEquivalence, LeavesTheWindowsAsThePlainCallsDo) {
     EXPECT_EQ(all_states(c), loaded) << "started from:\n" << before;
 }
 
+/* Windows already in place get no call at all: no position change and no
+ * style change, each of which would reach the window as a message. */
+struct MessageCount {
+    HWND window;
+    WNDPROC previous;
+    int position_changes;
+    int style_changes;
+};
+
+std::vector<MessageCount> &counts() {
+    static std::vector<MessageCount> all;
+    return all;
+}
+
+LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    for (MessageCount &c : counts()) {
+        if (c.window != window) continue;
+        if (message == WM_WINDOWPOSCHANGING) ++c.position_changes;
+        if (message == WM_STYLECHANGING) ++c.style_changes;
+        return CallWindowProcA(c.previous, window, message, wparam, lparam);
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+void count_messages(HWND window) {
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    counts().push_back({window, previous, 0, 0});
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_proc));
+}
+
+class LoadInPlace : public SimTest {
+protected:
+    SimConfig Config() override { return config_of(Case()); }
+    void TearDown() override {
+        for (const MessageCount &c : counts())
+            if (IsWindow(c.window))
+                SetWindowLongPtrA(c.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c.previous));
+        counts().clear();
+        SimTest::TearDown();
+    }
+    static LoadCase Case() {
+        std::vector<Window> windows = in_place();
+        windows[5] = layered(windows[5], 77);
+        std::vector<Line> lines = in_place_lines();
+        lines[5].value = text(1, kD, "77");
+        return {"InPlace", windows, lines};
+    }
+};
+
+TEST_F(LoadInPlace, MakesNoCallOnAWindowAlreadyAsTheLineSays) {
+    LoadCase c = Case();
+    prepare(c);
+    for (size_t i = 0; i < c.windows.size(); ++i) count_messages(window_named(i, c));
+    wc::load_first_workspace();
+    for (size_t i = 0; i < c.windows.size(); ++i) {
+        EXPECT_EQ(0, counts()[i].position_changes) << c.windows[i].name;
+        EXPECT_EQ(0, counts()[i].style_changes) << c.windows[i].name;
+    }
+    EXPECT_EQ(0, total_closes());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadEquivalence, ::testing::ValuesIn(cases()),
     [](const ::testing::TestParamInfo<LoadCase> &info) { return std::string(info.param.name); });
