@@ -12,18 +12,17 @@
  */
 #include "quillorn.h"
 
-/* What is added to workspace coordinates to make them screen coordinates,
- * on the monitor nearest `rect`, or the window's when `rect` is null. */
+/* What is added to workspace coordinates to make them screen coordinates
+ * for `rect`. The monitor is the one the rectangle itself is on, or the
+ * primary one, as the system picks it when it converts the record. */
 static POINT workspace_offset(HWND window, const RECT *rect)
 {
     POINT offset = {0, 0};
     if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)
         return offset;
-    HMONITOR monitor = rect ? MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST)
-                            : MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info;
     info.cbSize = sizeof info;
-    if (!monitor || !GetMonitorInfoA(monitor, &info))
+    if (!GetMonitorInfoA(MonitorFromRect(rect, MONITOR_DEFAULTTOPRIMARY), &info))
         return offset;
     offset.x = info.rcWork.left - info.rcMonitor.left;
     offset.y = info.rcWork.top - info.rcMonitor.top;
@@ -40,7 +39,7 @@ BOOL read_normal_rect(HWND window, RECT *rect, BOOL *maximized)
     placement.length = sizeof placement;
     if (!GetWindowPlacement(window, &placement))
         return FALSE;
-    POINT offset = workspace_offset(window, NULL);
+    POINT offset = workspace_offset(window, &placement.rcNormalPosition);
     *rect = placement.rcNormalPosition;
     OffsetRect(rect, offset.x, offset.y);
     *maximized = IsZoomed(window) ||
