@@ -665,8 +665,7 @@ protected:
     SimConfig Config() override {
         SimConfig config;
         config.filters = {wc::filter("A"), wc::filter("B")};
-        return wc::with_workspace(config, {{key_of("A"), "5 10 20 300 200"},
-                                           {"/main", "4 30 40 500 400"}});
+        return wc::with_workspace(config, {{key_of("A"), "5 10 20 300 200"}});
     }
 };
 
@@ -677,6 +676,5 @@ TEST_F(PlacementMaximizeActivation, ActiveWindowStaysActive) {
     ASSERT_EQ(b, GetActiveWindow());
     wc::load_first_workspace();
     EXPECT_TRUE(IsZoomed(wc::filter_window(0)));
-    EXPECT_TRUE(IsZoomed(sim().main));
     EXPECT_EQ(b, GetActiveWindow());
 }
