@@ -657,24 +657,3 @@ TEST_F(PlacementStateRoundTrip, MaximizedWindowComesBackMaximizedOverItsNormalRe
     ShowWindow(a, SW_RESTORE);
     EXPECT_RECT_EQ(kStartRect, wc::rect_of(a));
 }
-
-/* No show command maximizes without activating a window; the window that
- * was active before a load is active after it. */
-class PlacementMaximizeActivation : public SimTest {
-protected:
-    SimConfig Config() override {
-        SimConfig config;
-        config.filters = {wc::filter("A"), wc::filter("B")};
-        return wc::with_workspace(config, {{key_of("A"), "5 10 20 300 200"}});
-    }
-};
-
-TEST_F(PlacementMaximizeActivation, ActiveWindowStaysActive) {
-    HWND b = wc::filter_window(1);
-    SetForegroundWindow(b);
-    SetActiveWindow(b);
-    ASSERT_EQ(b, GetActiveWindow());
-    wc::load_first_workspace();
-    EXPECT_TRUE(IsZoomed(wc::filter_window(0)));
-    EXPECT_EQ(b, GetActiveWindow());
-}

@@ -160,12 +160,8 @@ static void apply_state(HWND window, const RECT *now, BOOL now_maximized,
         return;
     if (now_maximized && !same_monitor(window, target))
         write_normal_rect(window, target, SW_SHOWNOACTIVATE, FALSE);
-    /* No show command maximizes without activating: the window that was
-     * active is made so again. */
-    HWND active = GetActiveWindow();
+    /* No show command maximizes without activating the window. */
     write_normal_rect(window, target, SW_SHOWMAXIMIZED, FALSE);
-    if (active && GetActiveWindow() != active)
-        SetActiveWindow(active);
 }
 
 void apply_placement(HWND window, const char *text, UINT extra_flags,
