@@ -9,6 +9,9 @@
  *             one GetPrivateProfileSectionA of that section
  *   autoload  the host's Auto load signal with a 20-entry fifth menu
  *             vs. the same bare load work
+ *   inplace   the load command into windows that are already as the
+ *             section says, vs. the same bare load work
+ *   tenth     the same with every tenth window placed by another section
  *   save      save_workspace into an existing section, every window moved
  *             since that section was written, vs. the same GetWindowRect / IsWindowVisible reads plus one
  *             WritePrivateProfileSectionA of the section text it writes
@@ -553,6 +556,39 @@ void session_figures(int sections, int windows) {
         return sample;
     };
     figure(sections, windows, "keep_old", keep_run);
+    /* Loads into windows that are already as the section says, all of
+     * them or all but every tenth, which the other section has placed. */
+    auto in_place_run = [&](bool fresh, bool tenth_moved) {
+        return [&, fresh, tenth_moved](int r) {
+            int which = r % 2;
+            auto prepare = [&] {
+                place_as(loads[which]);
+                if (tenth_moved)
+                    for (size_t k = 0; k < loads[1 - which].lines.size(); k += 10)
+                        bare_apply(loads[1 - which].lines[k]);
+                sim_pump();
+                fresh ? make_fresh() : make_old();
+            };
+            Sample sample;
+            prepare();
+            sim_clear_debug_strings();
+            double t0 = now_ms();
+            sim_command(IDM_WORKSPACE_FIRST + ids[which]);
+            sample.dll = now_ms() - t0;
+            print_trace(tenth_moved ? "tenth" : "inplace");
+            sim_pump();
+            prepare();
+            t0 = now_ms();
+            run_bare_load(loads[which]);
+            sample.bare = now_ms() - t0;
+            sim_pump();
+            return sample;
+        };
+    };
+    figure(sections, windows, "inplace_old", in_place_run(false, false));
+    figure(sections, windows, "inplace_fresh", in_place_run(true, false));
+    figure(sections, windows, "tenth_old", in_place_run(false, true));
+    figure(sections, windows, "tenth_fresh", in_place_run(true, true));
 
     /* Every save finds every window moved since the section was written,
      * so every value it writes is new. */

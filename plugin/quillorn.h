@@ -70,14 +70,18 @@ BOOL __cdecl plugin_exit(FilterTable *table);
 
 /* windows/placement.cpp */
 BOOL format_placement(HWND window, char text[64]);
+void keep_hand_edits(char value[64], const char *old, BOOL quoted);
 void apply_placement(HWND window, const char *text, UINT extra_flags,
                      BOOL apply_shown);
 void set_shown(HWND window, BOOL shown);
 void center_on_screen(HWND window);
 
+/* windows/normal_rect.cpp */
+BOOL read_normal_rect(HWND window, RECT *rect, BOOL *maximized);
+BOOL write_normal_rect(HWND window, const RECT *rect, UINT show, BOOL restore_maximized);
+
 /* windows/reachable.cpp */
-void keep_within_reach(HWND window, int *left, int *top, int *width, int *height,
-                       UINT *flags);
+void keep_within_reach(HWND window, RECT *target, UINT *flags);
 void gather_windows(void);
 void on_display_change(void);
 void forget_display(void);

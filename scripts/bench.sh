@@ -10,15 +10,16 @@
 #
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with two lines:
+# figure grows, and ends with four lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
-# X being the median ratio of that run to the bare platform work, both on a
-# workspace file older than two seconds. The raw rows are kept in
-# build/bench-results.tsv. A third line follows them:
 #   keep on screen S=100 N=100: ratio X
-# X being the median ratio of a load with Keep windows on screen to the
-# same load without it.
+#   load-in-place S=100 N=100: ratio X
+# X being the median ratio of that run to the bare platform work, all on a
+# workspace file older than two seconds; keep on screen is a load with Keep
+# windows on screen against the same load without it, load-in-place a load
+# into windows that are already as the workspace says. The raw rows are kept
+# in build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -78,8 +79,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "${dll_args[@]}" \
   2> >(grep -v "^X connection" >&2)
 
-figures="init load_old load_fresh autoload_old save_old save_fresh move undo_move undo_rename"
-figures="$figures keep_old"
+figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
+figures="$figures save_old save_fresh move undo_move undo_rename keep_old"
 
 echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
@@ -126,7 +127,9 @@ ratio() {
 }
 load=$(ratio load_old)
 save=$(ratio save_old)
+in_place=$(ratio inplace_old)
 echo "load S=100 N=100: ratio ${load:-not measured}"
 echo "save S=100 N=100: ratio ${save:-not measured}"
 keep=$(ratio keep_old)
 echo "keep on screen S=100 N=100: ratio ${keep:-not measured}"
+echo "load-in-place S=100 N=100: ratio ${in_place:-not measured}"

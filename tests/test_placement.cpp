@@ -447,3 +447,215 @@ TEST_F(PlacementWritten, HiddenMainAndExdlgWriteZero) {
 }
 
 }  // namespace
+
+/* ---- Minimized and maximized windows ---- */
+
+namespace {
+
+enum class Start { Normal, Maximized, Minimized, MinimizedFromMaximized, Hidden, HiddenMaximized };
+
+void bring_to(HWND window, Start start) {
+    switch (start) {
+    case Start::Normal: break;
+    case Start::Maximized: ShowWindow(window, SW_MAXIMIZE); break;
+    case Start::Minimized: ShowWindow(window, SW_SHOWMINNOACTIVE); break;
+    case Start::MinimizedFromMaximized:
+        ShowWindow(window, SW_MAXIMIZE);
+        ShowWindow(window, SW_SHOWMINNOACTIVE);
+        break;
+    case Start::Hidden: ShowWindow(window, SW_HIDE); break;
+    case Start::HiddenMaximized:
+        ShowWindow(window, SW_MAXIMIZE);
+        ShowWindow(window, SW_HIDE);
+        break;
+    }
+}
+
+WINDOWPLACEMENT placement_of(HWND window) {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    return placement;
+}
+
+/* The normal rectangle in screen coordinates: the simulated screen has no
+ * taskbar, so workspace and screen coordinates are the same. */
+RECT normal_rect(HWND window) { return placement_of(window).rcNormalPosition; }
+
+}  // namespace
+
+/* A save writes a minimized or maximized window's normal rectangle, never
+ * the icon's place or the whole screen, and marks a maximized one (also one
+ * that was minimized from maximized) with bit 2 (value 4). */
+struct StateSaveCase {
+    const char *name;
+    const char *key;
+    Start start;
+    const char *expected;
+};
+
+void PrintTo(const StateSaveCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementStateSaved : public SimTest,
+                            public ::testing::WithParamInterface<StateSaveCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A"), wc::filter("B", true, true, RECT{60, 80, 300, 280})};
+        return config;
+    }
+};
+
+TEST_P(PlacementStateSaved, WritesTheNormalRectangle) {
+    const StateSaveCase &c = GetParam();
+    bring_to(target_of(c.key), c.start);
+    SimDialogResult dialog = wc::save_workspace_as("Saved");
+    ASSERT_TRUE(dialog.error.empty()) << dialog.error;
+
+    std::vector<std::string> lines = wc::section_lines("Saved");
+    std::string key = c.key[0] == '/' ? c.key : key_of(c.key);
+    std::string found;
+    for (const std::string &line : lines)
+        if (line.compare(0, key.size() + 1, key + "=") == 0) found = line.substr(key.size() + 1);
+    EXPECT_EQ(c.expected, found) << sim_ini_bytes();
+    /* The other filter, left alone, is written as ever. */
+    EXPECT_EQ("\"B\"=1 60 80 240 200", lines.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementStateSaved,
+    ::testing::Values(
+        StateSaveCase{"Normal", "A", Start::Normal, "1 100 100 240 160"},
+        StateSaveCase{"Maximized", "A", Start::Maximized, "5 100 100 240 160"},
+        StateSaveCase{"Minimized", "A", Start::Minimized, "1 100 100 240 160"},
+        StateSaveCase{"MinimizedFromMaximized", "A", Start::MinimizedFromMaximized,
+                      "5 100 100 240 160"},
+        StateSaveCase{"HiddenMaximized", "A", Start::HiddenMaximized, "4 100 100 240 160"},
+        StateSaveCase{"MainMaximized", "/main", Start::Maximized, "5 20 20 800 600"},
+        StateSaveCase{"MainMinimized", "/main", Start::Minimized, "1 20 20 800 600"},
+        StateSaveCase{"ExdlgMinimized", "/exdlg", Start::Minimized, "1 400 120 240 280"}),
+    [](const ::testing::TestParamInfo<StateSaveCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* A load with bit 4 maximizes a shown window on the monitor of its normal
+ * rectangle, one without it restores a maximized window first, a minimized
+ * window stays minimized and comes back as the line says, and a hidden
+ * window is never shown by it: only the host's toggle shows it. */
+struct StateLoadCase {
+    const char *name;
+    const char *key;
+    Start start;
+    const char *text;
+    bool zoomed;
+    bool iconic;
+    int restores_maximized;   /* of a minimized window; -1: not checked */
+    bool visible;
+    int closes;
+};
+
+void PrintTo(const StateLoadCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementStateLoaded : public SimTest,
+                             public ::testing::WithParamInterface<StateLoadCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A")};
+        return wc::with_workspace(config, {{GetParam().key, GetParam().text}});
+    }
+};
+
+TEST_P(PlacementStateLoaded, TakesTheStateAndNormalRectangle) {
+    const StateLoadCase &c = GetParam();
+    HWND window = target_of(c.key);
+    wc::count_closes(window);
+    const RECT before = wc::rect_of(window);
+    bring_to(window, c.start);
+    bool was_visible = IsWindowVisible(window) != FALSE;
+
+    sim_command(IDM_WORKSPACE_FIRST);
+    /* Before the host's toggles run, visibility is what it was. */
+    EXPECT_EQ(was_visible, IsWindowVisible(window) != FALSE);
+    sim_pump();
+
+    const RECT target = c.key == std::string("/exdlg") ? wc::moved(before, 30, 40)
+                        : c.key[0] == '/'              ? RECT{30, 40, 530, 440}
+                                                       : kResized;
+    EXPECT_EQ(c.zoomed, IsZoomed(window) != FALSE);
+    EXPECT_EQ(c.iconic, IsIconic(window) != FALSE);
+    EXPECT_EQ(c.visible, IsWindowVisible(window) != FALSE);
+    EXPECT_RECT_EQ(target, normal_rect(window));
+    if (!c.zoomed && !c.iconic) {
+        EXPECT_RECT_EQ(target, wc::rect_of(window));
+    }
+    if (c.iconic && c.restores_maximized >= 0) {
+        EXPECT_EQ(c.restores_maximized != 0,
+                  (placement_of(window).flags & WPF_RESTORETOMAXIMIZED) != 0);
+    }
+    if (c.zoomed) {
+        /* Maximized over the monitor, not at the line's size. */
+        EXPECT_LT(kResized.right - kResized.left, wc::rect_of(window).right - wc::rect_of(window).left);
+    }
+    EXPECT_EQ(c.closes, c.key[0] == '/' ? wc::counted_closes(window) : wc::closes(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementStateLoaded,
+    ::testing::Values(
+        StateLoadCase{"BitFourMaximizes", "\"A\"", Start::Normal, "5 10 20 300 200",
+                      true, false, false, true, 0},
+        StateLoadCase{"BitFourOnAMaximizedWindowSetsItsNormalRectangle", "\"A\"",
+                      Start::Maximized, "5 10 20 300 200", true, false, false, true, 0},
+        StateLoadCase{"WithoutBitFourAMaximizedWindowIsRestored", "\"A\"", Start::Maximized,
+                      "1 10 20 300 200", false, false, false, true, 0},
+        StateLoadCase{"AMinimizedWindowStaysMinimized", "\"A\"", Start::Minimized,
+                      "1 10 20 300 200", false, true, 0, true, 0},
+        StateLoadCase{"AMinimizedWindowComesBackMaximized", "\"A\"", Start::Minimized,
+                      "5 10 20 300 200", false, true, 1, true, 0},
+        /* Windows clears the window's restore-to-maximized mark here; Wine
+         * keeps it, so only the rectangle is checked. */
+        StateLoadCase{"AMinimizedWindowComesBackNormal", "\"A\"", Start::MinimizedFromMaximized,
+                      "1 10 20 300 200", false, true, -1, true, 0},
+        StateLoadCase{"MaximizingNeverShowsAHiddenWindow", "\"A\"", Start::Hidden,
+                      "4 10 20 300 200", false, false, false, false, 0},
+        StateLoadCase{"AHiddenWindowIsShownByTheToggleOnly", "\"A\"", Start::Hidden,
+                      "5 10 20 300 200", false, false, false, true, 1},
+        StateLoadCase{"AHiddenMaximizedWindowTakesItsNormalRectangle", "\"A\"",
+                      Start::HiddenMaximized, "0 10 20 300 200", true, false, false, false, 0},
+        StateLoadCase{"MainMaximized", "/main", Start::Normal, "4 30 40 500 400", true, false,
+                      false, true, 0},
+        StateLoadCase{"MainRestored", "/main", Start::Maximized, "0 30 40 500 400", false,
+                      false, false, true, 0},
+        StateLoadCase{"TheExdlgIsNeverMaximized", "/exdlg", Start::Normal, "5 30 40 500 400",
+                      false, false, false, true, 0},
+        StateLoadCase{"HiddenMainIsNotShown", "/main", Start::Hidden, "5 30 40 500 400", false,
+                      false, false, false, 0}),
+    [](const ::testing::TestParamInfo<StateLoadCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* What a save writes of a maximized window, a load puts back. */
+class PlacementStateRoundTrip : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A")};
+        return config;
+    }
+};
+
+TEST_F(PlacementStateRoundTrip, MaximizedWindowComesBackMaximizedOverItsNormalRectangle) {
+    HWND a = wc::filter_window(0);
+    ShowWindow(a, SW_MAXIMIZE);
+    ASSERT_TRUE(wc::save_workspace_as("Max").error.empty());
+    ShowWindow(a, SW_RESTORE);
+    SetWindowPos(a, nullptr, 300, 300, 200, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_FALSE(IsZoomed(a));
+
+    wc::load_first_workspace();
+    EXPECT_TRUE(IsZoomed(a));
+    EXPECT_RECT_EQ(kStartRect, normal_rect(a));
+    ShowWindow(a, SW_RESTORE);
+    EXPECT_RECT_EQ(kStartRect, wc::rect_of(a));
+}

@@ -812,3 +812,88 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RepeatedKeyCase> &info) {
         return std::string(info.param.label);
     });
+
+namespace {
+
+/* ---- A save keeps what the user put into the line by hand ---- */
+
+/* The writer writes field 0 as shown and maximized, and five fields; a
+ * topmost bit or a sixth field in the line a save replaces stays. Filter A
+ * is shown at (100, 100), 240 x 160, unless `hidden` or `maximized` says
+ * otherwise. */
+struct HandEditCase {
+    const char *name;
+    const char *old_value;   /* null: the section has no line for A */
+    bool hidden;
+    bool maximized;
+    const char *expected;
+};
+
+void PrintTo(const HandEditCase &c, std::ostream *out) { *out << c.name; }
+
+const HandEditCase kHandEditCases[] = {
+    {"PlainLineStaysPlain", "1 1 2 3 4", false, false, "1 100 100 240 160"},
+    {"NoLineBefore", nullptr, false, false, "1 100 100 240 160"},
+    {"TopmostBitKept", "3 1 2 3 4", false, false, "3 100 100 240 160"},
+    {"TopmostBitKeptOfAHiddenWindow", "2 1 2 3 4", true, false, "2 100 100 240 160"},
+    {"ShownBitFollowsTheWindow", "3 1 2 3 4", true, false, "2 100 100 240 160"},
+    {"SixthFieldKept", "1 1 2 3 4 128", false, false, "1 100 100 240 160 128"},
+    {"ZeroSixthFieldKept", "1 1 2 3 4 0", false, false, "1 100 100 240 160 0"},
+    {"BothKept", "3 1 2 3 4 77", false, false, "3 100 100 240 160 77"},
+    {"FieldsPastTheSixthDropped", "1 1 2 3 4 90 5 6", false, false, "1 100 100 240 160 90"},
+    {"MaximizedBitFollowsTheWindow", "7 1 2 3 4", false, false, "3 100 100 240 160"},
+    {"MaximizedWindowKeepsTopmost", "3 1 2 3 4 50", false, true, "7 100 100 240 160 50"},
+    {"MinusOneHoldsTheTopmostBit", "-1", false, false, "3 100 100 240 160"},
+    {"QuotedValue", "\"3 1 2 3 4 90\"", false, false, "3 100 100 240 160 90"},
+    /* The profile functions drop blanks at a line's end. */
+    {"TrailingSpaceIsNoSixthField", "1 1 2 3 4 ", false, false, "1 100 100 240 160"},
+};
+
+/* A plain section is saved whole; a comment line in it sends the save key
+ * by key. Both must keep the same. */
+class HandEditsSurviveASave
+    : public SimTest,
+      public ::testing::WithParamInterface<std::tuple<HandEditCase, bool>> {
+protected:
+    SimConfig Config() override {
+        const HandEditCase &c = std::get<0>(GetParam());
+        std::string section = "[W]\r\n";
+        if (std::get<1>(GetParam())) section += "; arranged by hand\r\n";
+        section += "/main=1 30 40 500 400\r\n";
+        if (c.old_value) section += "\"A\"=" + std::string(c.old_value) + "\r\n";
+        SimConfig config = with_ini(section + "[Other]\r\n\"A\"=3 1 1 1 1 9\r\n");
+        config.filters = {filter_config("A", RECT{100, 100, 340, 260}, !c.hidden)};
+        return config;
+    }
+};
+
+TEST_P(HandEditsSurviveASave, KeepsTheTopmostBitAndTheSixthField) {
+    const HandEditCase &c = std::get<0>(GetParam());
+    if (c.maximized) ShowWindow(filter_window("A"), SW_MAXIMIZE);
+    RECT main = window_rect(sim().main);
+    SimDialogResult saved = save_as("W");
+    ASSERT_TRUE(saved.error.empty()) << saved.error;
+
+    std::string bytes = sim_ini_bytes();
+    std::string section = section_bytes(bytes, "W");
+    EXPECT_NE(std::string::npos, section.find("\r\n\"A\"=" + std::string(c.expected) + "\r\n"))
+        << section;
+    /* The main window's line had nothing to keep. */
+    EXPECT_NE(std::string::npos,
+              section.find("/main=1 " + std::to_string(main.left) + " " +
+                           std::to_string(main.top) + " " +
+                           std::to_string(main.right - main.left) + " " +
+                           std::to_string(main.bottom - main.top) + "\r\n"))
+        << section;
+    EXPECT_EQ("[Other]\r\n\"A\"=3 1 1 1 1 9\r\n", section_bytes(bytes, "Other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HandEditsSurviveASave,
+    ::testing::Combine(::testing::ValuesIn(kHandEditCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<HandEditCase, bool>> &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "KeyByKey" : "WholeSection");
+    });
+
+}  // namespace

@@ -12,7 +12,8 @@
  *
  *   save: saving into F must leave the same bytes as the per-key writes a
  *   save makes ("/main", "/exdlg", then each listed filter's quoted name,
- *   "%d %d %d %d %d" from IsWindowVisible and GetWindowRect) applied to a
+ *   "%d %d %d %d %d" from IsWindowVisible and GetWindowRect, keeping a
+ *   topmost bit and a sixth field of the line it replaces) applied to a
  *   copy of F with WritePrivateProfileStringA.
  */
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "window_control.h"
 #include "workspace_ui.h"
 
 namespace {
@@ -559,8 +561,10 @@ TEST_P(SectionEquivalence, SaveWritesTheBytesOfThePerKeyWrites) {
         char value[64];
         wsprintfA(value, "%d %d %d %d %d", IsWindowVisible(key.second) ? 1 : 0,
                   r.left, r.top, r.right - r.left, r.bottom - r.top);
+        std::string kept = wc::with_hand_edits(
+            value, profile_text(scenario_.section.c_str(), key.first.c_str(), reference));
         WritePrivateProfileStringA(scenario_.section.c_str(), key.first.c_str(),
-                                   value, reference.c_str());
+                                   kept.c_str(), reference.c_str());
     }
     std::string expected;
     ASSERT_TRUE(sim_read_file(reference, expected));

@@ -212,6 +212,45 @@ inline std::vector<std::string> section_keys(const std::string &name) {
     return keys;
 }
 
+/* The fields of a placement line as the plug-in reads them: up to six,
+ * each an optional '-' and decimal digits, separated by single spaces. */
+struct Fields {
+    int field[6] = {};
+    int count = 0;
+};
+
+inline int leading_int(const char *p) {
+    bool negative = *p == '-';
+    if (negative) ++p;
+    unsigned value = 0;
+    while (*p >= '0' && *p <= '9') value = value * 10 + static_cast<unsigned>(*p++ - '0');
+    return static_cast<int>(negative ? 0u - value : value);
+}
+
+inline Fields parse_fields(const std::string &text) {
+    Fields f;
+    for (size_t at = 0; at < text.size() && f.count < 6;) {
+        f.field[f.count++] = leading_int(text.c_str() + at);
+        size_t space = text.find(' ', at);
+        if (space == std::string::npos) break;
+        at = space + 1;
+    }
+    return f;
+}
+
+/* What a save writes over the line `old` when the window's own placement
+ * is `value`: a topmost bit and a sixth field that the user put into the
+ * old line are kept. */
+inline std::string with_hand_edits(const std::string &value, const std::string &old) {
+    Fields kept = parse_fields(old);
+    if (!(kept.field[0] & 2) && kept.count < 6) return value;
+    Fields f = parse_fields(value);
+    std::string text = std::to_string(f.field[0] | (kept.field[0] & 2));
+    for (int i = 1; i < 5; ++i) text += " " + std::to_string(f.field[i]);
+    if (kept.count == 6) text += " " + std::to_string(kept.field[5]);
+    return text;
+}
+
 }  // namespace wc
 
 #endif

@@ -6,7 +6,14 @@
  *
  * Lines come from a file users edit by hand, so the reader takes whatever
  * it is given: each field is read the way StrToIntA reads it, and fields
- * past the sixth are never looked at.
+ * past the sixth are never looked at. Field 0 holds bits: shown, topmost
+ * (only ever written by hand) and maximized; readers older than the
+ * maximized bit look at the first two alone.
+ *
+ * A load mostly finds windows where its lines put them already, and every
+ * call on a window costs time and, on Windows, a repaint. So each call is
+ * made only when the window as it is shows that it would change something;
+ * where that cannot be told, the call is made.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -14,18 +21,19 @@
 enum { FIELD_SHOWN, FIELD_LEFT, FIELD_TOP, FIELD_WIDTH, FIELD_HEIGHT,
        FIELD_OPACITY, FIELD_COUNT };
 
-enum { SHOWN_BIT = 1, TOPMOST_BIT = 2 };
+enum { SHOWN_BIT = 1, TOPMOST_BIT = 2, MAXIMIZED_BIT = 4 };
 
 struct Placement {
     int field[FIELD_COUNT];
     int count;
 };
 
-static void parse_placement(const char *text, Placement *placement)
+/* Reads the fields of the first `length` bytes of `text`. */
+static void parse_placement(const char *text, int length, Placement *placement)
 {
     *placement = Placement();
     const char *cursor = text;
-    while (cursor && *cursor && placement->count < FIELD_COUNT) {
+    while (cursor && cursor < text + length && *cursor && placement->count < FIELD_COUNT) {
         placement->field[placement->count++] = StrToIntA(cursor);
         cursor = StrChrA(cursor, ' ');
         if (cursor)
@@ -39,24 +47,121 @@ static void parse_placement(const char *text, Placement *placement)
 BOOL format_placement(HWND window, char text[64])
 {
     RECT rect;
-    if (!GetWindowRect(window, &rect))
+    BOOL maximized;
+    if (!read_normal_rect(window, &rect, &maximized))
         return FALSE;
-    wsprintfA(text, "%d %d %d %d %d", IsWindowVisible(window) ? 1 : 0,
-              rect.left, rect.top, rect.right - rect.left,
-              rect.bottom - rect.top);
+    int shown = (IsWindowVisible(window) ? SHOWN_BIT : 0) | (maximized ? MAXIMIZED_BIT : 0);
+    wsprintfA(text, "%d %d %d %d %d", shown, rect.left, rect.top,
+              rect.right - rect.left, rect.bottom - rect.top);
     return TRUE;
+}
+
+/* A save writes field 0 as shown and maximized, and five fields: a topmost
+ * bit or a sixth field that the user put into the line the save replaces
+ * would be lost, so they are carried into the new `value`. A value read
+ * with its section may still hold the one pair of enclosing quotes that a
+ * read of the value alone takes off (`quoted`). The longest result, 61
+ * characters, fits. */
+void keep_hand_edits(char value[64], const char *old, BOOL quoted)
+{
+    if (!old)
+        return;
+    int length = lstrlenA(old);
+    if (quoted && length >= 2 && (old[0] == '"' || old[0] == '\'') &&
+        old[length - 1] == old[0]) {
+        old++;
+        length -= 2;
+    }
+    Placement kept;
+    parse_placement(old, length, &kept);
+    if (!(kept.field[FIELD_SHOWN] & TOPMOST_BIT) && kept.count < FIELD_COUNT)
+        return;
+    Placement p;
+    parse_placement(value, lstrlenA(value), &p);
+    p.field[FIELD_SHOWN] |= kept.field[FIELD_SHOWN] & TOPMOST_BIT;
+    int n = wsprintfA(value, "%d %d %d %d %d", p.field[FIELD_SHOWN], p.field[FIELD_LEFT],
+                      p.field[FIELD_TOP], p.field[FIELD_WIDTH], p.field[FIELD_HEIGHT]);
+    if (kept.count == FIELD_COUNT)
+        wsprintfA(value + n, " %d", kept.field[FIELD_OPACITY]);
+}
+
+/* Whether the window is layered with exactly the attributes a call with
+ * this alpha would give it. */
+static BOOL has_alpha(HWND window, LONG extended, BYTE alpha)
+{
+    COLORREF key;
+    BYTE value;
+    DWORD flags;
+    return (extended & WS_EX_LAYERED) &&
+           GetLayeredWindowAttributes(window, &key, &value, &flags) &&
+           flags == LWA_ALPHA && key == 0 && value == alpha;
 }
 
 static void apply_opacity(HWND window, int opacity)
 {
     LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
+    BYTE alpha = static_cast<BYTE>(opacity);
     if (opacity) {
+        if (has_alpha(window, extended, alpha))
+            return;
         SetWindowLongA(window, GWL_EXSTYLE, extended | WS_EX_LAYERED);
-        SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(opacity), LWA_ALPHA);
+        SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
         return;
     }
+    /* Not layered, the window has no alpha to reset and no style to drop. */
+    if (!(extended & WS_EX_LAYERED))
+        return;
     SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
     SetWindowLongA(window, GWL_EXSTYLE, extended & ~WS_EX_LAYERED);
+}
+
+/* Sizes in unsigned arithmetic, so that any numbers round-trip. */
+static int width(const RECT *rect)
+{
+    return static_cast<int>(static_cast<DWORD>(rect->right) - static_cast<DWORD>(rect->left));
+}
+
+static int height(const RECT *rect)
+{
+    return static_cast<int>(static_cast<DWORD>(rect->bottom) - static_cast<DWORD>(rect->top));
+}
+
+static BOOL same_monitor(HWND window, const RECT *rect)
+{
+    return MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) ==
+           MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST);
+}
+
+/* A minimized or maximized window, or one to be maximized, takes its
+ * normal rectangle through its placement record: moved as it stands, a
+ * maximized window would stay maximized at the wrong size, and a
+ * minimized one would only move its icon. A minimized window stays so and
+ * comes back as the line says; a maximized one is maximized on the monitor
+ * its normal rectangle is on. */
+static void apply_state(HWND window, const RECT *now, BOOL now_maximized,
+                        const RECT *target, BOOL maximize)
+{
+    BOOL same_rect = EqualRect(now, target);
+    if (IsIconic(window)) {
+        if (!same_rect || now_maximized != maximize)
+            write_normal_rect(window, target, SW_SHOWMINNOACTIVE, maximize);
+        return;
+    }
+    if (!IsWindowVisible(window)) {
+        if (!same_rect)
+            write_normal_rect(window, target, SW_HIDE, FALSE);
+        return;
+    }
+    if (!maximize) {
+        write_normal_rect(window, target, SW_SHOWNOACTIVATE, FALSE);
+        return;
+    }
+    if (now_maximized && same_rect && same_monitor(window, target))
+        return;
+    if (now_maximized && !same_monitor(window, target))
+        write_normal_rect(window, target, SW_SHOWNOACTIVATE, FALSE);
+    /* No show command maximizes without activating the window. */
+    write_normal_rect(window, target, SW_SHOWMAXIMIZED, FALSE);
 }
 
 void apply_placement(HWND window, const char *text, UINT extra_flags,
@@ -65,17 +170,37 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
     if (!window || !text)
         return;
     Placement p;
-    parse_placement(text, &p);
+    parse_placement(text, lstrlenA(text), &p);
     if (p.count == 0)
         return;
+    RECT now;
+    BOOL now_maximized;
+    if (!read_normal_rect(window, &now, &now_maximized))
+        return;
 
+    /* The target: the window's normal rectangle with what the line sets.
+     * Unsigned sums, so that any numbers give back the fields as written. */
     UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-    HWND insert_after = HWND_TOP;
     if (p.count >= 3)
         flags &= ~SWP_NOMOVE;
     if (p.count >= 5 && (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME))
         flags &= ~SWP_NOSIZE;
+    RECT target = now;
+    if (!((flags | extra_flags) & SWP_NOMOVE)) {
+        target.left = p.field[FIELD_LEFT];
+        target.top = p.field[FIELD_TOP];
+        target.right = static_cast<LONG>(static_cast<DWORD>(target.left) + width(&now));
+        target.bottom = static_cast<LONG>(static_cast<DWORD>(target.top) + height(&now));
+    }
+    if (!((flags | extra_flags) & SWP_NOSIZE)) {
+        target.right = static_cast<LONG>(static_cast<DWORD>(target.left) + p.field[FIELD_WIDTH]);
+        target.bottom = static_cast<LONG>(static_cast<DWORD>(target.top) + p.field[FIELD_HEIGHT]);
+    }
 
+    /* The z-order and state: HWND_TOPMOST raises a window to the top of the
+     * topmost ones even when it is topmost already, so it is always asked
+     * for; HWND_NOTOPMOST only of a window that is topmost. */
+    HWND insert_after = HWND_TOP;
     if (p.field[FIELD_SHOWN] & TOPMOST_BIT) {
         insert_after = HWND_TOPMOST;
         flags &= ~SWP_NOZORDER;
@@ -83,14 +208,28 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
         insert_after = HWND_NOTOPMOST;
         flags &= ~SWP_NOZORDER;
     }
+    flags |= extra_flags;
+    /* A window that is never resized is never maximized either. */
+    BOOL maximize = (p.field[FIELD_SHOWN] & MAXIMIZED_BIT) && !(extra_flags & SWP_NOSIZE);
+    BOOL by_state = IsIconic(window) || now_maximized || (maximize && IsWindowVisible(window));
+    /* A window the platform places by its state is left to it; the others
+     * go within reach, and the dialog that is never resized stays so. */
+    if (!by_state) {
+        keep_within_reach(window, &target, &flags);
+        flags |= extra_flags;
+    }
+    BOOL moves = !(flags & SWP_NOMOVE) && (target.left != now.left || target.top != now.top);
+    BOOL sizes = !(flags & SWP_NOSIZE) && (width(&target) != width(&now) ||
+                                           height(&target) != height(&now));
 
     apply_opacity(window, p.field[FIELD_OPACITY]);
-
-    flags |= extra_flags;
-    keep_within_reach(window, &p.field[FIELD_LEFT], &p.field[FIELD_TOP],
-                      &p.field[FIELD_WIDTH], &p.field[FIELD_HEIGHT], &flags);
-    SetWindowPos(window, insert_after, p.field[FIELD_LEFT], p.field[FIELD_TOP],
-                 p.field[FIELD_WIDTH], p.field[FIELD_HEIGHT], flags | extra_flags);
+    if (by_state) {
+        apply_state(window, &now, now_maximized, &target, maximize);
+        flags |= SWP_NOMOVE | SWP_NOSIZE;
+    }
+    if ((!by_state && (moves || sizes)) || !(flags & SWP_NOZORDER))
+        SetWindowPos(window, insert_after, target.left, target.top, width(&target),
+                     height(&target), flags);
     if (apply_shown)
         set_shown(window, p.field[FIELD_SHOWN] & SHOWN_BIT);
 }

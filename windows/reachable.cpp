@@ -128,32 +128,20 @@ static BOOL rescue(HWND window, const RECT *rect, RECT *place)
     return TRUE;
 }
 
-/* A placement's target, as SetWindowPos is about to get it: the fields its
- * flags leave out are the window's own. */
-void keep_within_reach(HWND window, int *left, int *top, int *width, int *height,
-                       UINT *flags)
+/* Moves `target`, where a load is about to put the window, within reach,
+ * and clears SWP_NOMOVE or SWP_NOSIZE in `flags` when that takes a move or
+ * a resize. */
+void keep_within_reach(HWND window, RECT *target, UINT *flags)
 {
-    RECT rect;
-    if (!keeps_on_screen() || !GetWindowRect(window, &rect))
-        return;
-    if (!(*flags & SWP_NOSIZE)) {
-        rect.right = rect.left + *width;
-        rect.bottom = rect.top + *height;
-    }
-    if (!(*flags & SWP_NOMOVE))
-        OffsetRect(&rect, *left - rect.left, *top - rect.top);
     RECT place;
-    if (!rescue(window, &rect, &place))
+    if (!keeps_on_screen() || !rescue(window, target, &place))
         return;
-    *left = place.left;
-    *top = place.top;
-    *flags &= ~SWP_NOMOVE;
-    if (place.right - place.left != rect.right - rect.left ||
-        place.bottom - place.top != rect.bottom - rect.top) {
-        *width = place.right - place.left;
-        *height = place.bottom - place.top;
+    if (place.left != target->left || place.top != target->top)
+        *flags &= ~SWP_NOMOVE;
+    if (place.right - place.left != target->right - target->left ||
+        place.bottom - place.top != target->bottom - target->top)
         *flags &= ~SWP_NOSIZE;
-    }
+    *target = place;
 }
 
 static void gather(HWND window)

@@ -76,11 +76,16 @@ char *read_profile_text(const char *section, const char *key)
     return NULL;
 }
 
+/* What the user added by hand to the line this replaces is kept. */
 BOOL write_placement(const char *section, const char *key, HWND window)
 {
     char text[64];
     if (!state.ini_path[0] || !format_placement(window, text))
         return FALSE;
+    char *old = read_profile_text(section, key);
+    keep_hand_edits(text, old, FALSE);
+    if (old)
+        free_text(old);
     return WritePrivateProfileStringA(section, key, text, state.ini_path);
 }
 

@@ -399,6 +399,7 @@ int save_section(const char *name, const SavedKey *keys, int key_count)
             lines[found].key = keys[k].key;
             lines[found].key_length = lstrlenA(keys[k].key);
         }
+        keep_hand_edits(const_cast<char *>(keys[k].value), lines[found].value, TRUE);
         lines[found].value = keys[k].value;
         lines[found].value_length = lstrlenA(keys[k].value);
         hint = found + 1;

@@ -1,0 +1,427 @@
+/*
+ * A load leaves out every call that would leave a window as it is. Its
+ * outcome must be the one of the calls it made before it left any out, so
+ * for a table of windows' starting states (already in place, moved,
+ * resized, hidden, shown, topmost, layered, the always-transparent filter)
+ * the windows after a load through the plug-in are compared with the
+ * windows after those plain calls, made here from the same lines on the
+ * same starting windows: rectangles, visibility, styles, layered
+ * attributes, the z-order of the managed windows and the toggles posted.
+ */
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "window_control.h"
+
+namespace {
+
+/* One managed window at the start: "/main", "/exdlg" or a filter name. */
+struct Window {
+    std::string name;
+    RECT rect;
+    bool shown = true;
+    bool sizable = true;
+    int topmost = 0;            /* made topmost in this order (1, 2, ...); 0: not */
+    int alpha = -1;             /* layered with this alpha; -1: not layered */
+    COLORREF key = 0;           /* the colour key given with the alpha */
+};
+
+struct Line {
+    std::string key;
+    std::string value;
+};
+
+struct LoadCase {
+    const char *name;
+    std::vector<Window> windows;
+    std::vector<Line> lines;
+};
+
+void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+
+RECT at(int left, int top, int width, int height) {
+    return {left, top, left + width, top + height};
+}
+
+/* A placement line with the window's rectangle. */
+std::string text(int shown, const RECT &r, const std::string &more = "") {
+    return std::to_string(shown) + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
+           " " + std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) +
+           (more.empty() ? "" : " " + more);
+}
+
+const RECT kMain = {20, 20, 820, 620};
+const RECT kExdlg = {400, 120, 640, 400};
+const RECT kA = at(60, 80, 240, 200), kB = at(320, 90, 200, 160), kC = at(540, 100, 260, 230),
+           kD = at(100, 400, 220, 150), kE = at(700, 420, 180, 140);
+
+/* The one host filter whose window a load always makes transparent: its
+ * name in code page 932 bytes, the same bytes in every code page. */
+const std::string kTransparent = "\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B" "24fps";
+
+Window win(const std::string &name, const RECT &rect) {
+    Window w;
+    w.name = name;
+    w.rect = rect;
+    return w;
+}
+
+Window hidden(Window w) { w.shown = false; return w; }
+Window fixed(Window w) { w.sizable = false; return w; }
+Window topmost(Window w, int order) { w.topmost = order; return w; }
+Window layered(Window w, int alpha, COLORREF key = 0) { w.alpha = alpha; w.key = key; return w; }
+Window moved(Window w, int dx, int dy) { OffsetRect(&w.rect, dx, dy); return w; }
+Window resized(Window w, int dw, int dh) { w.rect.right += dw; w.rect.bottom += dh; return w; }
+
+/* The windows as the lines of in_place_lines() put them. */
+std::vector<Window> in_place() {
+    return {win("/main", kMain), win("/exdlg", kExdlg), win("A", kA), hidden(win("B", kB)),
+            layered(win("C", kC), 128), fixed(win("D", kD)), win("E", kE)};
+}
+
+std::vector<Line> in_place_lines() {
+    return {{"/main", text(1, kMain)},
+            /* The dialog is never resized: its width and height do not count. */
+            {"/exdlg", text(1, at(400, 120, 50, 50))},
+            {"\"A\"", text(1, kA)},
+            {"\"B\"", text(0, kB)},
+            {"\"C\"", text(1, kC, "128")},
+            /* Not sizable: only the position counts. */
+            {"\"D\"", text(1, at(100, 400, 300, 300))},
+            {"\"E\"", text(1, kE, "0")}};
+}
+
+/* Every window of in_place() changed by `change`. */
+template <typename F>
+std::vector<Window> each(F change) {
+    std::vector<Window> windows = in_place();
+    for (Window &w : windows) w = change(w);
+    return windows;
+}
+
+std::vector<LoadCase> cases() {
+    std::vector<LoadCase> table = {
+        {"AlreadyInPlace", in_place(), in_place_lines()},
+        {"Moved", each([](Window w) { return moved(w, 7, -5); }), in_place_lines()},
+        {"MovedOneByAPixel", [] {
+             std::vector<Window> w = in_place();
+             w[2] = moved(w[2], 1, 0);
+             w[4] = moved(w[4], 0, 1);
+             return w;
+         }(), in_place_lines()},
+        {"Resized", each([](Window w) { return resized(w, 11, -9); }), in_place_lines()},
+        {"Hidden", each([](Window w) { return w.name[0] == '/' ? w : hidden(w); }),
+         in_place_lines()},
+        {"Shown", each([](Window w) { w.shown = true; return w; }), in_place_lines()},
+        {"FewerFields", in_place(),
+         {{"/main", "1"}, {"/exdlg", "1 400 120"}, {"\"A\"", "1 60 80"}, {"\"B\"", "0 5"},
+          {"\"C\"", "1 540 100 9999"}, {"\"D\"", "1 100 400 220"}, {"\"E\"", ""}}},
+        {"FewerFieldsMoved", each([](Window w) { return moved(w, 3, 3); }),
+         {{"/main", "1"}, {"/exdlg", "1 400 120"}, {"\"A\"", "1 60 80"}, {"\"B\"", "0 5"},
+          {"\"C\"", "1 540 100 9999"}, {"\"D\"", "1 100 400 220"}, {"\"E\"", ""}}},
+        {"TopmostInPlace", [] {
+             std::vector<Window> w = in_place();
+             w[2] = topmost(w[2], 1);
+             w[3] = topmost(w[3], 2);
+             w[6] = topmost(w[6], 3);
+             return w;
+         }(),
+         {{"\"A\"", text(3, kA)}, {"\"B\"", text(2, kB)}, {"\"E\"", text(3, kE, "0")},
+          {"\"C\"", text(1, kC, "128")}}},
+        {"TopmostInTheOtherOrder", [] {
+             std::vector<Window> w = in_place();
+             w[2] = topmost(w[2], 3);
+             w[3] = topmost(w[3], 2);
+             w[6] = topmost(w[6], 1);
+             return w;
+         }(),
+         {{"\"A\"", text(3, kA)}, {"\"B\"", text(2, kB)}, {"\"E\"", text(3, kE, "0")}}},
+        {"TopmostDropped", [] {
+             std::vector<Window> w = in_place();
+             w[1] = topmost(w[1], 1);
+             w[2] = topmost(w[2], 2);
+             w[4] = topmost(w[4], 3);
+             return w;
+         }(),
+         {{"/exdlg", text(1, kExdlg)}, {"\"A\"", text(1, kA)}, {"\"C\"", text(3, kC, "128")},
+          {"\"D\"", text(3, kD)}}},
+        {"Layered", [] {
+             std::vector<Window> w = in_place();
+             w[0] = layered(w[0], 200);
+             w[1] = layered(w[1], 90);
+             w[2] = layered(w[2], 100);
+             w[3] = layered(w[3], 128, RGB(1, 2, 3));
+             w[5] = layered(w[5], 255);
+             return w;
+         }(),
+         {{"/main", text(1, kMain, "200")},
+          {"/exdlg", text(1, kExdlg)},
+          {"\"A\"", text(1, kA, "101")},
+          {"\"B\"", text(0, kB, "128")},
+          {"\"C\"", text(1, kC, "384")},
+          {"\"D\"", text(1, kD, "255")},
+          {"\"E\"", text(1, kE, "-1")}}},
+        {"TransparentFilter", [] {
+             std::vector<Window> w = in_place();
+             w.push_back(layered(win(kTransparent, at(150, 150, 200, 150)), 0));
+             w.push_back(win(kTransparent, at(160, 160, 200, 150)));
+             return w;
+         }(),
+         {{"\"" + kTransparent + "\"", text(1, at(150, 150, 200, 150), "255")},
+          {"\"A\"", text(1, kA)}}},
+        {"TransparentFilterInPlaceWithoutASixthField", [] {
+             std::vector<Window> w = in_place();
+             w.push_back(layered(win(kTransparent, at(150, 150, 200, 150)), 0));
+             return w;
+         }(),
+         {{"\"" + kTransparent + "\"", text(1, at(150, 150, 200, 150))}}},
+        {"TransparentFilterWithAnEmptyValue", [] {
+             std::vector<Window> w = in_place();
+             w.push_back(hidden(win(kTransparent, at(150, 150, 200, 150))));
+             return w;
+         }(),
+         {{"\"" + kTransparent + "\"", ""}}},
+    };
+    return table;
+}
+
+/* ---- the host both runs start from ---- */
+
+SimConfig config_of(const LoadCase &c) {
+    SimConfig config;
+    config.filters.clear();
+    for (const Window &w : c.windows) {
+        if (w.name == "/main") {
+            config.main_rect = w.rect;
+            config.main_shown = w.shown;
+        } else if (w.name == "/exdlg") {
+            config.exdlg_rect = w.rect;
+            config.exdlg_shown = w.shown;
+        } else {
+            config.filters.push_back(filter_config(w.name, w.rect, w.shown, w.sizable));
+        }
+    }
+    std::string ini = "[W]\r\n";
+    for (const Line &line : c.lines) ini += line.key + "=" + line.value + "\r\n";
+    config.has_ini = true;
+    config.ini = ini;
+    return config;
+}
+
+HWND window_named(size_t index, const LoadCase &c) {
+    const std::string &name = c.windows[index].name;
+    if (name == "/main") return sim().main;
+    if (name == "/exdlg") return sim().exdlg;
+    size_t filter = 0;
+    for (size_t i = 0; i < index; ++i)
+        if (c.windows[i].name[0] != '/') ++filter;
+    return sim().filters[filter].window;
+}
+
+void prepare(const LoadCase &c) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < c.windows.size(); ++i)
+        if (c.windows[i].topmost) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&c](size_t a, size_t b) {
+        return c.windows[a].topmost < c.windows[b].topmost;
+    });
+    for (size_t i : order) wc::make_topmost(window_named(i, c));
+    for (size_t i = 0; i < c.windows.size(); ++i) {
+        if (c.windows[i].alpha < 0) continue;
+        HWND window = window_named(i, c);
+        SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(window, c.windows[i].key,
+                                   static_cast<BYTE>(c.windows[i].alpha), LWA_ALPHA);
+    }
+    sim_pump();
+}
+
+/* ---- the plain calls: every one a load made before any was left out ---- */
+
+void plain_apply(HWND window, const std::string &value, UINT extra_flags, bool apply_shown) {
+    wc::Fields p = wc::parse_fields(value);
+    if (p.count == 0) return;
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    HWND insert_after = HWND_TOP;
+    if (p.count >= 3) flags &= ~SWP_NOMOVE;
+    if (p.count >= 5 && (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME)) flags &= ~SWP_NOSIZE;
+    if (p.field[0] & 2) {
+        insert_after = HWND_TOPMOST;
+        flags &= ~SWP_NOZORDER;
+    } else if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) {
+        insert_after = HWND_NOTOPMOST;
+        flags &= ~SWP_NOZORDER;
+    }
+    LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
+    if (p.field[5]) {
+        SetWindowLongA(window, GWL_EXSTYLE, extended | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(p.field[5]), LWA_ALPHA);
+    } else {
+        SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+        SetWindowLongA(window, GWL_EXSTYLE, extended & ~WS_EX_LAYERED);
+    }
+    SetWindowPos(window, insert_after, p.field[1], p.field[2], p.field[3], p.field[4],
+                 flags | extra_flags);
+    if (apply_shown && !IsWindowVisible(window) != !(p.field[0] & 1))
+        PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void plain_load(const LoadCase &c) {
+    for (const Line &line : c.lines) {
+        HWND window = nullptr;
+        UINT extra = 0;
+        bool shown = false;
+        if (line.key == "/main") {
+            window = sim().main;
+        } else if (line.key == "/exdlg") {
+            window = sim().exdlg;
+            extra = SWP_NOSIZE;
+        } else {
+            std::string name = line.key.substr(1, line.key.size() - 2);
+            for (const SimFilter &f : sim().filters)
+                if (lstrcmpA(f.name.c_str(), name.c_str()) == 0) {
+                    window = f.window;
+                    break;
+                }
+            shown = true;
+        }
+        if (!window) continue;
+        plain_apply(window, line.value, extra, shown);
+        if (line.key == "\"" + kTransparent + "\"") {
+            SetWindowLongA(window, GWL_EXSTYLE,
+                           GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYERED);
+            SetLayeredWindowAttributes(window, 0, 0, LWA_ALPHA);
+        }
+    }
+    sim_pump();
+}
+
+/* ---- what is compared ---- */
+
+std::string state_of(HWND window) {
+    RECT r = wc::rect_of(window);
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    BOOL has = GetLayeredWindowAttributes(window, &key, &alpha, &flags);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s visible %d style %08lX exstyle %08lX layered %d key %06lX alpha %u flags %lu",
+                  wc::rect_str(r).c_str(), IsWindowVisible(window) ? 1 : 0,
+                  static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+                  static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)), has ? 1 : 0,
+                  has ? static_cast<unsigned long>(key) : 0ul, has ? alpha : 0u,
+                  has ? static_cast<unsigned long>(flags) : 0ul);
+    return line;
+}
+
+std::string all_states(const LoadCase &c) {
+    std::string out;
+    std::vector<HWND> managed;
+    for (size_t i = 0; i < c.windows.size(); ++i) {
+        HWND window = window_named(i, c);
+        managed.push_back(window);
+        out += c.windows[i].name + ": " + state_of(window) + "\n";
+    }
+    for (size_t i = 0; i < sim().filters.size(); ++i)
+        out += "filter " + std::to_string(i) + " closes " +
+               std::to_string(sim().filters[i].close_count) + "\n";
+    out += "z-order:";
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        auto found = std::find(managed.begin(), managed.end(), w);
+        if (found != managed.end())
+            out += " " + c.windows[found - managed.begin()].name;
+    }
+    return out + "\n";
+}
+
+class LoadEquivalence : public SimTest, public ::testing::WithParamInterface<LoadCase> {
+protected:
+    SimConfig Config() override { return config_of(GetParam()); }
+};
+
+TEST_P(LoadEquivalence, LeavesTheWindowsAsThePlainCallsDo) {
+    const LoadCase &c = GetParam();
+    prepare(c);
+    std::string before = all_states(c);
+    sim_clear_debug_strings();
+    wc::load_first_workspace();
+    std::string loaded = all_states(c);
+    EXPECT_EQ(std::vector<std::string>{"W"}, sim_debug_strings());
+
+    ASSERT_TRUE(Restart(config_of(c)));
+    prepare(c);
+    ASSERT_EQ(before, all_states(c)) << "the two hosts did not start alike";
+    plain_load(c);
+    EXPECT_EQ(all_states(c), loaded) << "started from:\n" << before;
+}
+
+/* Windows already in place get no call at all: no position change and no
+ * style change, each of which would reach the window as a message. */
+struct MessageCount {
+    HWND window;
+    WNDPROC previous;
+    int position_changes;
+    int style_changes;
+};
+
+std::vector<MessageCount> &counts() {
+    static std::vector<MessageCount> all;
+    return all;
+}
+
+LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    for (MessageCount &c : counts()) {
+        if (c.window != window) continue;
+        if (message == WM_WINDOWPOSCHANGING) ++c.position_changes;
+        if (message == WM_STYLECHANGING) ++c.style_changes;
+        return CallWindowProcA(c.previous, window, message, wparam, lparam);
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+void count_messages(HWND window) {
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    counts().push_back({window, previous, 0, 0});
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_proc));
+}
+
+class LoadInPlace : public SimTest {
+protected:
+    SimConfig Config() override { return config_of(Case()); }
+    void TearDown() override {
+        for (const MessageCount &c : counts())
+            if (IsWindow(c.window))
+                SetWindowLongPtrA(c.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c.previous));
+        counts().clear();
+        SimTest::TearDown();
+    }
+    static LoadCase Case() {
+        std::vector<Window> windows = in_place();
+        windows[5] = layered(windows[5], 77);
+        std::vector<Line> lines = in_place_lines();
+        lines[5].value = text(1, kD, "77");
+        return {"InPlace", windows, lines};
+    }
+};
+
+TEST_F(LoadInPlace, MakesNoCallOnAWindowAlreadyAsTheLineSays) {
+    LoadCase c = Case();
+    prepare(c);
+    for (size_t i = 0; i < c.windows.size(); ++i) count_messages(window_named(i, c));
+    wc::load_first_workspace();
+    for (size_t i = 0; i < c.windows.size(); ++i) {
+        EXPECT_EQ(0, counts()[i].position_changes) << c.windows[i].name;
+        EXPECT_EQ(0, counts()[i].style_changes) << c.windows[i].name;
+    }
+    EXPECT_EQ(0, total_closes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadEquivalence, ::testing::ValuesIn(cases()),
+    [](const ::testing::TestParamInfo<LoadCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
