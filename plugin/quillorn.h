@@ -24,6 +24,8 @@ struct UndoStep {
     int menu_position;       /* a deletion: where its item was */
     UINT menu_id;            /* a deletion: the id its item had */
 };
+/* The work areas kept for one message; a title bar none of them holds is
+ * looked for again on every monitor (windows/reachable.cpp). */
 enum { KNOWN_WORK_AREAS = 16 };
 
 struct PluginState {
@@ -110,9 +112,9 @@ struct SectionSpan {
 };
 struct WorkspaceFile {
     char *bytes;                 /* the whole file, NUL after it */
-    DWORD size;
+    DWORD size;                  /* the bytes, the NUL left out */
     SectionSpan *sections;       /* the named sections in file order */
-    int count;
+    int count;                   /* the sections in sections */
 };
 BOOL read_workspace_file(WorkspaceFile *file);
 void release_workspace_file(WorkspaceFile *file);

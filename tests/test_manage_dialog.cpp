@@ -19,19 +19,6 @@ std::string replaced(std::string bytes, const std::string &from, const std::stri
     return bytes;
 }
 
-std::set<std::string> folder_files() {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((sim().folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.insert(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 class ManageDialog : public SimTest {
 protected:
     SimConfig Config() override { return with_ini(four_workspaces()); }
@@ -235,7 +222,7 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
  * they are, blanks and line ends as they were; the undo gives back the
  * file's very bytes. */
 TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
-    const std::string ini =
+    const std::string unmoved =
         "; written by hand\n"
         "loose=1\n"
         "[A]\n"
@@ -246,7 +233,8 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
         "  [ B ]  ; trailing\r\n"
         "/main = 1 41 34 643 482\r\n"
         "[]\n"
-        "orphan=1\n"
+        "orphan=1\n";
+    const std::string ini = unmoved +
         "[C]\n"
         "/main=1 52 43 646 484\n"
         "[A]\n"
@@ -258,18 +246,8 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
         select_row(dialog, 3);
         click(dialog, IDC_MANAGE_UP);
     });
-    const std::string moved =
-        "; written by hand\n"
-        "loose=1\n"
-        "[A]\n"
-        "/main=1 30 25 640 480\n"
-        "; in A\n"
-        "=blank key\n"
-        "\n"
-        "  [ B ]  ; trailing\r\n"
-        "/main = 1 41 34 643 482\r\n"
-        "[]\n"
-        "orphan=1\n"
+    /* The last section, its missing line end added, goes before C. */
+    const std::string moved = unmoved +
         "[A]\n"
         "second=1\r\n"
         "[C]\n"
@@ -288,7 +266,7 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
     EXPECT_EQ(sim_ini_bytes(), replaced(moved, a_lines + b_lines, b_lines + a_lines));
     choose_undo();
     EXPECT_EQ(sim_ini_bytes(), moved);
-    EXPECT_EQ(folder_files(), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
+    EXPECT_EQ(files_in(sim().folder), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
 }
 
 /* The file that takes the old one's place has its attributes. */
@@ -315,12 +293,7 @@ TEST_F(ManageDialog, UndoLeavesAFileEditedMeanwhileAlone) {
     });
     EXPECT_EQ(undo_caption(), undo_caption_for("move", "Alpha"));
     const std::string edited = replaced(sim_ini_bytes(), "/main=1 52 43 646 484", "/main=1 1 2 300 200");
-    sim_write_ini(edited);
-    std::vector<std::string> captions = workspace_captions();
-    choose_undo();
-    EXPECT_EQ(sim_ini_bytes(), edited);
-    EXPECT_EQ(workspace_captions(), captions);
-    EXPECT_TRUE(undo_grayed());
+    expect_undo_leaves_alone(edited);
 }
 
 TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
@@ -361,7 +334,7 @@ TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {
     });
     expect_snapshot(before);
     EXPECT_TRUE(undo_grayed());
-    EXPECT_EQ(folder_files(), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
+    EXPECT_EQ(files_in(sim().folder), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
 }
 
 }  // namespace

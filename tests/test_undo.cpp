@@ -149,13 +149,7 @@ TEST_F(UndoTest, AFileChangedMeanwhileIsLeftAsItIs) {
     right_click_workspace(1);
     ASSERT_EQ(save_as("E").error, "");
     const std::string edited = sim_ini_bytes() + "[By hand]\r\nx=1\r\n";
-    sim_write_ini(edited);
-    std::vector<std::string> captions = workspace_captions();
-
-    choose_undo();
-    EXPECT_EQ(sim_ini_bytes(), edited);
-    EXPECT_EQ(workspace_captions(), captions);
-    EXPECT_TRUE(undo_grayed());
+    expect_undo_leaves_alone(edited);
     choose_undo();
     EXPECT_EQ(sim_ini_bytes(), edited);
 }

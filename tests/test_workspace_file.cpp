@@ -60,19 +60,6 @@ int workspace_commands() {
     return count;
 }
 
-std::set<std::string> files_in(const std::string &folder) {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.insert(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 std::string folder_of(const std::string &path) {
     return path.substr(0, path.find_last_of('\\'));
 }

@@ -47,6 +47,18 @@ inline void choose_undo() {
     sim_pump();
 }
 
+/* Writes `edited` over the file as a hand would, then chooses Undo: the
+ * step was made for other lines, so the file and the submenu must stay as
+ * they are and Undo have nothing left to offer. */
+inline void expect_undo_leaves_alone(const std::string &edited) {
+    sim_write_ini(edited);
+    std::vector<std::string> captions = workspace_captions();
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), edited);
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_TRUE(undo_grayed());
+}
+
 /* The caption Undo should have for that kind of change ("delete", "save",
  * "rename", "move") to the workspace `name` (ANSI bytes). */
 inline std::wstring undo_caption_for(const std::string &kind, const std::string &name) {

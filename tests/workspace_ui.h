@@ -8,6 +8,7 @@
 #define QUILLORN_TEST_WORKSPACE_UI_H
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,20 @@ inline const RECT kAwayRect = {5, 6, 505, 406};
 inline void move_window(HWND window, const RECT &r) {
     SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left,
                  r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+/* The names in `folder`, as FindFirstFile lists them. */
+inline std::set<std::string> files_in(const std::string &folder) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.insert(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 inline HMENU workspace_submenu() { return GetSubMenu(sim_plugin_menu(), 2); }

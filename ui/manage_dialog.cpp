@@ -101,6 +101,17 @@ static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
     return same;
 }
 
+/* As read_selected; when the list no longer matches the file, the user is
+ * told nothing changed and shown the file as it now is. */
+static BOOL read_selected_or_show_file(HWND dialog, int i, WorkspaceFile *file)
+{
+    if (read_selected(dialog, i, file))
+        return TRUE;
+    set_status(dialog, IDS_NOT_CHANGED, NULL);
+    fill_list(dialog, i);
+    return FALSE;
+}
+
 static BOOL name_taken(const WorkspaceFile *file, int i, const char *name)
 {
     for (int j = 0; j < file->count; j++) {
@@ -120,11 +131,8 @@ static void on_rename(HWND dialog)
 {
     int i = selected(dialog);
     WorkspaceFile file;
-    if (!read_selected(dialog, i, &file)) {
-        set_status(dialog, IDS_NOT_CHANGED, NULL);
-        fill_list(dialog, i);
+    if (!read_selected_or_show_file(dialog, i, &file))
         return;
-    }
     char *old_name = section_name(&file, i);
     release_workspace_file(&file);
     if (!old_name)
@@ -162,11 +170,8 @@ static void on_move(HWND dialog, int offset)
 {
     int i = selected(dialog);
     WorkspaceFile file;
-    if (!read_selected(dialog, i, &file)) {
-        set_status(dialog, IDS_NOT_CHANGED, NULL);
-        fill_list(dialog, i);
+    if (!read_selected_or_show_file(dialog, i, &file))
         return;
-    }
     int to = i + offset;
     if (to < 0 || to >= file.count) {
         release_workspace_file(&file);

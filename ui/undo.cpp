@@ -14,7 +14,7 @@
 
 enum { UNDO_LIMIT = 32, CAPTION_SIZE = 1100 };
 
-/* The caption format for each UndoKind. */
+/* Indexed by UndoKind: a save over a workspace reads as a new one does. */
 static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
                                     IDS_UNDO_RENAME, IDS_UNDO_MOVE};
 
@@ -126,13 +126,11 @@ void undo_last(void)
 {
     if (state.undo_count == 0)
         return;
-    DWORD print;
     WorkspaceFile file;
     if (!read_workspace_file(&file))
         return;
-    print = fingerprint_of(file.bytes, file.size);
     UndoStep *step = &state.undo_steps[state.undo_count - 1];
-    if (print != state.file_print) {
+    if (fingerprint_of(file.bytes, file.size) != state.file_print) {
         drop_steps();
     } else if (take_back(&file, step)) {
         release_step(step);

@@ -17,7 +17,7 @@
 #include "quillorn.h"
 #include "resource.h"
 
-enum { OPEN_ALL_KEY = 0x4F, CLOSE_ALL_KEY = 0x57, FILE_MODIFIER = 3,
+enum { OPEN_ALL_KEY = 0x4F, CLOSE_ALL_KEY = 0x57, GATHER_KEY = 0x47, FILE_MODIFIER = 3,
        SHORTCUT_COUNT = 12, SHORTCUT_MODIFIER = 4 };
 
 HMENU workspace_menu(void)
@@ -41,7 +41,7 @@ void register_file_commands(FilterTable *table)
         return;
     register_menu_command(table, file, IDM_OPEN_ALL, OPEN_ALL_KEY);
     register_menu_command(table, file, IDM_CLOSE_ALL, CLOSE_ALL_KEY);
-    register_menu_command(table, file, IDM_GATHER_WINDOWS, 'G');
+    register_menu_command(table, file, IDM_GATHER_WINDOWS, GATHER_KEY);
 }
 
 void build_workspace_menu(FilterTable *table)

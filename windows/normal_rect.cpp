@@ -20,8 +20,7 @@ static POINT workspace_offset(HWND window, const RECT *rect)
     POINT offset = {0, 0};
     if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)
         return offset;
-    MONITORINFO info;
-    info.cbSize = sizeof info;
+    MONITORINFO info = {sizeof info};
     if (!GetMonitorInfoA(MonitorFromRect(rect, MONITOR_DEFAULTTOPRIMARY), &info))
         return offset;
     offset.x = info.rcWork.left - info.rcMonitor.left;

@@ -41,8 +41,7 @@ static BOOL read_bytes(char **bytes, DWORD *size)
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND)
+        if (GetLastError() != ERROR_FILE_NOT_FOUND)
             return FALSE;
         *bytes = static_cast<char *>(GlobalAlloc(GPTR, 1));
         return *bytes != NULL;

@@ -84,8 +84,7 @@ BOOL write_placement(const char *section, const char *key, HWND window)
         return FALSE;
     char *old = read_profile_text(section, key);
     keep_hand_edits(text, old, FALSE);
-    if (old)
-        free_text(old);
+    free_text(old);
     return WritePrivateProfileStringA(section, key, text, state.ini_path);
 }
 
@@ -120,9 +119,10 @@ BOOL same_workspace_name(const char *a, const char *b)
     int length_b = MultiByteToWideChar(CP_ACP, 0, b, -1, NULL, 0);
     if (length_a != length_b)
         return FALSE;
-    WCHAR *wide = static_cast<WCHAR *>(GlobalAlloc(GPTR, 2 * length_a * sizeof(WCHAR)));
-    if (length_a <= 0 || !wide) {
-        free_text(wide);
+    WCHAR *wide = length_a > 0
+                      ? static_cast<WCHAR *>(GlobalAlloc(GPTR, 2 * length_a * sizeof(WCHAR)))
+                      : NULL;
+    if (!wide) {
         while (*a && *a == *b) {
             a++;
             b++;
