@@ -218,6 +218,24 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
     EXPECT_EQ(sim().commands[kFileCommands + 11].key_code, VK_F12);
 }
 
+/* A hand-edited name longer than any caption buffer is listed whole and
+ * can be moved like any other. */
+TEST_F(ManageDialog, MovesAWorkspaceWithAVeryLongName) {
+    const std::string long_name(2000, 'L');
+    std::vector<std::string> names = {"A", long_name, "C"};
+    ASSERT_TRUE(Restart(config_with_ini(names)));
+    in_dialog([&](HWND dialog) {
+        ASSERT_EQ(manage_rows(dialog).size(), 3u);
+        EXPECT_EQ(manage_rows(dialog)[1], "F2\t" + long_name);
+        select_row(dialog, 1);
+        click(dialog, IDC_MANAGE_UP);
+        EXPECT_EQ(manage_rows(dialog)[0], "F1\t" + long_name);
+        EXPECT_EQ(manage_status(dialog), "");
+    });
+    EXPECT_EQ(ini_sections(), (std::vector<std::string>{long_name, "A", "C"}));
+    EXPECT_EQ(workspace_captions(), (std::vector<std::string>{long_name, "A", "C"}));
+}
+
 /* Lines no section read shows travel with their section or stay where
  * they are, blanks and line ends as they were; the undo gives back the
  * file's very bytes. */

@@ -49,6 +49,24 @@ static void update_buttons(HWND dialog)
     enable(dialog, IDC_MANAGE_DOWN, i >= 0 && i < count - 1);
 }
 
+/* A row: the key the workspace gets at the next start, a tab, and its name
+ * whole. A hand-edited name can be longer than any fixed buffer, and a row
+ * cut short would no longer match its section when it is acted on. */
+static char *row_text(int i, const char *name)
+{
+    char key[8] = "";
+    if (i < SHORTCUT_COUNT)
+        wsprintfA(key, "F%d", i + 1);
+    int key_length = lstrlenA(key), length = lstrlenA(name);
+    char *text = static_cast<char *>(GlobalAlloc(GPTR, key_length + length + 2));
+    if (!text)
+        return NULL;
+    lstrcpynA(text, key, key_length + 1);
+    text[key_length] = '\t';
+    lstrcpynA(text + key_length + 1, name, length + 1);
+    return text;
+}
+
 static void fill_list(HWND dialog, int select)
 {
     HWND list = list_of(dialog);
@@ -60,13 +78,12 @@ static void fill_list(HWND dialog, int select)
             char *name = section_name(&file, i);
             if (!name)
                 break;
-            char text[TEXT_SIZE];
-            if (i < SHORTCUT_COUNT)
-                wsprintfA(text, "F%d\t%s", i + 1, name);
-            else
-                wsprintfA(text, "\t%s", name);
-            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            char *text = row_text(i, name);
             free_text(name);
+            if (!text)
+                break;
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            free_text(text);
         }
         release_workspace_file(&file);
     }
