@@ -58,6 +58,17 @@ BOOL write_placement(const char *section, const char *key, HWND window);
 void delete_workspace(const char *name);
 char *quote_key(const char *name);
 
+/* workspace/raw_scan.cpp */
+struct RawSection {
+    BYTE *bytes;             /* the whole file, or null when there is none */
+    DWORD body;              /* where the section's first line starts */
+    DWORD end;               /* where the line after its last one starts */
+};
+void fill_lead_bytes(BYTE lead[256]);
+BOOL scan_section(const char *name, const BYTE lead[256], RawSection *section);
+BOOL shows_every_line(const RawSection *section, const char *lines);
+void release_scan(RawSection *section);
+
 /* workspace/section.cpp */
 struct SavedKey {
     const char *key;
