@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace_ui.h"
+#include "section_compare.h"
 
 namespace {
 
@@ -379,76 +379,6 @@ std::vector<EquivalenceCase> cases() {
 
 void PrintTo(const EquivalenceCase &c, std::ostream *out) { *out << c.name; }
 
-/* Every managed window as the comparison sees it. */
-std::string window_state(HWND window) {
-    RECT r = {};
-    BOOL has_rect = GetWindowRect(window, &r);
-    COLORREF key = 0;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    BOOL layered = GetLayeredWindowAttributes(window, &key, &alpha, &flags);
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "rect %s%s visible %d style %08lX exstyle %08lX layered %d alpha %u flags %lu",
-                  has_rect ? "" : "(none) ", rect_text(r).c_str(),
-                  IsWindowVisible(window) ? 1 : 0,
-                  static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
-                  static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
-                  layered ? 1 : 0, layered ? alpha : 0u,
-                  layered ? static_cast<unsigned long>(flags) : 0ul);
-    return text;
-}
-
-std::vector<std::string> all_window_states() {
-    std::vector<std::string> states = {"main " + window_state(sim().main),
-                                       "exdlg " + window_state(sim().exdlg)};
-    for (size_t i = 0; i < sim().filters.size(); ++i)
-        states.push_back("filter " + std::to_string(i) + " " +
-                         window_state(sim().filters[i].window) + " closes " +
-                         std::to_string(sim().filters[i].close_count));
-    return states;
-}
-
-std::string joined(const std::vector<std::string> &lines) {
-    std::string text;
-    for (const std::string &l : lines) text += l + "\n";
-    return text;
-}
-
-/* File lines, readable in a failure message (bytes past 0x7E as hex). */
-std::string readable(const std::string &bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r') continue;
-        if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-/* The first line where two files part, for a short failure message. */
-std::string first_difference(const std::string &expected, const std::string &actual) {
-    size_t at = 0;
-    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-    size_t start = expected.rfind('\n', at == 0 ? 0 : at - 1);
-    start = start == std::string::npos ? 0 : start + 1;
-    auto around = [start](const std::string &bytes) {
-        size_t end = start;
-        for (int lines = 0; end < bytes.size() && lines < 3; ++end)
-            if (bytes[end] == '\n') ++lines;
-        return readable(bytes.substr(start, end - start));
-    };
-    return "files differ at byte " + std::to_string(at) + " (of " +
-           std::to_string(expected.size()) + " expected, " +
-           std::to_string(actual.size()) + " written)\nexpected from there:\n" +
-           around(expected) + "\nwritten from there:\n" + around(actual);
-}
-
 /* Something for the load to undo: a topmost window and a translucent one. */
 void prepare_windows() {
     SetWindowPos(sim().filters[0].window, HWND_TOPMOST, 0, 0, 0, 0,
@@ -457,28 +387,6 @@ void prepare_windows() {
     SetWindowLongA(translucent, GWL_EXSTYLE,
                    GetWindowLongA(translucent, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(translucent, 0, 100, LWA_ALPHA);
-}
-
-std::string profile_text(const char *section, const char *key,
-                         const std::string &path) {
-    std::vector<char> buffer(4 * 1048576);
-    DWORD n = GetPrivateProfileStringA(section, key, "", buffer.data(),
-                                       static_cast<DWORD>(buffer.size()),
-                                       path.c_str());
-    return std::string(buffer.data(), n);
-}
-
-/* The per-key reading of one section: its key list, then each value. */
-std::vector<std::pair<std::string, std::string>> read_key_by_key(
-    const std::string &section, const std::string &path) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    std::string keys = profile_text(section.c_str(), nullptr, path);
-    for (size_t at = 0; at < keys.size() && keys[at];) {
-        std::string key = keys.c_str() + at;
-        at += key.size() + 1;
-        lines.emplace_back(key, profile_text(section.c_str(), key.c_str(), path));
-    }
-    return lines;
 }
 
 class SectionEquivalence : public SimTest,
@@ -508,19 +416,11 @@ protected:
 
     /* Start afresh on `ini`, load the section by its menu item and return
      * every window's state afterwards. */
-    std::vector<std::string> LoadedStates(const std::string &ini) {
+    std::string LoadedStates(const std::string &ini) {
         if (!Restart(ConfigWith(ini))) return {};
         prepare_windows();
-        /* Section names match in any case, as the profile functions
-         * match them. */
-        std::vector<std::string> captions = workspace_captions();
-        for (size_t i = 0; i < captions.size(); ++i)
-            if (lstrcmpiA(captions[i].c_str(), scenario_.section.c_str()) == 0) {
-                sim_command(IDM_WORKSPACE_FIRST + static_cast<UINT>(i));
-                EXPECT_FALSE(sim_debug_strings().empty()) << "nothing was loaded";
-                break;
-            }
-        sim_pump();
+        EXPECT_TRUE(load_by_menu(scenario_.section)) << "no menu item";
+        EXPECT_FALSE(sim_debug_strings().empty()) << "nothing was loaded";
         return all_window_states();
     }
 
@@ -528,52 +428,28 @@ protected:
 };
 
 TEST_P(SectionEquivalence, LoadLeavesTheWindowsAsThePerKeyReadsDo) {
-    std::string canonical = "[" + scenario_.section + "]\r\n";
-    for (const auto &kv : read_key_by_key(scenario_.section, sim_ini_path()))
-        canonical += kv.first + "=\"" + kv.second + "\"\r\n";
-    /* A line without '=' sends G down the per-key path in the plug-in. */
-    std::string canonical_per_key = canonical + "per key\r\n";
+    std::string per_key = canonical_per_key(scenario_.section, sim_ini_path());
+    /* Without the line that sends it down the per-key path. */
+    std::string canonical = per_key.substr(0, per_key.size() - 9);
 
-    std::vector<std::string> from_file = LoadedStates(scenario_.ini);
-    std::vector<std::string> from_canonical = LoadedStates(canonical);
-    std::vector<std::string> from_per_key = LoadedStates(canonical_per_key);
-    EXPECT_EQ(joined(from_canonical), joined(from_file))
+    std::string from_file = LoadedStates(scenario_.ini);
+    std::string from_canonical = LoadedStates(canonical);
+    std::string from_per_key = LoadedStates(per_key);
+    EXPECT_EQ(from_canonical, from_file)
         << "file:\n" << readable(scenario_.ini).substr(0, 2000)
         << "\ncanonical section:\n" << readable(canonical).substr(0, 2000);
-    EXPECT_EQ(joined(from_canonical), joined(from_per_key))
+    EXPECT_EQ(from_canonical, from_per_key)
         << "the canonical file loaded whole and key by key disagree";
 }
 
 TEST_P(SectionEquivalence, SaveWritesTheBytesOfThePerKeyWrites) {
     prepare_windows();
     sim_pump();
-    std::string reference = sim().folder + "\\reference.ini";
-    ASSERT_TRUE(sim_write_file(reference, scenario_.ini));
-    /* The keys a save writes, in its order, from the windows as they are. */
-    std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
-                                                      {"/exdlg", sim().exdlg}};
-    for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
-    for (const auto &key : keys) {
-        RECT r;
-        ASSERT_TRUE(GetWindowRect(key.second, &r));
-        char value[64];
-        wsprintfA(value, "%d %d %d %d %d", IsWindowVisible(key.second) ? 1 : 0,
-                  r.left, r.top, r.right - r.left, r.bottom - r.top);
-        WritePrivateProfileStringA(scenario_.section.c_str(), key.first.c_str(),
-                                   value, reference.c_str());
-    }
-    std::string expected;
-    ASSERT_TRUE(sim_read_file(reference, expected));
-
-    SimDialogResult saved = sim_run_with_dialog(
-        [] { sim_command(IDM_SAVE_WORKSPACE); },
-        [this](HWND dialog) {
-            set_edit_text(name_edit(dialog), scenario_.section);
-            click(dialog, IDOK);
-        });
-    ASSERT_TRUE(saved.error.empty()) << saved.error;
+    std::string expected = per_key_save(scenario_.ini, scenario_.section);
+    std::string error = save_through_dialog(scenario_.section);
+    ASSERT_TRUE(error.empty()) << error;
     std::string written = sim_ini_bytes();
-    EXPECT_TRUE(written == expected) << first_difference(expected, written);
+    EXPECT_TRUE(written == expected) << "files " << first_difference(expected, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
