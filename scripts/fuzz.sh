@@ -32,7 +32,9 @@ scripts/build.sh >/dev/null
 
 logs="$root/build/fuzz"
 rm -rf "$logs"
-mkdir -p "$logs"
+mkdir -p "$logs/bin"
+# A copy of the build, which a later build cannot change under a long run.
+cp build/quillorn_tests.exe build/Quillorn.dll "$logs/bin/"
 per=$(((count + jobs - 1) / jobs))
 # Display numbers of their own, away from those xvfb-run -a hands out.
 display=$((400 + $$ % 200 * 20))
@@ -43,14 +45,19 @@ for ((j = 0; j < jobs; j++)); do
   ((n > 0)) || continue
   for locale in en_US ja_JP; do
     display=$((display + 1))
-    LANG=$locale.UTF-8 LC_ALL=$locale.UTF-8 QUILLORN_FUZZ_SEED=$start QUILLORN_FUZZ_COUNT=$n \
+    # One Wine server serves all the processes of a prefix, and would be
+    # the bottleneck of many: a linked copy of the prefix for every four.
+    prefix="$logs/prefix-$((${#pids[@]} / 4))"
+    [ -d "$prefix" ] || cp -al "$WINEPREFIX" "$prefix"
+    WINEPREFIX=$prefix LANG=$locale.UTF-8 LC_ALL=$locale.UTF-8 QUILLORN_FUZZ_SEED=$start QUILLORN_FUZZ_COUNT=$n \
       timeout -k 10 36000 xvfb-run -n $display -s "-screen 0 1280x1024x24" \
-      wine build/quillorn_tests.exe --gtest_filter='Seeds/HostileFiles.*' --test_timeout=0 \
+      wine "$logs/bin/quillorn_tests.exe" --gtest_filter='Seeds/HostileFiles.*' --test_timeout=0 \
       >"$logs/$start-$locale.log" 2>&1 &
     pids+=($!)
   done
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
+rm -rf "$logs"/prefix-*
 
 files=0
 differing=$(mktemp)
@@ -59,7 +66,7 @@ for log in "$logs"/*.log; do
   tr -d '\r' <"$log" >"$log.txt"
   # Each differing seed, with its difference up to the test's own report.
   awk '/^fuzz-differs /{show=1; print; next}
-       show && (/^fuzz-/ || /Failure$/ || /^\[/){show=0}
+       show && (/^fuzz-/ || /Failure$/ || /^\[ *[A-Z]+ *\]/){show=0}
        show{print "    " $0}' "$log.txt"
   awk '/^fuzz-differs /{print $2}' "$log.txt" >>"$differing"
   # A run that stopped before its last file names the seed it was on.

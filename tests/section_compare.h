@@ -125,11 +125,22 @@ inline std::string canonical_per_key(const std::string &section, const std::stri
     return canonical + "per key\r\n";
 }
 
+/* Writes the file for the profile functions to find afresh. Wine keeps the
+ * encoding of the last file it parsed at a path when the file is emptied,
+ * so a plain file is parsed there first: every path the tests compare has
+ * then the same past. */
+inline bool write_profile_file(const std::string &path, const std::string &bytes) {
+    char value[8];
+    if (!sim_write_file(path, "[reset]\r\nk=v\r\n")) return false;
+    GetPrivateProfileStringA("reset", "k", "", value, sizeof value, path.c_str());
+    return sim_write_file(path, bytes);
+}
+
 /* The bytes the per-key writes of a save of `section` leave in a file that
  * held `ini`, from the windows as they are now. */
 inline std::string per_key_save(const std::string &ini, const std::string &section) {
     std::string reference = sim().folder + "\\reference.ini";
-    if (!sim_write_file(reference, ini)) return "(the reference file could not be written)";
+    if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
     std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
                                                       {"/exdlg", sim().exdlg}};
     for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);

@@ -51,7 +51,7 @@ void place_windows(const HostileFile &file) {
 /* The windows after a load of `section` from a file of these bytes, and
  * what the plug-in wrote to the debugger. */
 std::string loaded(const std::string &ini, const HostileFile &file, const std::string &section) {
-    sim_write_ini(ini);
+    write_profile_file(sim_ini_path(), ini);
     place_windows(file);
     std::vector<int> closes = close_counts();
     sim_clear_debug_strings();
@@ -73,13 +73,13 @@ std::string check_file(uint32_t seed) {
 
     place_windows(file);
     std::string expected = per_key_save(file.ini, section);
-    sim_write_ini(file.ini);
+    write_profile_file(sim_ini_path(), file.ini);
     std::string error = save_through_dialog(section);
     if (!error.empty()) return "save: " + error;
     std::string written = sim_ini_bytes();
     if (written != expected) return "save: files " + first_difference(expected, written);
 
-    sim_write_ini(file.ini);
+    write_profile_file(sim_ini_path(), file.ini);
     std::string per_key = canonical_per_key(section, sim_ini_path());
     std::string whole = loaded(file.ini, file, section);
     std::string by_key = loaded(per_key, file, section);

@@ -374,6 +374,141 @@ std::vector<EquivalenceCase> cases() {
                                  line(key_of(a), "0 63 73 250 160") + other_section("After"),
                              sim_ansi(L"大きい")};
          }},
+        /* A second byte 0x5D is no ']' in code page 932: the first header
+         * is W, and so is the later one, which a save must leave as it is.
+         * Elsewhere the first header names "W] ;" and one more byte. */
+        {"HeaderCommentEndingInASecondByte5D", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W] ;\x83\x5D\r\n" + workspace_lines() + other_section("Between") +
+                                 "[W]\r\n" + line(key_of("Kept"), "1 2 3 4 5") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"HeaderCommentEndingInASecondByte5CThenBracket", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W] ; \x83\x5C]\r\n" + workspace_lines() + "[w]\r\n" +
+                                 line(key_of("Kept"), "1 2 3 4 5"),
+                             "W"};
+         }},
+        {"SecondHeaderAfterBlanksOrOtherCharacters", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + workspace_lines() + "  [W]\r\n" +
+                                 line(key_of("Kept"), "1 2 3 4 5") + "\v[W]\r\n" +
+                                 line(key_of("Also kept"), "1 2 3 4 5") +
+                                 "\x81\x40[W]\r\n" + line(key_of("Kept too"), "1 2 3 4 5"),
+                             "W"};
+         }},
+        {"HeaderWithoutItsBracketAndOneWithTwo", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 1 1 500 400") + "[W\r\n" +
+                                 line(key_of("Levels"), "1 2 2 200 100") + "[W]x]\r\n" +
+                                 line(key_of("Sharpen"), "1 3 3 200 100") + "[W]\r\n" +
+                                 line(key_of("Kept"), "1 2 3 4 5"),
+                             "W"};
+         }},
+        /* Key by key, a 40,000-byte value stays as it is; a section past
+         * what one read shows and one write takes is left to that path. */
+        {"SectionWithAHugeValuePastOneWrite", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 51 61 680 480") + filler_lines(30000) +
+                                 line("/big", std::string(40000, '7')) +
+                                 line(key_of("Levels"), "0 53 63 250 160") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"SectionJustPastOneRead", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 51 61 680 480") +
+                                 filler_lines(32767) + other_section("After"),
+                             "W"};
+         }},
+        {"SectionThatGrowsPastOneWrite", false,
+         [] {
+             std::string a(12000, 'A'), b(12000, 'B'), c(12000, 'C');
+             return Scenario{three_filters(a, b, c),
+                             "[W]\r\n" + line("/main", "1 51 61 680 480") +
+                                 filler_lines(30000) + other_section("After"),
+                             "W"};
+         }},
+        {"LongFilterNamesThatDifferOnlyInCase", false,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters[0].name = "L" + std::string(16000, 'a');
+             filters[1].name = "L" + std::string(16000, 'A');
+             return Scenario{filters, "[W]\r\n" + line("/main", "1 5 5 600 400"), "W"};
+         }},
+        /* 83 61 and 83 41 are two characters in code page 932, whose second
+         * bytes are 'a' and 'A'; elsewhere, three characters each. */
+        {"SecondBytesThatLookLikeLettersInAnotherCase", false,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters[0].name = "\x83\x61\x83\x62";
+             filters[1].name = "\x83\x41\x83\x42";
+             return Scenario{filters,
+                             "[W]\r\n" + line(key_of("\x83\x41\x83\x42"), "1 5 5 200 100") +
+                                 line(key_of("\x83\x61\x83\x42"), "1 6 6 200 100"),
+                             "W"};
+         }},
+        /* Lines a read may not show, which a whole-section write would
+         * drop or keep depending on the system. */
+        {"BlankLinesInsideTheSection", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 34 44 630 430") + "\r\n  \r\n" +
+                                 line(key_of("Levels"), "0 21 31 250 160") + "\r\n" +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"LinesWithOtherEndsInsideTheSection", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\n/main=1 34 44 630 430\n\"Levels\"=0 21 31 250 160\r" +
+                                 line(key_of("Sharpen"), "1 1 1 200 100") + "x\r\r\n" +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"NulAndEndOfFileMarkInTheFile", false,
+         [] {
+             return Scenario{three_filters(),
+                             other_section("Before") + std::string("k=1\0x\r\n", 7) + "[W]\r\n" +
+                                 workspace_lines() + "z=\x1A\r\n",
+                             "W"};
+         }},
+        {"DoubleByteCharactersCutShort", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + workspace_lines() + "\"cut\"=\x83\r\n" +
+                                 other_section("After") + "last=\x83",
+                             "W"};
+         }},
+        /* Key by key, a save of the values the file holds leaves it as it
+         * was, line ends and blanks of other sections included. */
+        {"SaveOfTheValuesTheFileHolds", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[Before]\n a = b \n\n[W]\r\n" + line("/main", "1 20 20 800 600") +
+                                 line("/exdlg", "1 400 120 240 280") +
+                                 line(key_of("Levels"), "1 60 80 240 200") +
+                                 line(key_of("Sharpen"), "0 320 90 200 160") +
+                                 line(key_of("Noise Reduction"), "1 540 100 260 230") +
+                                 "[After]\n x  =  y\n",
+                             "W"};
+         }},
+        {"JapaneseSectionPastOneReadInCharactersOnly", true,
+         [] {
+             /* Some 40,000 bytes but under 32,767 characters. */
+             std::string lines;
+             for (int i = 0; lines.size() < 40000; ++i)
+                 lines += line(key_of(sim_ansi(L"余白のフィルタ名前・第") + std::to_string(i)),
+                               "0 1 2 3 4");
+             return Scenario{three_filters(), "[W]\r\n" + lines + other_section("After"), "W"};
+         }},
     };
 }
 
@@ -419,8 +554,10 @@ protected:
     std::string LoadedStates(const std::string &ini) {
         if (!Restart(ConfigWith(ini))) return {};
         prepare_windows();
-        EXPECT_TRUE(load_by_menu(scenario_.section)) << "no menu item";
-        EXPECT_FALSE(sim_debug_strings().empty()) << "nothing was loaded";
+        /* A file without the section lists no item for it. */
+        if (load_by_menu(scenario_.section)) {
+            EXPECT_FALSE(sim_debug_strings().empty()) << "nothing was loaded";
+        }
         return all_window_states();
     }
 
