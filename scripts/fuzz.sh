@@ -4,24 +4,28 @@
 # calls alone, in English (code page 1252) and in Japanese (code page 932),
 # and reports every file on which the two differ or the plug-in faults.
 #
-#   scripts/fuzz.sh [--seed S] [--count N] [--jobs J]
+#   scripts/fuzz.sh [--seed S] [--count N] [--jobs J] [--dll PATH]
 #
 # Files S to S+N-1 (default 1000 and 1000), split over J parts (default 6),
 # each part run in both locales at once, every run a Wine process in a
 # virtual display of its own. Prints each differing seed with its first
 # difference (a crash names the seed it stopped on) and ends with
 #   fuzz: N files, M differ
-# M counting the seeds that differ in either locale. Logs go to build/fuzz/.
+# M counting the seeds that differ in either locale. Logs go to
+# build/fuzz/S-N/.
+# --dll runs another build of the plug-in (a Linux path), e.g. an earlier
+# commit's, to see what the files find in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-seed=1000 count=1000 jobs=6
+seed=1000 count=1000 jobs=6 dll=build/Quillorn.dll
 while (($#)); do
   case $1 in
     --seed) seed=$2; shift 2 ;;
     --count) count=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --dll) dll=$2; shift 2 ;;
     *) echo "fuzz.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -30,11 +34,12 @@ scripts/locales.sh en_US ja_JP
 scripts/build.sh >/dev/null
 . scripts/wine-prefix.sh "$root/build/wineprefix"
 
-logs="$root/build/fuzz"
+logs="$root/build/fuzz/$seed-$count"
 rm -rf "$logs"
 mkdir -p "$logs/bin"
 # A copy of the build, which a later build cannot change under a long run.
-cp build/quillorn_tests.exe build/Quillorn.dll "$logs/bin/"
+cp build/quillorn_tests.exe "$logs/bin/"
+cp "$dll" "$logs/bin/Quillorn.dll"
 per=$(((count + jobs - 1) / jobs))
 # Display numbers of their own, away from those xvfb-run -a hands out.
 display=$((400 + $$ % 200 * 20))

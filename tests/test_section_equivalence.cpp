@@ -68,13 +68,14 @@ std::string other_section(const std::string &name) {
 }
 
 /* Filler lines that no window takes: keys starting with '/' other than
- * the two fixed ones are skipped by a load and kept by a save. */
-std::string filler_lines(size_t bytes, const std::string &stem = "/pad") {
+ * the two fixed ones are skipped by a load and kept by a save. Long lines
+ * keep the per-key reads of a large section few. */
+std::string filler_lines(size_t bytes, const std::string &stem = "/pad", size_t width = 40) {
     std::string lines;
     for (int i = 0; lines.size() < bytes; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "%s%05d", stem.c_str(), i);
-        lines += line(key, "0 1 2 3 4 " + std::string(40, '7'));
+        lines += line(key, "0 1 2 3 4 " + std::string(width, '7'));
     }
     return lines;
 }
@@ -415,8 +416,8 @@ std::vector<EquivalenceCase> cases() {
         {"SectionWithAHugeValuePastOneWrite", false,
          [] {
              return Scenario{three_filters(),
-                             "[W]\r\n" + line("/main", "1 51 61 680 480") + filler_lines(30000) +
-                                 line("/big", std::string(40000, '7')) +
+                             "[W]\r\n" + line("/main", "1 51 61 680 480") +
+                                 filler_lines(30000, "/pad", 500) + line("/big", std::string(40000, '7')) +
                                  line(key_of("Levels"), "0 53 63 250 160") +
                                  other_section("After"),
                              "W"};
@@ -425,7 +426,7 @@ std::vector<EquivalenceCase> cases() {
          [] {
              return Scenario{three_filters(),
                              "[W]\r\n" + line("/main", "1 51 61 680 480") +
-                                 filler_lines(32767) + other_section("After"),
+                                 filler_lines(32767, "/pad", 500) + other_section("After"),
                              "W"};
          }},
         {"SectionThatGrowsPastOneWrite", false,
@@ -433,7 +434,7 @@ std::vector<EquivalenceCase> cases() {
              std::string a(12000, 'A'), b(12000, 'B'), c(12000, 'C');
              return Scenario{three_filters(a, b, c),
                              "[W]\r\n" + line("/main", "1 51 61 680 480") +
-                                 filler_lines(30000) + other_section("After"),
+                                 filler_lines(30000, "/pad", 500) + other_section("After"),
                              "W"};
          }},
         {"LongFilterNamesThatDifferOnlyInCase", false,
