@@ -107,7 +107,7 @@ void check_seeds(uint32_t first, uint32_t count) {
     std::fflush(stdout);
 }
 
-class HostileFiles : public SimTest, public ::testing::WithParamInterface<int> {
+class HostileHost : public SimTest {
 protected:
     SimConfig Config() override {
         SimConfig config;
@@ -121,12 +121,25 @@ protected:
     }
 };
 
+class HostileFiles : public HostileHost, public ::testing::WithParamInterface<int> {};
+
 TEST_P(HostileFiles, SaveAndLoadAgreeWithThePerKeyCalls) {
     uint32_t first = env_number("QUILLORN_FUZZ_SEED", 1);
     uint32_t count = env_number("QUILLORN_FUZZ_COUNT", 300);
     uint32_t part = (count + kParts - 1) / kParts;
     uint32_t start = part * static_cast<uint32_t>(GetParam());
     if (start < count) check_seeds(first + start, std::min(part, count - start));
+}
+
+/* Files that differed once, each after the file before it: 1814 has a
+ * second [w] behind a header comment ending in a second byte 0x5D, which
+ * the build before the character-by-character scan emptied; 102638 and
+ * 104416 are empty or UTF-16 files after ones with a byte-order mark, on
+ * which the comparison itself once went wrong (Wine keeps the encoding of
+ * an emptied file). */
+TEST_F(HostileHost, FilesThatDifferedOnce) {
+    for (uint32_t seed : {1813u, 102637u, 104415u})
+        check_seeds(seed, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileFiles, ::testing::Range(0, kParts));

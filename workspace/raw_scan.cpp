@@ -41,6 +41,7 @@ struct WideName {
     WCHAR upper[MAX_PATH];
     WCHAR lower[MAX_PATH];
     int length;
+    BOOL ascii;            /* every character below 0x80 */
 };
 
 static BOOL widen_name(const BYTE *text, int length, WideName *name)
@@ -59,6 +60,9 @@ static BOOL widen_name(const BYTE *text, int length, WideName *name)
         name->lower[i] = name->upper[i] = name->upper[start + i];
     CharUpperBuffW(name->upper, name->length);
     CharLowerBuffW(name->lower, name->length);
+    name->ascii = TRUE;
+    for (int i = 0; i < name->length; i++)
+        name->ascii &= name->upper[i] < 0x80;
     return TRUE;
 }
 
@@ -74,6 +78,25 @@ static BOOL same_units(const WCHAR *a, const WCHAR *b, int length)
  * long to convert here is taken to be it. */
 static BOOL may_name(const BYTE *text, DWORD length, const WideName *wanted)
 {
+    /* Most names are ASCII, whose blanks and cases need no conversion. */
+    DWORD start = 0, end = length;
+    while (start < end && text[start] <= ' ')
+        start++;
+    while (end > start && text[end - 1] <= ' ')
+        end--;
+    BOOL ascii = wanted->ascii;
+    for (DWORD i = start; ascii && i < end; i++)
+        ascii = text[i] < 0x80;
+    if (ascii) {
+        if (end - start != static_cast<DWORD>(wanted->length))
+            return FALSE;
+        for (DWORD i = 0; i < end - start; i++) {
+            BYTE c = text[start + i];
+            if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != wanted->upper[i])
+                return FALSE;
+        }
+        return TRUE;
+    }
     WideName name;
     if (length >= MAX_PATH || !widen_name(text, static_cast<int>(length), &name))
         return TRUE;
