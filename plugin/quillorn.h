@@ -128,6 +128,17 @@ BOOL move_section(const WorkspaceFile *file, int from, int to);
 BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size,
                  BOOL replace);
 
+/* workspace/raw_scan.cpp */
+struct RawSection {
+    BYTE *bytes;             /* the whole file, or null when there is none */
+    DWORD body;              /* where the section's first line starts */
+    DWORD end;               /* where the line after its last one starts */
+};
+void fill_lead_bytes(BYTE lead[256]);
+BOOL scan_section(const char *name, const BYTE lead[256], RawSection *section);
+BOOL shows_every_line(const RawSection *section, const char *lines);
+void release_scan(RawSection *section);
+
 /* workspace/section.cpp */
 struct SavedKey {
     const char *key;

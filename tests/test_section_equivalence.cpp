@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "window_control.h"
-#include "workspace_ui.h"
+#include "section_compare.h"
 
 namespace {
 
@@ -70,13 +69,14 @@ std::string other_section(const std::string &name) {
 }
 
 /* Filler lines that no window takes: keys starting with '/' other than
- * the two fixed ones are skipped by a load and kept by a save. */
-std::string filler_lines(size_t bytes, const std::string &stem = "/pad") {
+ * the two fixed ones are skipped by a load and kept by a save. Long lines
+ * keep the per-key reads of a large section few. */
+std::string filler_lines(size_t bytes, const std::string &stem = "/pad", size_t width = 40) {
     std::string lines;
     for (int i = 0; lines.size() < bytes; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "%s%05d", stem.c_str(), i);
-        lines += line(key, "0 1 2 3 4 " + std::string(40, '7'));
+        lines += line(key, "0 1 2 3 4 " + std::string(width, '7'));
     }
     return lines;
 }
@@ -376,80 +376,145 @@ std::vector<EquivalenceCase> cases() {
                                  line(key_of(a), "0 63 73 250 160") + other_section("After"),
                              sim_ansi(L"大きい")};
          }},
+        /* A second byte 0x5D is no ']' in code page 932: the first header
+         * is W, and so is the later one, which a save must leave as it is.
+         * Elsewhere the first header names "W] ;" and one more byte. */
+        {"HeaderCommentEndingInASecondByte5D", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W] ;\x83\x5D\r\n" + workspace_lines() + other_section("Between") +
+                                 "[W]\r\n" + line(key_of("Kept"), "1 2 3 4 5") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"HeaderCommentEndingInASecondByte5CThenBracket", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W] ; \x83\x5C]\r\n" + workspace_lines() + "[w]\r\n" +
+                                 line(key_of("Kept"), "1 2 3 4 5"),
+                             "W"};
+         }},
+        {"SecondHeaderAfterBlanksOrOtherCharacters", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + workspace_lines() + "  [W]\r\n" +
+                                 line(key_of("Kept"), "1 2 3 4 5") + "\v[W]\r\n" +
+                                 line(key_of("Also kept"), "1 2 3 4 5") +
+                                 "\x81\x40[W]\r\n" + line(key_of("Kept too"), "1 2 3 4 5"),
+                             "W"};
+         }},
+        {"HeaderWithoutItsBracketAndOneWithTwo", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 1 1 500 400") + "[W\r\n" +
+                                 line(key_of("Levels"), "1 2 2 200 100") + "[W]x]\r\n" +
+                                 line(key_of("Sharpen"), "1 3 3 200 100") + "[W]\r\n" +
+                                 line(key_of("Kept"), "1 2 3 4 5"),
+                             "W"};
+         }},
+        /* Key by key, a 40,000-byte value stays as it is; a section past
+         * what one read shows and one write takes is left to that path. */
+        {"SectionWithAHugeValuePastOneWrite", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 51 61 680 480") +
+                                 filler_lines(30000, "/pad", 500) + line("/big", std::string(40000, '7')) +
+                                 line(key_of("Levels"), "0 53 63 250 160") +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"SectionJustPastOneRead", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 51 61 680 480") +
+                                 filler_lines(32767, "/pad", 500) + other_section("After"),
+                             "W"};
+         }},
+        {"SectionThatGrowsPastOneWrite", false,
+         [] {
+             std::string a(12000, 'A'), b(12000, 'B'), c(12000, 'C');
+             return Scenario{three_filters(a, b, c),
+                             "[W]\r\n" + line("/main", "1 51 61 680 480") +
+                                 filler_lines(30000, "/pad", 500) + other_section("After"),
+                             "W"};
+         }},
+        {"LongFilterNamesThatDifferOnlyInCase", false,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters[0].name = "L" + std::string(16000, 'a');
+             filters[1].name = "L" + std::string(16000, 'A');
+             return Scenario{filters, "[W]\r\n" + line("/main", "1 5 5 600 400"), "W"};
+         }},
+        /* 83 61 and 83 41 are two characters in code page 932, whose second
+         * bytes are 'a' and 'A'; elsewhere, three characters each. */
+        {"SecondBytesThatLookLikeLettersInAnotherCase", false,
+         [] {
+             std::vector<SimFilterConfig> filters = three_filters();
+             filters[0].name = "\x83\x61\x83\x62";
+             filters[1].name = "\x83\x41\x83\x42";
+             return Scenario{filters,
+                             "[W]\r\n" + line(key_of("\x83\x41\x83\x42"), "1 5 5 200 100") +
+                                 line(key_of("\x83\x61\x83\x42"), "1 6 6 200 100"),
+                             "W"};
+         }},
+        /* Lines a read may not show, which a whole-section write would
+         * drop or keep depending on the system. */
+        {"BlankLinesInsideTheSection", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + line("/main", "1 34 44 630 430") + "\r\n  \r\n" +
+                                 line(key_of("Levels"), "0 21 31 250 160") + "\r\n" +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"LinesWithOtherEndsInsideTheSection", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\n/main=1 34 44 630 430\n\"Levels\"=0 21 31 250 160\r" +
+                                 line(key_of("Sharpen"), "1 1 1 200 100") + "x\r\r\n" +
+                                 other_section("After"),
+                             "W"};
+         }},
+        {"NulAndEndOfFileMarkInTheFile", false,
+         [] {
+             return Scenario{three_filters(),
+                             other_section("Before") + std::string("k=1\0x\r\n", 7) + "[W]\r\n" +
+                                 workspace_lines() + "z=\x1A\r\n",
+                             "W"};
+         }},
+        {"DoubleByteCharactersCutShort", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[W]\r\n" + workspace_lines() + "\"cut\"=\x83\r\n" +
+                                 other_section("After") + "last=\x83",
+                             "W"};
+         }},
+        /* Key by key, a save of the values the file holds leaves it as it
+         * was, line ends and blanks of other sections included. */
+        {"SaveOfTheValuesTheFileHolds", false,
+         [] {
+             return Scenario{three_filters(),
+                             "[Before]\n a = b \n\n[W]\r\n" + line("/main", "1 20 20 800 600") +
+                                 line("/exdlg", "1 400 120 240 280") +
+                                 line(key_of("Levels"), "1 60 80 240 200") +
+                                 line(key_of("Sharpen"), "0 320 90 200 160") +
+                                 line(key_of("Noise Reduction"), "1 540 100 260 230") +
+                                 "[After]\n x  =  y\n",
+                             "W"};
+         }},
+        {"JapaneseSectionPastOneReadInCharactersOnly", true,
+         [] {
+             /* Some 40,000 bytes but under 32,767 characters. */
+             std::string lines;
+             for (int i = 0; lines.size() < 40000; ++i)
+                 lines += line(key_of(sim_ansi(L"余白のフィルタ名前・第") + std::to_string(i)),
+                               "0 1 2 3 4");
+             return Scenario{three_filters(), "[W]\r\n" + lines + other_section("After"), "W"};
+         }},
     };
 }
 
 void PrintTo(const EquivalenceCase &c, std::ostream *out) { *out << c.name; }
-
-/* Every managed window as the comparison sees it. */
-std::string window_state(HWND window) {
-    RECT r = {};
-    BOOL has_rect = GetWindowRect(window, &r);
-    COLORREF key = 0;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    BOOL layered = GetLayeredWindowAttributes(window, &key, &alpha, &flags);
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "rect %s%s visible %d style %08lX exstyle %08lX layered %d alpha %u flags %lu",
-                  has_rect ? "" : "(none) ", rect_text(r).c_str(),
-                  IsWindowVisible(window) ? 1 : 0,
-                  static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
-                  static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
-                  layered ? 1 : 0, layered ? alpha : 0u,
-                  layered ? static_cast<unsigned long>(flags) : 0ul);
-    return text;
-}
-
-std::vector<std::string> all_window_states() {
-    std::vector<std::string> states = {"main " + window_state(sim().main),
-                                       "exdlg " + window_state(sim().exdlg)};
-    for (size_t i = 0; i < sim().filters.size(); ++i)
-        states.push_back("filter " + std::to_string(i) + " " +
-                         window_state(sim().filters[i].window) + " closes " +
-                         std::to_string(sim().filters[i].close_count));
-    return states;
-}
-
-std::string joined(const std::vector<std::string> &lines) {
-    std::string text;
-    for (const std::string &l : lines) text += l + "\n";
-    return text;
-}
-
-/* File lines, readable in a failure message (bytes past 0x7E as hex). */
-std::string readable(const std::string &bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r') continue;
-        if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-/* The first line where two files part, for a short failure message. */
-std::string first_difference(const std::string &expected, const std::string &actual) {
-    size_t at = 0;
-    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-    size_t start = expected.rfind('\n', at == 0 ? 0 : at - 1);
-    start = start == std::string::npos ? 0 : start + 1;
-    auto around = [start](const std::string &bytes) {
-        size_t end = start;
-        for (int lines = 0; end < bytes.size() && lines < 3; ++end)
-            if (bytes[end] == '\n') ++lines;
-        return readable(bytes.substr(start, end - start));
-    };
-    return "files differ at byte " + std::to_string(at) + " (of " +
-           std::to_string(expected.size()) + " expected, " +
-           std::to_string(actual.size()) + " written)\nexpected from there:\n" +
-           around(expected) + "\nwritten from there:\n" + around(actual);
-}
 
 /* Something for the load to undo: a topmost window and a translucent one. */
 void prepare_windows() {
@@ -459,28 +524,6 @@ void prepare_windows() {
     SetWindowLongA(translucent, GWL_EXSTYLE,
                    GetWindowLongA(translucent, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(translucent, 0, 100, LWA_ALPHA);
-}
-
-std::string profile_text(const char *section, const char *key,
-                         const std::string &path) {
-    std::vector<char> buffer(4 * 1048576);
-    DWORD n = GetPrivateProfileStringA(section, key, "", buffer.data(),
-                                       static_cast<DWORD>(buffer.size()),
-                                       path.c_str());
-    return std::string(buffer.data(), n);
-}
-
-/* The per-key reading of one section: its key list, then each value. */
-std::vector<std::pair<std::string, std::string>> read_key_by_key(
-    const std::string &section, const std::string &path) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    std::string keys = profile_text(section.c_str(), nullptr, path);
-    for (size_t at = 0; at < keys.size() && keys[at];) {
-        std::string key = keys.c_str() + at;
-        at += key.size() + 1;
-        lines.emplace_back(key, profile_text(section.c_str(), key.c_str(), path));
-    }
-    return lines;
 }
 
 class SectionEquivalence : public SimTest,
@@ -510,19 +553,13 @@ protected:
 
     /* Start afresh on `ini`, load the section by its menu item and return
      * every window's state afterwards. */
-    std::vector<std::string> LoadedStates(const std::string &ini) {
+    std::string LoadedStates(const std::string &ini) {
         if (!Restart(ConfigWith(ini))) return {};
         prepare_windows();
-        /* Section names match in any case, as the profile functions
-         * match them. */
-        std::vector<std::string> captions = workspace_captions();
-        for (size_t i = 0; i < captions.size(); ++i)
-            if (lstrcmpiA(captions[i].c_str(), scenario_.section.c_str()) == 0) {
-                sim_command(IDM_WORKSPACE_FIRST + static_cast<UINT>(i));
-                EXPECT_FALSE(sim_debug_strings().empty()) << "nothing was loaded";
-                break;
-            }
-        sim_pump();
+        /* A file without the section lists no item for it. */
+        if (load_by_menu(scenario_.section)) {
+            EXPECT_FALSE(sim_debug_strings().empty()) << "nothing was loaded";
+        }
         return all_window_states();
     }
 
@@ -530,54 +567,28 @@ protected:
 };
 
 TEST_P(SectionEquivalence, LoadLeavesTheWindowsAsThePerKeyReadsDo) {
-    std::string canonical = "[" + scenario_.section + "]\r\n";
-    for (const auto &kv : read_key_by_key(scenario_.section, sim_ini_path()))
-        canonical += kv.first + "=\"" + kv.second + "\"\r\n";
-    /* A line without '=' sends G down the per-key path in the plug-in. */
-    std::string canonical_per_key = canonical + "per key\r\n";
+    std::string per_key = canonical_per_key(scenario_.section, sim_ini_path());
+    /* Without the line that sends it down the per-key path. */
+    std::string canonical = per_key.substr(0, per_key.size() - 9);
 
-    std::vector<std::string> from_file = LoadedStates(scenario_.ini);
-    std::vector<std::string> from_canonical = LoadedStates(canonical);
-    std::vector<std::string> from_per_key = LoadedStates(canonical_per_key);
-    EXPECT_EQ(joined(from_canonical), joined(from_file))
+    std::string from_file = LoadedStates(scenario_.ini);
+    std::string from_canonical = LoadedStates(canonical);
+    std::string from_per_key = LoadedStates(per_key);
+    EXPECT_EQ(from_canonical, from_file)
         << "file:\n" << readable(scenario_.ini).substr(0, 2000)
         << "\ncanonical section:\n" << readable(canonical).substr(0, 2000);
-    EXPECT_EQ(joined(from_canonical), joined(from_per_key))
+    EXPECT_EQ(from_canonical, from_per_key)
         << "the canonical file loaded whole and key by key disagree";
 }
 
 TEST_P(SectionEquivalence, SaveWritesTheBytesOfThePerKeyWrites) {
     prepare_windows();
     sim_pump();
-    std::string reference = sim().folder + "\\reference.ini";
-    ASSERT_TRUE(sim_write_file(reference, scenario_.ini));
-    /* The keys a save writes, in its order, from the windows as they are. */
-    std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
-                                                      {"/exdlg", sim().exdlg}};
-    for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
-    for (const auto &key : keys) {
-        RECT r;
-        ASSERT_TRUE(GetWindowRect(key.second, &r));
-        char value[64];
-        wsprintfA(value, "%d %d %d %d %d", IsWindowVisible(key.second) ? 1 : 0,
-                  r.left, r.top, r.right - r.left, r.bottom - r.top);
-        std::string kept = wc::with_hand_edits(
-            value, profile_text(scenario_.section.c_str(), key.first.c_str(), reference));
-        WritePrivateProfileStringA(scenario_.section.c_str(), key.first.c_str(),
-                                   kept.c_str(), reference.c_str());
-    }
-    std::string expected;
-    ASSERT_TRUE(sim_read_file(reference, expected));
-
-    SimDialogResult saved = sim_run_with_dialog(
-        [] { sim_command(IDM_SAVE_WORKSPACE); },
-        [this](HWND dialog) {
-            set_edit_text(name_edit(dialog), scenario_.section);
-            click(dialog, IDOK);
-        });
-    ASSERT_TRUE(saved.error.empty()) << saved.error;
+    std::string expected = per_key_save(scenario_.ini, scenario_.section);
+    std::string error = save_through_dialog(scenario_.section);
+    ASSERT_TRUE(error.empty()) << error;
     std::string written = sim_ini_bytes();
-    EXPECT_TRUE(written == expected) << first_difference(expected, written);
+    EXPECT_TRUE(written == expected) << "files " << first_difference(expected, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

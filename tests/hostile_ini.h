@@ -1,0 +1,215 @@
+/*
+ * A generator of hostile workspace files: from one seed, the raw bytes of
+ * an INI file that mixes what users' files hold with what only damaged or
+ * hand-edited ones do (Japanese and ASCII names, keys and section names in
+ * other cases, keys and sections given twice, lines without '=', blank
+ * lines, comments, second bytes 0x5C, 0x5D and 0x7C, huge and empty
+ * values, byte-order marks, CR-only and LF-only line ends, NUL bytes,
+ * double-byte characters cut short, sections past 65,535 bytes), the name
+ * of the workspace saved and loaded, and where the windows stand. The
+ * bytes are the same in every code page; what they mean is not.
+ */
+#ifndef QUILLORN_TEST_HOSTILE_INI_H
+#define QUILLORN_TEST_HOSTILE_INI_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+/* The host's filters, the same for every file: names that differ only in
+ * case, code page 932 names whose second bytes are '\', ']' and '|', the
+ * one filter a load makes transparent, and a name with '='. */
+inline std::vector<std::string> hostile_filter_names() {
+    return {"Levels",
+            "LEVELS",
+            "Noise Reduction",
+            "\x95\x5C\x8E\xA6\x83\x5C\x81\x5B\x83\x58",   /* 表示ソース */
+            "\x83\x5D\x81\x5B\x83\x93",                   /* ゾーン */
+            "\x83\x7C\x83\x8A\x83\x53\x83\x93",           /* ポリゴン */
+            "\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B\x32\x34\x66\x70\x73",
+            "\x82\x60\x82\x61",                           /* ＡＢ */
+            "a=b"};
+}
+
+/* Names a workspace may be saved and loaded under; each is tried only where
+ * the code page holds it exactly. */
+inline std::vector<std::string> hostile_section_names() {
+    return {"W", "Work Space", "\x8D\xEC\x8B\xC6",       /* 作業 */
+            "\x83\x5C\x83\x74\x83\x67",                   /* ソフト */
+            "\x83\x5D\x81\x5B\x83\x93\x95\x5C"};          /* ゾーン表 */
+}
+
+struct HostileWindow {
+    RECT rect;
+    bool shown;
+};
+
+struct HostileFile {
+    std::string ini;
+    std::string section;                 /* one of hostile_section_names() */
+    std::vector<HostileWindow> windows;  /* main, exdlg, then each filter */
+};
+
+class HostileGenerator {
+public:
+    explicit HostileGenerator(uint32_t seed) : random_(seed) {}
+
+    HostileFile File() {
+        HostileFile file;
+        /* Two files in five are tame, so that many take the whole-section
+         * path: plain lines, one hostile thing here and there. */
+        tame_ = Chance(40);
+        std::vector<std::string> names = hostile_section_names();
+        file.section = Pick(names);
+        for (size_t i = 0; i < 2 + hostile_filter_names().size(); ++i) {
+            int left = Number(-50, 900), top = Number(-50, 700);
+            file.windows.push_back(
+                {{left, top, left + Number(20, 700), top + Number(20, 500)}, Chance(60)});
+        }
+        std::string text;
+        if (Chance(30)) text += Lines(Number(1, 3));
+        int sections = Number(0, 5);
+        bool target = false;
+        for (int s = 0; s < sections || (!target && Chance(85)); ++s) {
+            bool is_target = Chance(45) || (s >= sections && !target);
+            target |= is_target;
+            text += Header(is_target ? file.section : Pick(names) + Pick({"", "2", " old"}));
+            text += Chance(3) ? Filler(Pick({33000, 66000, 70000})) : "";
+            text += Lines(Number(0, 12));
+            if (Chance(3)) text += Filler(Pick({20000, 40000}));
+        }
+        file.ini = Encoded(text);
+        return file;
+    }
+
+private:
+    int Number(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
+    bool Chance(int percent) { return Number(0, 99) < percent; }
+    template <typename T>
+    T Pick(const std::vector<T> &items) {
+        return items[Number(0, static_cast<int>(items.size()) - 1)];
+    }
+    std::string Pick(std::initializer_list<const char *> items) {
+        return Pick(std::vector<std::string>(items.begin(), items.end()));
+    }
+    int Pick(std::initializer_list<int> items) { return Pick(std::vector<int>(items)); }
+
+    /* ASCII letters in the other case, here and there. */
+    std::string CaseVariant(std::string text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = text[i];
+            if (c >= 0x81 && c != 0xA0 && i + 1 < text.size() && Chance(95)) {
+                ++i;  /* mostly whole double-byte characters */
+            } else if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && Chance(50)) {
+                text[i] = static_cast<char>(c ^ 0x20);
+            }
+        }
+        return text;
+    }
+
+    std::string LineEnd() {
+        if (tame_ && Chance(98)) return "\r\n";
+        int p = Number(0, 99);
+        return p < 88 ? "\r\n" : p < 94 ? "\n" : p < 98 ? "\r" : "\n\r";
+    }
+
+    std::string Header(const std::string &name) {
+        std::string shown = Chance(25) ? CaseVariant(name) : name;
+        switch (tame_ && Chance(95) ? 19 : Number(0, 19)) {
+        case 0: return "[ " + shown + " ]" + LineEnd();
+        case 1: return "[" + shown + "\t]" + LineEnd();
+        case 2: return "  [" + shown + "]" + LineEnd();
+        case 3: return "[" + shown + "] ;\x83\x5D" + LineEnd();          /* ゾ */
+        case 4: return "[" + shown + "] ; \x83\x5C\x81\x5B\x83\x58]" + LineEnd();
+        case 5: return "[" + shown + LineEnd();
+        case 6: return "\v[" + shown + "]" + LineEnd();
+        case 7: return "[" + shown + "]x]" + LineEnd();
+        default: return "[" + shown + "]" + LineEnd();
+        }
+    }
+
+    std::string Key() {
+        std::vector<std::string> filters = hostile_filter_names();
+        switch (Number(0, 11)) {
+        case 0: return "/main";
+        case 1: return "/exdlg";
+        case 2: return CaseVariant(Pick({"/main", "/exdlg"}));
+        case 3: return "\"" + CaseVariant(Pick(filters)) + "\"";
+        case 4: return Pick({"/pad", "plain", "\"Gone\"", "\x95\x5C", "\"\x83\x61\x83\x62\"",
+                             "\"\x83\x41\x83\x42\""});
+        case 5: return Pick(std::vector<std::string>{"", " ", "  \"Levels\" ", "\x81", "\"\x83",
+                                                     std::string("\"Lev\0els\"", 9)});
+        default: return "\"" + Pick(filters) + "\"";
+        }
+    }
+
+    std::string Placement() {
+        std::string text = std::to_string(Number(0, 3));
+        for (int i = 0; i < 4; ++i) text += " " + std::to_string(Number(-20, 800));
+        if (Chance(20)) text += " " + std::to_string(Number(0, 255));
+        return text;
+    }
+
+    std::string Value() {
+        switch (tame_ && Chance(95) ? 14 : Number(0, 14)) {
+        case 0: return "";
+        case 1: return "\"" + Placement() + "\"";
+        case 2: return "'" + Placement() + "'";
+        case 3: return " " + Placement() + " ";
+        case 4: return Pick(std::vector<std::string>{"junk", "\x83\x5C\x83\x5D\x83\x7C", "1 2", "\x83",
+                                                     "\"", std::string("x\0y", 3)});
+        case 5: return Chance(10) ? std::string(40000, '7') : Placement() + "\x1A";
+        default: return Placement();
+        }
+    }
+
+    std::string Lines(int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i) {
+            switch (tame_ && Chance(97) ? 19 : Number(0, 19)) {
+            case 0: lines += ""; break;
+            case 1: lines += Pick({" ", "\t", "\v"}); break;
+            case 2: lines += Pick({"no equals sign", "\x95\x5C\x8E\xA6", "\"Levels\""}); break;
+            case 3: lines += Pick({";", " ;", "\v;", "\x1A;"}) + Key() + "=" + Value(); break;
+            case 4: lines += "[" + Pick({"broken", "X"}) ; break;
+            case 5: lines += Key() + " = " + Value(); break;
+            default: lines += Key() + "=" + Value(); break;
+            }
+            lines += LineEnd();
+        }
+        return lines;
+    }
+
+    /* Lines no window takes, `bytes` long in all; long ones, since every
+     * per-key read of a file written a moment ago parses all of it again. */
+    std::string Filler(int bytes) {
+        std::string lines;
+        for (int i = 0; static_cast<int>(lines.size()) < bytes; ++i)
+            lines += "/pad" + std::to_string(i) + "=0 1 2 3 4 " + std::string(Pick({40, 900, 2000}), '7') + "\r\n";
+        return lines;
+    }
+
+    /* Now and then a byte-order mark, or the whole file in UTF-16. */
+    std::string Encoded(const std::string &text) {
+        int p = Number(0, 99);
+        if (p < 3) return "\xEF\xBB\xBF" + text;
+        if (p < 5) {
+            std::string wide = "\xFF\xFE";
+            for (char c : text) wide += std::string{c, '\0'};
+            return wide;
+        }
+        return text;
+    }
+
+    std::mt19937 random_;
+    bool tame_ = false;
+};
+
+inline HostileFile hostile_file(uint32_t seed) { return HostileGenerator(seed).File(); }
+
+#endif

@@ -1,0 +1,147 @@
+/*
+ * Generated hostile files (tests/hostile_ini.h), each saved into and loaded
+ * from by the plug-in, which picks its whole-section path or its key-by-key
+ * one, and by the per-key calls alone (tests/section_compare.h): the file's
+ * bytes after the save and the windows after the load must be the same
+ * both ways, and the host must see no fault. One host serves many files, its
+ * Workspace submenu listing every name a file may be saved under.
+ *
+ * The suite runs a fixed range of seeds. scripts/fuzz.sh runs any other,
+ * naming it in QUILLORN_FUZZ_SEED (the first seed) and QUILLORN_FUZZ_COUNT;
+ * every differing seed is printed as "fuzz-differs SEED CODEPAGE" and the
+ * first difference, and each part ends with "fuzz-files N".
+ */
+#include <cstdio>
+#include <cstdlib>
+
+#include "hostile_ini.h"
+#include "section_compare.h"
+
+namespace {
+
+constexpr int kParts = 6;
+
+uint32_t env_number(const char *name, uint32_t fallback) {
+    const char *text = std::getenv(name);
+    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+bool fuzzing() { return std::getenv("QUILLORN_FUZZ_COUNT") != nullptr; }
+
+/* Whether the name dialog gives back exactly these bytes. */
+bool code_page_holds(const std::string &name) { return sim_ansi(sim_wide(name)) == name; }
+
+/* The name a file is saved under in this code page. */
+std::string usable_name(const std::string &name) { return code_page_holds(name) ? name : "W"; }
+
+void place_windows(const HostileFile &file) {
+    sim_pump();
+    std::vector<HWND> windows = {sim().main, sim().exdlg};
+    for (const SimFilter &f : sim().filters) windows.push_back(f.window);
+    for (size_t i = 0; i < windows.size() && i < file.windows.size(); ++i) {
+        const RECT &r = file.windows[i].rect;
+        SetWindowLongA(windows[i], GWL_EXSTYLE,
+                       GetWindowLongA(windows[i], GWL_EXSTYLE) & ~WS_EX_LAYERED);
+        SetWindowPos(windows[i], HWND_NOTOPMOST, r.left, r.top, r.right - r.left,
+                     r.bottom - r.top, SWP_NOACTIVATE);
+        if (i >= 2) ShowWindow(windows[i], file.windows[i].shown ? SW_SHOWNA : SW_HIDE);
+    }
+}
+
+/* The windows after a load of `section` from a file of these bytes, and
+ * what the plug-in wrote to the debugger. */
+std::string loaded(const std::string &ini, const HostileFile &file, const std::string &section) {
+    write_profile_file(sim_ini_path(), ini);
+    place_windows(file);
+    std::vector<int> closes = close_counts();
+    sim_clear_debug_strings();
+    if (!load_by_menu(section)) return "(no menu item)";
+    /* Which windows end up topmost depends on where the earlier files left
+     * the z-order too (owned windows follow their owner into the topmost
+     * band): one host serving many files compares everything else. */
+    std::string states = all_window_states(closes, ~static_cast<DWORD>(WS_EX_TOPMOST));
+    for (const std::string &text : sim_debug_strings()) states += "debug " + text + "\n";
+    return states;
+}
+
+/* "" when the plug-in agrees with the per-key calls on this file, else the
+ * first difference. */
+std::string check_file(uint32_t seed) {
+    HostileFile file = hostile_file(seed);
+    std::string section = usable_name(file.section);
+    size_t faults = sim().faults.size(), traps = sim().traps.size();
+
+    place_windows(file);
+    std::string expected = per_key_save(file.ini, section);
+    write_profile_file(sim_ini_path(), file.ini);
+    std::string error = save_through_dialog(section);
+    if (!error.empty()) return "save: " + error;
+    std::string written = sim_ini_bytes();
+    if (written != expected) return "save: files " + first_difference(expected, written);
+
+    write_profile_file(sim_ini_path(), file.ini);
+    std::string per_key = canonical_per_key(section, sim_ini_path());
+    std::string whole = loaded(file.ini, file, section);
+    std::string by_key = loaded(per_key, file, section);
+    if (whole != by_key) return "load: windows " + first_difference(by_key, whole);
+
+    if (sim().faults.size() != faults || sim().traps.size() != traps)
+        return "the host saw a fault";
+    return "";
+}
+
+void check_seeds(uint32_t first, uint32_t count) {
+    uint32_t run = 0;
+    for (uint32_t seed = first; seed < first + count; ++seed, ++run) {
+        if (fuzzing()) {
+            std::printf("fuzz-seed %u\n", seed);
+            std::fflush(stdout);
+        }
+        std::string difference = check_file(seed);
+        if (difference.empty()) continue;
+        std::printf("fuzz-differs %u %u\n%s\n", seed, GetACP(), difference.c_str());
+        std::fflush(stdout);
+        ADD_FAILURE() << "seed " << seed << ": " << difference;
+    }
+    std::printf("fuzz-files %u\n", run);
+    std::fflush(stdout);
+}
+
+class HostileHost : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters.clear();
+        for (const std::string &name : hostile_filter_names())
+            config.filters.push_back(filter_config(name, {100, 100, 300, 250}));
+        config.has_ini = true;
+        for (const std::string &name : hostile_section_names())
+            if (code_page_holds(name)) config.ini += "[" + name + "]\r\n";
+        return config;
+    }
+};
+
+class HostileFiles : public HostileHost, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostileFiles, SaveAndLoadAgreeWithThePerKeyCalls) {
+    uint32_t first = env_number("QUILLORN_FUZZ_SEED", 1);
+    uint32_t count = env_number("QUILLORN_FUZZ_COUNT", 300);
+    uint32_t part = (count + kParts - 1) / kParts;
+    uint32_t start = part * static_cast<uint32_t>(GetParam());
+    if (start < count) check_seeds(first + start, std::min(part, count - start));
+}
+
+/* Files that differed once, each after the file before it: 1814 has a
+ * second [w] behind a header comment ending in a second byte 0x5D, which
+ * the build before the character-by-character scan emptied; 102638 and
+ * 104416 are empty or UTF-16 files after ones with a byte-order mark, on
+ * which the comparison itself once went wrong (Wine keeps the encoding of
+ * an emptied file). */
+TEST_F(HostileHost, FilesThatDifferedOnce) {
+    for (uint32_t seed : {1813u, 102637u, 104415u})
+        check_seeds(seed, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HostileFiles, ::testing::Range(0, kParts));
+
+}  // namespace

@@ -1,0 +1,295 @@
+/*
+ * The workspace file's raw bytes, read as the profile functions read them:
+ * line by line and character by character, so that the second byte of a
+ * double-byte character is never taken for a bracket. A whole-section write
+ * replaces every line of its section, and empties every other section of
+ * that name, with what one read of the section showed; this scan tells
+ * whether that read showed all of it. Where systems may read the bytes
+ * differently (a NUL, a lone carriage return, an end-of-file mark, a
+ * character cut short, a line that only some of them take for a header),
+ * the scan gives no answer and the caller keeps to the key-by-key calls,
+ * which are right everywhere.
+ */
+#include "quillorn.h"
+
+enum ByteKind { PLAIN, LINE_FEED, CARRIAGE_RETURN, UNREADABLE, LEAD, CLOSE };
+
+void fill_lead_bytes(BYTE lead[256])
+{
+    for (int c = 0; c < 256; c++)
+        lead[c] = c >= 0x80 && IsDBCSLeadByte(static_cast<BYTE>(c));
+}
+
+/* The blanks the profile functions drop around a line, a key, a value and
+ * a section's name. */
+static BOOL is_blank(BYTE c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+/* Characters some system may drop around a section's name. */
+static BOOL may_be_blank(WCHAR c)
+{
+    return c <= ' ' || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 ||
+           c == 0xFEFF;
+}
+
+/* A section's name in Unicode without blanks around it, in upper and in
+ * lower case: systems differ in which of the two they compare. */
+struct WideName {
+    WCHAR upper[MAX_PATH];
+    WCHAR lower[MAX_PATH];
+    int length;
+    BOOL ascii;            /* every character below 0x80 */
+};
+
+static BOOL widen_name(const BYTE *text, int length, WideName *name)
+{
+    int units = length ? MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char *>(text),
+                                             length, name->upper, MAX_PATH) : 0;
+    if (length && units <= 0)
+        return FALSE;
+    int start = 0;
+    while (start < units && may_be_blank(name->upper[start]))
+        start++;
+    while (units > start && may_be_blank(name->upper[units - 1]))
+        units--;
+    name->length = units - start;
+    for (int i = 0; i < name->length; i++)
+        name->lower[i] = name->upper[i] = name->upper[start + i];
+    CharUpperBuffW(name->upper, name->length);
+    CharLowerBuffW(name->lower, name->length);
+    name->ascii = TRUE;
+    for (int i = 0; i < name->length; i++)
+        name->ascii &= name->upper[i] < 0x80;
+    return TRUE;
+}
+
+static BOOL same_units(const WCHAR *a, const WCHAR *b, int length)
+{
+    for (int i = 0; i < length; i++)
+        if (a[i] != b[i])
+            return FALSE;
+    return TRUE;
+}
+
+/* Whether some system may read these bytes as the name `wanted`; a name too
+ * long to convert here is taken to be it. */
+static BOOL may_name(const BYTE *text, DWORD length, const WideName *wanted)
+{
+    /* Most names are ASCII, whose blanks and cases need no conversion. */
+    DWORD start = 0, end = length;
+    while (start < end && text[start] <= ' ')
+        start++;
+    while (end > start && text[end - 1] <= ' ')
+        end--;
+    BOOL ascii = wanted->ascii;
+    for (DWORD i = start; ascii && i < end; i++)
+        ascii = text[i] < 0x80;
+    if (ascii) {
+        if (end - start != static_cast<DWORD>(wanted->length))
+            return FALSE;
+        for (DWORD i = 0; i < end - start; i++) {
+            BYTE c = text[start + i];
+            if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != wanted->upper[i])
+                return FALSE;
+        }
+        return TRUE;
+    }
+    WideName name;
+    if (length >= MAX_PATH || !widen_name(text, static_cast<int>(length), &name))
+        return TRUE;
+    return name.length == wanted->length &&
+           (same_units(name.upper, wanted->upper, name.length) ||
+            same_units(name.lower, wanted->lower, name.length));
+}
+
+static BYTE *read_whole_file(DWORD *size, BOOL *missing)
+{
+    *missing = FALSE;
+    HANDLE file = CreateFileA(state.ini_path, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        *missing = GetLastError() == ERROR_FILE_NOT_FOUND;
+        return NULL;
+    }
+    *size = GetFileSize(file, NULL);
+    BYTE *bytes = *size == INVALID_FILE_SIZE ? NULL
+                                             : static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, *size + 1));
+    DWORD read = 0;
+    if (bytes && (!ReadFile(file, bytes, *size, &read, NULL) || read != *size)) {
+        GlobalFree(bytes);
+        bytes = NULL;
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+/* One line of the file: where its text ends, where the next starts, and
+ * the first and last ']' characters in it. FALSE when systems may not agree
+ * on where it ends. */
+struct RawLine {
+    DWORD text_end;
+    DWORD next;
+    DWORD first_close;     /* 0 when there is none */
+    DWORD last_close;
+};
+
+static BOOL walk_line(const BYTE *bytes, DWORD size, DWORD i, const BYTE kind[256],
+                      RawLine *line)
+{
+    line->first_close = line->last_close = 0;
+    for (;;) {
+        while (i < size && kind[bytes[i]] == PLAIN)
+            i++;
+        if (i == size) {
+            line->text_end = line->next = size;
+            return TRUE;
+        }
+        switch (kind[bytes[i]]) {
+        case LINE_FEED:
+            line->text_end = i;
+            line->next = i + 1;
+            return TRUE;
+        case CARRIAGE_RETURN:
+            line->text_end = i;
+            line->next = i + 2;
+            return i + 1 < size && bytes[i + 1] == '\n';
+        case LEAD:
+            /* Every trail byte is 0x40 or above, so a line end, '=' or ';'
+             * is never one; below that, systems differ in what they make of
+             * the two bytes. */
+            if (i + 1 == size || bytes[i + 1] < 0x40)
+                return FALSE;
+            i += 2;
+            break;
+        case CLOSE:
+            if (!line->first_close)
+                line->first_close = i;
+            line->last_close = i++;
+            break;
+        default:
+            return FALSE;
+        }
+    }
+}
+
+/* Where the '[' of a line that some system may take for a section header
+ * stands, or 0 when it is none; `sure` is set when every system takes it for
+ * the one header its closing bracket tells. */
+static DWORD header_start(const BYTE *bytes, DWORD start, const RawLine *line,
+                          const BYTE lead[256], BOOL *sure)
+{
+    DWORD i = start;
+    while (i < line->text_end && bytes[i] != '[' &&
+           (bytes[i] < ' ' || bytes[i] >= 0x80 || is_blank(bytes[i])))
+        i += lead[bytes[i]] ? 2 : 1;
+    if (i >= line->text_end || bytes[i] != '[')
+        return 0;
+    *sure = i == start && line->first_close && line->first_close == line->last_close;
+    return i + 1;
+}
+
+BOOL scan_section(const char *name, const BYTE lead[256], RawSection *section)
+{
+    section->bytes = NULL;
+    section->body = section->end = 0;
+    WideName wanted;
+    if (!widen_name(reinterpret_cast<const BYTE *>(name), lstrlenA(name), &wanted))
+        return FALSE;
+    DWORD size = 0;
+    BOOL missing = FALSE;
+    BYTE *bytes = read_whole_file(&size, &missing);
+    if (!bytes)
+        return missing;
+    section->bytes = bytes;
+    /* Files in UTF-8 or UTF-16 do not hold the ANSI bytes compared here. */
+    if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
+                      (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF))) {
+        release_scan(section);
+        return FALSE;
+    }
+    BYTE kind[256];
+    for (int c = 0; c < 256; c++)
+        kind[c] = lead[c] ? LEAD : PLAIN;
+    kind['\n'] = LINE_FEED;
+    kind['\r'] = CARRIAGE_RETURN;
+    kind[0] = kind[0x1A] = UNREADABLE;
+    kind[']'] = CLOSE;
+    BOOL inside = FALSE, found = FALSE;
+    for (DWORD start = 0; start < size;) {
+        RawLine line;
+        if (!walk_line(bytes, size, start, kind, &line)) {
+            release_scan(section);
+            return FALSE;
+        }
+        BOOL sure = FALSE;
+        DWORD open = header_start(bytes, start, &line, lead, &sure);
+        if (open) {
+            DWORD first = line.first_close ? line.first_close : line.text_end;
+            DWORD last = line.last_close ? line.last_close : line.text_end;
+            BOOL names = may_name(bytes + open, first - open, &wanted) ||
+                         may_name(bytes + open, last - open, &wanted);
+            /* A second section of the name, or a line that ends this one
+             * for some systems only. */
+            if ((names && (found || !sure)) || (inside && !sure)) {
+                release_scan(section);
+                return FALSE;
+            }
+            if (inside)
+                section->end = start;
+            inside = names;
+            if (names) {
+                found = TRUE;
+                /* A header the write keeps needs a line end of its own. */
+                if (line.next != line.text_end + 2) {
+                    release_scan(section);
+                    return FALSE;
+                }
+                section->body = line.next;
+            }
+        }
+        start = line.next;
+    }
+    if (inside)
+        section->end = size;
+    return TRUE;
+}
+
+/* A line as every system reads it whole: no blank at its ends or around
+ * its first '=', which the read would have dropped, and no comment. */
+static BOOL plain_line(const char *line, int length)
+{
+    int equals = 0;
+    while (line[equals] != '=')
+        equals++;
+    return !is_blank(line[0]) && line[0] != ';' && !is_blank(line[length - 1]) &&
+           !is_blank(line[equals - 1]) && (equals + 1 == length || !is_blank(line[equals + 1]));
+}
+
+BOOL shows_every_line(const RawSection *section, const char *lines)
+{
+    const BYTE *raw = section->bytes + section->body;
+    const BYTE *end = section->bytes + section->end;
+    const char *line = lines;
+    for (; raw < end; line += lstrlenA(line) + 1) {
+        int length = lstrlenA(line);
+        if (!length || end - raw < length + 2 || raw[length] != '\r' || raw[length + 1] != '\n' ||
+            !plain_line(line, length))
+            return FALSE;
+        for (int i = 0; i < length; i++)
+            if (raw[i] != static_cast<BYTE>(line[i]))
+                return FALSE;
+        raw += length + 2;
+    }
+    return !*line;
+}
+
+void release_scan(RawSection *section)
+{
+    if (section->bytes)
+        GlobalFree(section->bytes);
+    section->bytes = NULL;
+}
