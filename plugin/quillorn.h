@@ -130,14 +130,15 @@ BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size
 
 /* workspace/raw_scan.cpp */
 struct RawSection {
-    BYTE *bytes;             /* the whole file, or null when there is none */
+    const BYTE *bytes;       /* the whole file, the caller's */
     DWORD body;              /* where the section's first line starts */
     DWORD end;               /* where the line after its last one starts */
 };
 void fill_lead_bytes(BYTE lead[256]);
-BOOL scan_section(const char *name, const BYTE lead[256], RawSection *section);
+BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE lead[256],
+                  RawSection *section);
 BOOL shows_every_line(const RawSection *section, const char *lines);
-void release_scan(RawSection *section);
+char *lines_as_read(const RawSection *section);
 
 /* workspace/section.cpp */
 struct SavedKey {
@@ -147,10 +148,11 @@ struct SavedKey {
     char value[64];
 };
 BOOL load_section(const char *name);
-int save_section(const char *name, const SavedKey *keys, int key_count);
+int save_section(const char *name, const char *bytes, DWORD size, const SavedKey *keys,
+                 int key_count);
 
 /* workspace/save_load.cpp */
-BOOL save_workspace(const char *name);
+BOOL save_workspace(const char *name, const char *bytes, DWORD size);
 void load_workspace(const char *name);
 void apply_entry(const char *key, const char *value);
 
@@ -196,7 +198,7 @@ BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name);
 BOOL move_workspace(const WorkspaceFile *file, int from, int to);
 
 /* ui/undo.cpp */
-BOOL capture_section(const char *name, UndoStep *step);
+BOOL capture_section(const WorkspaceFile *file, const char *name, UndoStep *step);
 void record_undo(UndoStep *step);
 void release_step(UndoStep *step);
 void undo_last(void);

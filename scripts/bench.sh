@@ -6,8 +6,9 @@
 # process per combination; a run over the time limit ends its combination,
 # and the figures it did not reach are shown as not measured.
 #
-#   scripts/bench.sh [--dll PATH] [--runs R] [--limit SECONDS]
+#   scripts/bench.sh [--dll PATH] [--runs R] [--limit SECONDS] [--only-100]
 #
+# --only-100 times S=N=100 alone, the combination the last lines report.
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
 # figure grows, and ends with four lines:
@@ -24,12 +25,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-dll="" runs=7 limit=60
+dll="" runs=7 limit=60 sizes="10 100 1000"
 while (($#)); do
   case $1 in
     --dll) dll=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --limit) limit=$2; shift 2 ;;
+    --only-100) sizes=100; shift ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -56,11 +58,11 @@ echo "bench.sh: timing $label, $runs runs a figure, $limit s at most a run"
 # One virtual display for all combinations; one Wine process each, so a
 # combination ended by the time limit takes no other with it.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  exe=$1 runs=$2 limit=$3 label=$4 results=$5; shift 5
+  exe=$1 runs=$2 limit=$3 label=$4 results=$5 sizes=$6; shift 6
   temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d "\r")
   temp_unix=$(winepath -u "$temp" 2>/dev/null)
-  for n in 10 100 1000; do
-    for s in 10 100 1000; do
+  for n in $sizes; do
+    for s in $sizes; do
       before=$(ls -d "$temp_unix"/qsim-* 2>/dev/null || true)
       set +e
       wine "$exe" --s $s --n $n --runs $runs --limit $limit --label "$label" "$@" \
@@ -76,7 +78,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       wineserver -w
     done
   done
-' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "${dll_args[@]}" \
+' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "$sizes" "${dll_args[@]}" \
   2> >(grep -v "^X connection" >&2)
 
 figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
@@ -86,8 +88,8 @@ echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
 echo "(bare) in the same runs, and the median of the per-run ratios:"
 printf "%-6s %-5s %-13s %5s %11s %11s %8s\n" S N figure runs dll_ms bare_ms ratio
-for n in 10 100 1000; do
-  for s in 10 100 1000; do
+for n in $sizes; do
+  for s in $sizes; do
     for f in $figures; do
       row=$(awk -F'\t' -v s=$s -v n=$n -v f=$f '$1=="row" && $3==s && $4==n && $5==f' "$results")
       if [ -n "$row" ]; then

@@ -18,21 +18,18 @@ enum { UNDO_LIMIT = 32, CAPTION_SIZE = 1100 };
 static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
                                     IDS_UNDO_RENAME, IDS_UNDO_MOVE};
 
-/* The section's lines and place before a change; a workspace that is not
- * in the file gets no lines and the place after the last one. FALSE when
- * the file cannot be read. */
-BOOL capture_section(const char *name, UndoStep *step)
+/* The section's lines and place in the file as read before a change; a
+ * workspace that is not in it gets no lines and the place after the last
+ * one. FALSE when the file could not be read (file null). */
+BOOL capture_section(const WorkspaceFile *file, const char *name, UndoStep *step)
 {
-    WorkspaceFile file;
-    if (!read_workspace_file(&file))
+    if (!file)
         return FALSE;
-    int i = find_section(&file, name);
-    step->place = i >= 0 ? i : file.count;
+    int i = find_section(file, name);
+    step->place = i >= 0 ? i : file->count;
     if (i >= 0)
-        step->lines = section_lines(&file, i, &step->lines_size);
-    BOOL captured = i < 0 || step->lines;
-    release_workspace_file(&file);
-    return captured;
+        step->lines = section_lines(file, i, &step->lines_size);
+    return i < 0 || step->lines;
 }
 
 void release_step(UndoStep *step)

@@ -50,10 +50,16 @@ static void save_named(const char *typed)
     int position = menu ? find_menu_item(menu, typed) : -1;
     char *listed = position >= 0 ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
     const char *name = listed ? listed : typed;
-    /* Undo needs the section's lines as they were before. */
+    /* Undo needs the section's lines as they were before; the save reads
+     * the same bytes rather than the file again. */
+    WorkspaceFile file;
+    BOOL readable = read_workspace_file(&file);
     UndoStep step = {};
-    BOOL captured = capture_section(name, &step);
-    if (save_workspace(name)) {
+    BOOL captured = capture_section(readable ? &file : NULL, name, &step);
+    BOOL saved = save_workspace(name, readable ? file.bytes : NULL, file.size);
+    if (readable)
+        release_workspace_file(&file);
+    if (saved) {
         add_workspace_item(name);
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
         step.name = copy_text(name);
@@ -98,7 +104,11 @@ BOOL delete_workspace_command(int position)
     UndoStep step = {UNDO_DELETE};
     step.menu_position = position;
     step.menu_id = GetMenuItemID(menu, position);
-    BOOL captured = capture_section(name, &step);
+    WorkspaceFile file;
+    BOOL readable = read_workspace_file(&file);
+    BOOL captured = capture_section(readable ? &file : NULL, name, &step);
+    if (readable)
+        release_workspace_file(&file);
     BOOL deleted = delete_workspace(name) || (captured && !step.lines);
     if (deleted) {
         RemoveMenu(menu, position, MF_BYPOSITION);

@@ -105,28 +105,6 @@ static BOOL may_name(const BYTE *text, DWORD length, const WideName *wanted)
             same_units(name.lower, wanted->lower, name.length));
 }
 
-static BYTE *read_whole_file(DWORD *size, BOOL *missing)
-{
-    *missing = FALSE;
-    HANDLE file = CreateFileA(state.ini_path, GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
-        *missing = GetLastError() == ERROR_FILE_NOT_FOUND;
-        return NULL;
-    }
-    *size = GetFileSize(file, NULL);
-    BYTE *bytes = *size == INVALID_FILE_SIZE ? NULL
-                                             : static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, *size + 1));
-    DWORD read = 0;
-    if (bytes && (!ReadFile(file, bytes, *size, &read, NULL) || read != *size)) {
-        GlobalFree(bytes);
-        bytes = NULL;
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
 /* One line of the file: where its text ends, where the next starts, and
  * the first and last ']' characters in it. FALSE when systems may not agree
  * on where it ends. */
@@ -192,25 +170,18 @@ static DWORD header_start(const BYTE *bytes, DWORD start, const RawLine *line,
     return i + 1;
 }
 
-BOOL scan_section(const char *name, const BYTE lead[256], RawSection *section)
+BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE lead[256],
+                  RawSection *section)
 {
-    section->bytes = NULL;
+    section->bytes = bytes;
     section->body = section->end = 0;
     WideName wanted;
     if (!widen_name(reinterpret_cast<const BYTE *>(name), lstrlenA(name), &wanted))
         return FALSE;
-    DWORD size = 0;
-    BOOL missing = FALSE;
-    BYTE *bytes = read_whole_file(&size, &missing);
-    if (!bytes)
-        return missing;
-    section->bytes = bytes;
     /* Files in UTF-8 or UTF-16 do not hold the ANSI bytes compared here. */
     if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
-                      (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF))) {
-        release_scan(section);
+                      (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)))
         return FALSE;
-    }
     BYTE kind[256];
     for (int c = 0; c < 256; c++)
         kind[c] = lead[c] ? LEAD : PLAIN;
@@ -221,10 +192,8 @@ BOOL scan_section(const char *name, const BYTE lead[256], RawSection *section)
     BOOL inside = FALSE, found = FALSE;
     for (DWORD start = 0; start < size;) {
         RawLine line;
-        if (!walk_line(bytes, size, start, kind, &line)) {
-            release_scan(section);
+        if (!walk_line(bytes, size, start, kind, &line))
             return FALSE;
-        }
         BOOL sure = FALSE;
         DWORD open = header_start(bytes, start, &line, lead, &sure);
         if (open) {
@@ -234,20 +203,16 @@ BOOL scan_section(const char *name, const BYTE lead[256], RawSection *section)
                          may_name(bytes + open, last - open, &wanted);
             /* A second section of the name, or a line that ends this one
              * for some systems only. */
-            if ((names && (found || !sure)) || (inside && !sure)) {
-                release_scan(section);
+            if ((names && (found || !sure)) || (inside && !sure))
                 return FALSE;
-            }
             if (inside)
                 section->end = start;
             inside = names;
             if (names) {
                 found = TRUE;
                 /* A header the write keeps needs a line end of its own. */
-                if (line.next != line.text_end + 2) {
-                    release_scan(section);
+                if (line.next != line.text_end + 2)
                     return FALSE;
-                }
                 section->body = line.next;
             }
         }
@@ -287,9 +252,32 @@ BOOL shows_every_line(const RawSection *section, const char *lines)
     return !*line;
 }
 
-void release_scan(RawSection *section)
+/* A section of printable ASCII lines reads as it stands on every system and
+ * code page: no blank but the space, nothing a conversion could change.
+ * Null for any other, which is for the read to show. */
+char *lines_as_read(const RawSection *section)
 {
-    if (section->bytes)
-        GlobalFree(section->bytes);
-    section->bytes = NULL;
+    DWORD size = section->end - section->body;
+    char *lines = static_cast<char *>(GlobalAlloc(GPTR, size + 2));
+    if (!lines)
+        return NULL;
+    const BYTE *raw = section->bytes + section->body;
+    char *out = lines;
+    for (DWORD i = 0; i < size;) {
+        DWORD length = 0;
+        BOOL equals = FALSE;
+        for (; i + length < size && raw[i + length] >= ' ' && raw[i + length] <= '~'; length++)
+            equals |= raw[i + length] == '=';
+        if (!length || raw[i] == '=' || !equals || i + length + 2 > size ||
+            raw[i + length] != '\r' || raw[i + length + 1] != '\n' ||
+            !plain_line(reinterpret_cast<const char *>(raw + i), static_cast<int>(length))) {
+            GlobalFree(lines);
+            return NULL;
+        }
+        for (DWORD k = 0; k < length; k++)
+            *out++ = static_cast<char>(raw[i + k]);
+        *out++ = '\0';
+        i += length + 2;
+    }
+    return lines;
 }

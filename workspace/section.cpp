@@ -103,6 +103,21 @@ static BOOL has_repeated_key(const char *lines, int count, const BYTE lead[256])
     return repeated;
 }
 
+/* Whether the lines, n bytes of them, are shorter than a read is sure to
+ * show, all "key=value" and give no key twice; the count of them in
+ * *line_count. */
+static BOOL plain_section(const char *lines, DWORD n, int *line_count, const BYTE lead[256])
+{
+    /* A byte a character at most: only a long read needs counting. */
+    BOOL plain = n < SECTION_CHARACTER_LIMIT ||
+                 MultiByteToWideChar(CP_ACP, 0, lines, n, NULL, 0) < SECTION_CHARACTER_LIMIT;
+    int count = 0;
+    for (const char *line = lines; plain && *line; line += lstrlenA(line) + 1, count++)
+        plain = line[0] != '=' && find_equals(line);
+    *line_count = count;
+    return plain && !has_repeated_key(lines, count, lead);
+}
+
 /* "key=value" lines, each ended by a NUL, the list by an empty line; null
  * when the section is longer than a read is sure to show, is not plain or
  * gives a key twice. */
@@ -120,16 +135,8 @@ static char *read_section(const char *name, int *line_count, const BYTE lead[256
             return NULL;
         DWORD n = GetPrivateProfileSectionA(name, lines, size, state.ini_path);
         if (n < size - 2) {
-            /* A byte a character at most: only a long read needs counting. */
-            BOOL plain = n < SECTION_CHARACTER_LIMIT ||
-                         MultiByteToWideChar(CP_ACP, 0, lines, n, NULL, 0) < SECTION_CHARACTER_LIMIT;
-            int count = 0;
-            for (const char *line = lines; plain && *line; line += lstrlenA(line) + 1, count++)
-                plain = line[0] != '=' && find_equals(line);
-            if (plain && !has_repeated_key(lines, count, lead)) {
-                *line_count = count;
+            if (plain_section(lines, n, line_count, lead))
                 return lines;
-            }
             GlobalFree(lines);
             return NULL;
         }
@@ -262,33 +269,45 @@ static BOOL survives_conversion(const char *key)
     return TRUE;
 }
 
-/* The section's lines as the read showed them, when the file's raw bytes
- * confirm that it showed every one; null otherwise. */
-static char *read_whole_section(const char *name, int *count, const BYTE lead[256])
+/* The section's lines as the read shows them, when the file's raw bytes
+ * confirm that it shows every one; null otherwise. Where the raw bytes can
+ * only read one way, they are the lines, and the read, which may parse the
+ * whole file again, is spared; a section not found is left to the read to
+ * confirm. */
+static char *read_whole_section(const char *name, const char *bytes, DWORD size, int *count,
+                                const BYTE lead[256])
 {
     RawSection raw;
-    if (!scan_section(name, lead, &raw))
+    if (!scan_section(name, reinterpret_cast<const BYTE *>(bytes), size, lead, &raw))
         return NULL;
-    char *lines = read_section(name, count, lead);
+    char *lines = raw.end > raw.body ? lines_as_read(&raw) : NULL;
+    if (lines) {
+        if (plain_section(lines, raw.end - raw.body, count, lead))
+            return lines;
+        GlobalFree(lines);
+    }
+    lines = read_section(name, count, lead);
     if (lines && !shows_every_line(&raw, lines)) {
         GlobalFree(lines);
         lines = NULL;
     }
-    release_scan(&raw);
     return lines;
 }
 
-int save_section(const char *name, const SavedKey *keys, int key_count)
+int save_section(const char *name, const char *bytes, DWORD size, const SavedKey *keys,
+                 int key_count)
 {
     if (!state.ini_path[0])
         return FALSE;
+    if (!bytes)
+        return -1;
     for (int k = 0; k < key_count; k++)
         if (keys[k].readable && !survives_conversion(keys[k].key))
             return -1;
     BYTE lead[256];
     fill_lead_bytes(lead);
     int count = 0;
-    char *existing = read_whole_section(name, &count, lead);
+    char *existing = read_whole_section(name, bytes, size, &count, lead);
     if (!existing)
         return -1;
     SectionLine *lines = static_cast<SectionLine *>(
