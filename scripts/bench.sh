@@ -48,6 +48,8 @@ if [ -n "$dll" ]; then
   [ -f "$dll" ] || { echo "bench.sh: no file $dll" >&2; exit 2; }
   dll_args=(--dll "$(winepath -w "$(readlink -f "$dll")" 2>/dev/null)")
   label=$(basename "$(dirname "$(readlink -f "$dll")")")
+  # That Wine session has no display: the runs must not join it.
+  wineserver -w
 fi
 
 results="$root/build/bench-results.tsv"
