@@ -43,7 +43,7 @@ static void propose_name(FilterTable *table, void *context, char name[MAX_PATH])
 /* Listed only once it is in the file, so the menu never shows a workspace
  * that a read-only file or a window-less host left unsaved. A name that
  * matches a listed workspace's, as section names match, is a save into that
- * workspace, under its own name and item. */
+ * workspace, under its own name and item; the submenu is searched once. */
 static void save_named(const char *typed)
 {
     HMENU menu = workspace_menu();
@@ -60,7 +60,8 @@ static void save_named(const char *typed)
     if (readable)
         release_workspace_file(&file);
     if (saved) {
-        add_workspace_item(name);
+        if (position < 0)
+            add_workspace_item(name);
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
         step.name = copy_text(name);
         if (captured && step.name)

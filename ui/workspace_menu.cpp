@@ -85,10 +85,11 @@ static UINT new_workspace_id(HMENU menu)
     return 0;
 }
 
+/* For a workspace the submenu does not list yet: the caller has looked. */
 void add_workspace_item(const char *name)
 {
     HMENU menu = workspace_menu();
-    if (!menu || find_menu_item(menu, name) >= 0)
+    if (!menu)
         return;
     char *caption = menu_caption_of(name);
     UINT id = caption ? new_workspace_id(menu) : 0;
