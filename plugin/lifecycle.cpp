@@ -68,6 +68,7 @@ BOOL __cdecl plugin_exit(FilterTable *table)
             GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND) & MF_CHECKED);
     }
     release_undo();
+    release_spare_buffer();
     free_text(state.entries);
     state.entries = NULL;
     free_text(exported_table.name);

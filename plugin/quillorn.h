@@ -18,12 +18,19 @@ struct UndoStep {
     char *lines;             /* a deletion or a save over a workspace: the
                                 section's bytes before it, else null */
     DWORD lines_size;        /* the bytes in lines */
-    int place;               /* the section's place among the file's
-                                sections before the change */
+    int place;               /* a deletion, rename or move: the section's
+                                place among the file's sections before it */
     int moved_to;            /* a move: its place after it */
     int menu_position;       /* a deletion: where its item was */
     UINT menu_id;            /* a deletion: the id its item had */
 };
+/* The workspace file's size and last write, which tell whether other hands
+ * have written it since; all zero for a file that is not there. */
+struct FileStamp {
+    DWORD size_low, size_high;
+    FILETIME written;
+};
+
 /* The work areas kept for one message; a title bar none of them holds is
  * looked for again on every monitor (windows/reachable.cpp). */
 enum { KNOWN_WORK_AREAS = 16 };
@@ -45,8 +52,11 @@ struct PluginState {
     UndoStep *undo_steps;        /* the changes Undo takes back, the last
                                     at the end; null until the first */
     int undo_count;              /* the steps in undo_steps */
-    DWORD file_print;            /* the workspace file's fingerprint as the
-                                    last recorded change or undo left it */
+    FileStamp file_stamp;        /* the workspace file as the last recorded
+                                    change or undo left it */
+    char *spare_bytes;           /* the buffer of a released workspace file
+                                    read, for the next read; or null */
+    DWORD spare_capacity;        /* the bytes spare_bytes has room for */
     BOOL display_known;          /* the next four hold the display as it was
                                     at the first question during the plug-in
                                     window's current message */
@@ -113,16 +123,23 @@ struct SectionSpan {
 struct WorkspaceFile {
     char *bytes;                 /* the whole file, NUL after it */
     DWORD size;                  /* the bytes, the NUL left out */
-    SectionSpan *sections;       /* the named sections in file order */
+    DWORD capacity;              /* the room in bytes' buffer */
+    SectionSpan *sections;       /* the named sections in file order, null
+                                    until split_sections */
     int count;                   /* the sections in sections */
+    FileStamp stamp;             /* the file as it was read; kept on release */
 };
+BOOL read_workspace_bytes(WorkspaceFile *file);
+BOOL split_sections(WorkspaceFile *file);
 BOOL read_workspace_file(WorkspaceFile *file);
 void release_workspace_file(WorkspaceFile *file);
+void release_spare_buffer(void);
 char *section_name(const WorkspaceFile *file, int i);
 int find_section(const WorkspaceFile *file, const char *name);
 char *section_lines(const WorkspaceFile *file, int i, DWORD *size);
-DWORD fingerprint_of(const char *bytes, DWORD size);
-BOOL file_fingerprint(DWORD *print);
+BOOL header_line(const WorkspaceFile *file, DWORD start, DWORD end, SectionSpan *span);
+BOOL file_stamp(FileStamp *stamp);
+BOOL same_stamp(const FileStamp *a, const FileStamp *b);
 BOOL rename_section(const WorkspaceFile *file, int i, const char *name);
 BOOL move_section(const WorkspaceFile *file, int from, int to);
 BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size,
@@ -131,7 +148,9 @@ BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size
 /* workspace/raw_scan.cpp */
 struct RawSection {
     const BYTE *bytes;       /* the whole file, the caller's */
-    DWORD body;              /* where the section's first line starts */
+    DWORD header;            /* where the section's header line starts */
+    DWORD body;              /* where the section's first line starts; 0
+                                when the file has no such section */
     DWORD end;               /* where the line after its last one starts */
 };
 void fill_lead_bytes(BYTE lead[256]);
@@ -148,11 +167,10 @@ struct SavedKey {
     char value[64];
 };
 BOOL load_section(const char *name);
-int save_section(const char *name, const char *bytes, DWORD size, const SavedKey *keys,
-                 int key_count);
+int save_section(const char *name, const RawSection *raw, const SavedKey *keys, int key_count);
 
 /* workspace/save_load.cpp */
-BOOL save_workspace(const char *name, const char *bytes, DWORD size);
+BOOL save_workspace(const char *name, const RawSection *raw);
 void load_workspace(const char *name);
 void apply_entry(const char *key, const char *value);
 
@@ -198,8 +216,9 @@ BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name);
 BOOL move_workspace(const WorkspaceFile *file, int from, int to);
 
 /* ui/undo.cpp */
-BOOL capture_section(const WorkspaceFile *file, const char *name, UndoStep *step);
-void record_undo(UndoStep *step);
+BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
+                     UndoStep *step);
+void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
 void undo_last(void);
 void update_undo_item(void);

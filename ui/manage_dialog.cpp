@@ -173,7 +173,7 @@ static void on_rename(HWND dialog)
         if (!status && (step.name = copy_text(name)) != NULL) {
             step.old_name = old_name;
             old_name = NULL;
-            record_undo(&step);
+            record_undo(&step, &file.stamp);
         }
         release_step(&step);
         set_status(dialog, status, name);
@@ -201,7 +201,7 @@ static void on_move(HWND dialog, int offset)
     BOOL moved = step.name && move_workspace(&file, i, to);
     release_workspace_file(&file);
     if (moved)
-        record_undo(&step);
+        record_undo(&step, &file.stamp);
     release_step(&step);
     set_status(dialog, moved ? 0 : IDS_NOT_CHANGED, NULL);
     fill_list(dialog, moved ? to : i);

@@ -4,10 +4,11 @@
  * kept in memory only, so closing the host forgets it.
  *
  * Each step takes back one change to the file as it was right after that
- * change. The file's fingerprint is kept as every change and every undo
- * leaves it; when the file no longer matches it, it was changed by other
- * hands, every step would be applied to lines it was not made for, and the
- * whole list is dropped instead.
+ * change. The file's size and last-write time are kept as every change and
+ * every undo leaves them; when the file no longer has them, other hands
+ * have written it, every step would be applied to lines it was not made
+ * for, and the whole list is dropped instead: at the next undo, or at the
+ * next change, which then starts a new list.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -21,15 +22,54 @@ static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAV
 /* The section's lines and place in the file as read before a change; a
  * workspace that is not in it gets no lines and the place after the last
  * one. FALSE when the file could not be read (file null). */
-BOOL capture_section(const WorkspaceFile *file, const char *name, UndoStep *step)
+static BOOL capture_split(WorkspaceFile *file, const char *name, UndoStep *step)
 {
-    if (!file)
+    if (!file->sections && !split_sections(file))
         return FALSE;
     int i = find_section(file, name);
     step->place = i >= 0 ? i : file->count;
     if (i >= 0)
         step->lines = section_lines(file, i, &step->lines_size);
     return i < 0 || step->lines;
+}
+
+/* A save keeps only the lines: the raw scan found the one section that may
+ * bear the name, or none, and every line that the file's split would take
+ * for a section line it takes for a possible header too. So the section
+ * it found is the one the split finds, when the split names it so; when
+ * the split would not, the file is split to find out. */
+static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, const char *name,
+                            UndoStep *step)
+{
+    if (!raw->body)
+        return TRUE;
+    SectionSpan span;
+    if (!header_line(file, raw->header, raw->body - 1, &span))
+        return FALSE;
+    DWORD length = span.name_end - span.name_start;
+    char *own = static_cast<char *>(GlobalAlloc(GPTR, length + 1));
+    if (!own)
+        return FALSE;
+    CopyMemory(own, file->bytes + span.name_start, length);
+    BOOL same = same_workspace_name(own, name);
+    free_text(own);
+    if (!same)
+        return FALSE;
+    step->lines_size = raw->end - raw->header;
+    step->lines = static_cast<char *>(GlobalAlloc(GPTR, step->lines_size + 1));
+    if (step->lines)
+        CopyMemory(step->lines, file->bytes + raw->header, step->lines_size);
+    return step->lines != NULL;
+}
+
+/* `raw`, when not null, is the raw scan of the file for `name`; it spares
+ * splitting the whole file. */
+BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
+                     UndoStep *step)
+{
+    if (!file)
+        return FALSE;
+    return (raw && capture_scanned(file, raw, name, step)) || capture_split(file, name, step);
 }
 
 void release_step(UndoStep *step)
@@ -46,9 +86,12 @@ static void drop_steps(void)
         release_step(&state.undo_steps[--state.undo_count]);
 }
 
-/* Takes over the step's texts; the oldest step goes when the list is full. */
-void record_undo(UndoStep *step)
+/* Takes over the step's texts; the oldest step goes when the list is full.
+ * `before` is the file as the change read it. */
+void record_undo(UndoStep *step, const FileStamp *before)
 {
+    if (!same_stamp(before, &state.file_stamp))
+        drop_steps();
     if (!state.undo_steps)
         state.undo_steps = static_cast<UndoStep *>(GlobalAlloc(GPTR, UNDO_LIMIT * sizeof(UndoStep)));
     if (!state.undo_steps) {
@@ -63,7 +106,7 @@ void record_undo(UndoStep *step)
     }
     state.undo_steps[state.undo_count++] = *step;
     ZeroMemory(step, sizeof *step);
-    if (!file_fingerprint(&state.file_print))
+    if (!file_stamp(&state.file_stamp))
         drop_steps();
     update_undo_item();
 }
@@ -127,12 +170,12 @@ void undo_last(void)
     if (!read_workspace_file(&file))
         return;
     UndoStep *step = &state.undo_steps[state.undo_count - 1];
-    if (fingerprint_of(file.bytes, file.size) != state.file_print) {
+    if (!same_stamp(&file.stamp, &state.file_stamp)) {
         drop_steps();
     } else if (take_back(&file, step)) {
         release_step(step);
         state.undo_count--;
-        if (!file_fingerprint(&state.file_print))
+        if (!file_stamp(&state.file_stamp))
             drop_steps();
     }
     release_workspace_file(&file);

@@ -50,13 +50,19 @@ static void save_named(const char *typed)
     int position = menu ? find_menu_item(menu, typed) : -1;
     char *listed = position >= 0 ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
     const char *name = listed ? listed : typed;
-    /* Undo needs the section's lines as they were before; the save reads
-     * the same bytes rather than the file again. */
+    /* One read of the file serves both the raw scan, which tells whether
+     * the section can be written whole, and Undo, which keeps its lines as
+     * they were. */
     WorkspaceFile file;
-    BOOL readable = read_workspace_file(&file);
+    BOOL readable = read_workspace_bytes(&file);
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    RawSection raw;
+    BOOL scanned = readable && scan_section(name, reinterpret_cast<const BYTE *>(file.bytes),
+                                            file.size, lead, &raw);
     UndoStep step = {};
-    BOOL captured = capture_section(readable ? &file : NULL, name, &step);
-    BOOL saved = save_workspace(name, readable ? file.bytes : NULL, file.size);
+    BOOL captured = capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, &step);
+    BOOL saved = save_workspace(name, scanned ? &raw : NULL);
     if (readable)
         release_workspace_file(&file);
     if (saved) {
@@ -65,7 +71,7 @@ static void save_named(const char *typed)
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
         step.name = copy_text(name);
         if (captured && step.name)
-            record_undo(&step);
+            record_undo(&step, &file.stamp);
     }
     release_step(&step);
     free_text(listed);
@@ -107,7 +113,7 @@ BOOL delete_workspace_command(int position)
     step.menu_id = GetMenuItemID(menu, position);
     WorkspaceFile file;
     BOOL readable = read_workspace_file(&file);
-    BOOL captured = capture_section(readable ? &file : NULL, name, &step);
+    BOOL captured = capture_section(readable ? &file : NULL, NULL, name, &step);
     if (readable)
         release_workspace_file(&file);
     BOOL deleted = delete_workspace(name) || (captured && !step.lines);
@@ -116,7 +122,7 @@ BOOL delete_workspace_command(int position)
         step.name = name;
         name = NULL;
         if (captured && step.lines)
-            record_undo(&step);
+            record_undo(&step, &file.stamp);
     }
     release_step(&step);
     free_text(name);

@@ -30,78 +30,111 @@ static BOOL is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-/* A file whose bytes fail to read gives FALSE; a missing one reads empty. */
-static BOOL read_bytes(char **bytes, DWORD *size)
+/* The buffer of the last file read goes to the next read: under Wine a
+ * block of a few hundred kilobytes is mapped afresh at each allocation and
+ * its pages are faulted in again at each read, which costs a save more
+ * than reading the file does. A new one has room for the file to grow a
+ * little. */
+static char *take_buffer(DWORD size, DWORD *capacity)
 {
-    *bytes = NULL;
-    *size = 0;
-    if (!state.ini_path[0])
-        return FALSE;
-    HANDLE file = CreateFileA(state.ini_path, GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return FALSE;
-        *bytes = static_cast<char *>(GlobalAlloc(GPTR, 1));
-        return *bytes != NULL;
+    if (state.spare_bytes && state.spare_capacity >= size) {
+        char *bytes = state.spare_bytes;
+        *capacity = state.spare_capacity;
+        state.spare_bytes = NULL;
+        state.spare_capacity = 0;
+        return bytes;
     }
-    DWORD high = 0;
-    DWORD length = GetFileSize(file, &high);
-    BOOL read = FALSE;
-    if (length != INVALID_FILE_SIZE && high == 0 && length < FILE_LIMIT) {
-        *bytes = static_cast<char *>(GlobalAlloc(GPTR, length + 1));
-        DWORD done = 0;
-        read = *bytes && ReadFile(file, *bytes, length, &done, NULL) && done == length;
-        *size = length;
-    }
-    CloseHandle(file);
-    if (!read) {
-        free_text(*bytes);
-        *bytes = NULL;
-    }
-    return read;
+    DWORD room = size + size / 8 + 256;
+    char *bytes = static_cast<char *>(GlobalAlloc(GMEM_FIXED, room));
+    *capacity = bytes ? room : 0;
+    return bytes;
 }
 
-static void add_section(WorkspaceFile *file, DWORD start, DWORD name_start, DWORD name_end)
+/* A file whose bytes fail to read gives FALSE; a missing one reads empty. */
+static BOOL read_bytes(WorkspaceFile *file)
 {
-    SectionSpan *span = &file->sections[file->count++];
+    file->bytes = NULL;
+    file->size = file->capacity = 0;
+    if (!state.ini_path[0])
+        return FALSE;
+    HANDLE handle = CreateFileA(state.ini_path, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, 0, NULL);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            return FALSE;
+        file->bytes = take_buffer(1, &file->capacity);
+        if (file->bytes)
+            file->bytes[0] = '\0';
+        return file->bytes != NULL;
+    }
+    DWORD high = 0;
+    DWORD length = GetFileSize(handle, &high);
+    BOOL read = FALSE;
+    if (length != INVALID_FILE_SIZE && high == 0 && length < FILE_LIMIT) {
+        file->bytes = take_buffer(length + 1, &file->capacity);
+        DWORD done = 0;
+        read = file->bytes && ReadFile(handle, file->bytes, length, &done, NULL) && done == length;
+        file->size = length;
+    }
+    CloseHandle(handle);
+    if (!read) {
+        release_workspace_file(file);
+        return FALSE;
+    }
+    file->bytes[length] = '\0';
+    return TRUE;
+}
+
+/* Whether the line from `start` to `end` (its line feed or the file's end)
+ * is a section line; its span's start and name, then, in *span (the end is
+ * left to the caller). */
+BOOL header_line(const WorkspaceFile *file, DWORD start, DWORD end, SectionSpan *span)
+{
+    const char *b = file->bytes;
+    DWORD p = start;
+    while (p < end && is_blank(b[p]))
+        p++;
+    if (p == end || b[p] != '[')
+        return FALSE;
+    DWORD close = end;
+    while (close > p && b[close - 1] != ']')
+        close--;
+    if (close <= p + 1)
+        return FALSE;
+    DWORD name_start = p + 1, name_end = close - 1;
+    while (name_start < name_end && is_blank(b[name_start]))
+        name_start++;
+    while (name_end > name_start && is_blank(b[name_end - 1]))
+        name_end--;
     span->start = start;
-    span->end = file->size;
     span->name_start = name_start;
     span->name_end = name_end;
+    return TRUE;
 }
 
 /* The sections, with each one's end at the next section line of any name. */
-static BOOL find_sections(WorkspaceFile *file)
+BOOL split_sections(WorkspaceFile *file)
 {
     /* Every section line holds a '['. */
     DWORD brackets = 1;
-    for (DWORD i = 0; i < file->size; i++)
-        brackets += file->bytes[i] == '[';
+    const char *b = file->bytes;
+    DWORD size = file->size;
+    for (DWORD i = 0; i < size; i++)
+        brackets += b[i] == '[';
     file->sections = static_cast<SectionSpan *>(GlobalAlloc(GPTR, brackets * sizeof(SectionSpan)));
     if (!file->sections)
         return FALSE;
-    const char *b = file->bytes;
-    for (DWORD start = 0; start < file->size;) {
+    for (DWORD start = 0; start < size;) {
         DWORD end = start;
-        while (end < file->size && b[end] != '\n')
+        while (end < size && b[end] != '\n')
             end++;
-        DWORD p = start;
-        while (p < end && is_blank(b[p]))
-            p++;
-        DWORD close = end;
-        while (p < end && b[p] == '[' && close > p && b[close - 1] != ']')
-            close--;
-        if (p < end && b[p] == '[' && close > p + 1) {
+        SectionSpan *span = &file->sections[file->count];
+        if (header_line(file, start, end, span)) {
             if (file->count > 0)
-                file->sections[file->count - 1].end = start;
-            DWORD name_start = p + 1, name_end = close - 1;
-            while (name_start < name_end && is_blank(b[name_start]))
-                name_start++;
-            while (name_end > name_start && is_blank(b[name_end - 1]))
-                name_end--;
-            add_section(file, start, name_start, name_end);
+                span[-1].end = start;
+            span->end = size;
+            file->count++;
         }
         start = end + 1;
     }
@@ -114,31 +147,58 @@ static BOOL find_sections(WorkspaceFile *file)
     return TRUE;
 }
 
-BOOL read_workspace_file(WorkspaceFile *file)
+/* The profile functions read a file with a byte-order mark as Unicode; its
+ * names are not the ANSI names this code handles, so it is not read here. */
+BOOL read_workspace_bytes(WorkspaceFile *file)
 {
     file->sections = NULL;
     file->count = 0;
-    if (!read_bytes(&file->bytes, &file->size))
+    file->stamp = FileStamp();
+    if (!read_bytes(file))
         return FALSE;
-    /* The profile functions read a file with a byte-order mark as Unicode;
-     * its names are not the ANSI names this code handles. */
     const BYTE *b = reinterpret_cast<const BYTE *>(file->bytes);
     if ((file->size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
         (file->size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ||
-        !find_sections(file)) {
+        !file_stamp(&file->stamp)) {
         release_workspace_file(file);
         return FALSE;
     }
     return TRUE;
 }
 
+BOOL read_workspace_file(WorkspaceFile *file)
+{
+    if (!read_workspace_bytes(file))
+        return FALSE;
+    if (!split_sections(file)) {
+        release_workspace_file(file);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* The larger of its buffer and the one kept is kept for the next read. */
 void release_workspace_file(WorkspaceFile *file)
 {
-    free_text(file->bytes);
+    if (file->capacity > state.spare_capacity) {
+        free_text(state.spare_bytes);
+        state.spare_bytes = file->bytes;
+        state.spare_capacity = file->capacity;
+    } else {
+        free_text(file->bytes);
+    }
     free_text(file->sections);
     file->bytes = NULL;
+    file->capacity = 0;
     file->sections = NULL;
     file->count = 0;
+}
+
+void release_spare_buffer(void)
+{
+    free_text(state.spare_bytes);
+    state.spare_bytes = NULL;
+    state.spare_capacity = 0;
 }
 
 char *section_name(const WorkspaceFile *file, int i)
@@ -173,23 +233,26 @@ char *section_lines(const WorkspaceFile *file, int i, DWORD *size)
     return lines;
 }
 
-DWORD fingerprint_of(const char *bytes, DWORD size)
+/* Other hands that write the file change its last-write time, its size or
+ * both. */
+BOOL file_stamp(FileStamp *stamp)
 {
-    DWORD hash = 2166136261u ^ size;
-    for (DWORD i = 0; i < size; i++)
-        hash = (hash ^ static_cast<BYTE>(bytes[i])) * 16777619u;
-    return hash;
+    ZeroMemory(stamp, sizeof *stamp);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!state.ini_path[0])
+        return FALSE;
+    if (!GetFileAttributesExA(state.ini_path, GetFileExInfoStandard, &data))
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    stamp->size_low = data.nFileSizeLow;
+    stamp->size_high = data.nFileSizeHigh;
+    stamp->written = data.ftLastWriteTime;
+    return TRUE;
 }
 
-BOOL file_fingerprint(DWORD *print)
+BOOL same_stamp(const FileStamp *a, const FileStamp *b)
 {
-    char *bytes;
-    DWORD size;
-    if (!read_bytes(&bytes, &size))
-        return FALSE;
-    *print = fingerprint_of(bytes, size);
-    free_text(bytes);
-    return TRUE;
+    return a->size_low == b->size_low && a->size_high == b->size_high &&
+           CompareFileTime(&a->written, &b->written) == 0;
 }
 
 static BOOL write_all(HANDLE file, const char *bytes, DWORD size)

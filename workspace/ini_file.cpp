@@ -115,6 +115,20 @@ char *quote_key(const char *name)
  * their lower cases agree. Without the memory for that, bytes must agree. */
 BOOL same_workspace_name(const char *a, const char *b)
 {
+    /* Most names are ASCII, which every ANSI code page holds as it stands
+     * and whose letters fold as below. */
+    int i = 0;
+    for (; static_cast<BYTE>(a[i]) < 0x80 && static_cast<BYTE>(b[i]) < 0x80; i++) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return FALSE;
+        if (!x)
+            return TRUE;
+    }
     int length_a = MultiByteToWideChar(CP_ACP, 0, a, -1, NULL, 0);
     int length_b = MultiByteToWideChar(CP_ACP, 0, b, -1, NULL, 0);
     if (length_a != length_b)

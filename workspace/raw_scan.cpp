@@ -174,7 +174,7 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
                   RawSection *section)
 {
     section->bytes = bytes;
-    section->body = section->end = 0;
+    section->header = section->body = section->end = 0;
     WideName wanted;
     if (!widen_name(reinterpret_cast<const BYTE *>(name), lstrlenA(name), &wanted))
         return FALSE;
@@ -213,6 +213,7 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
                 /* A header the write keeps needs a line end of its own. */
                 if (line.next != line.text_end + 2)
                     return FALSE;
+                section->header = start;
                 section->body = line.next;
             }
         }

@@ -49,9 +49,10 @@ static int collect_keys(SavedKey *keys)
 }
 
 /* Keys of an earlier save that are not written again stay in the section.
- * `bytes` are the file as it is now, null when it could not be read.
- * Succeeds when the placements were written. */
-BOOL save_workspace(const char *name, const char *bytes, DWORD size)
+ * `raw` is the raw scan of the file as it is now for the name, null when
+ * the file could not be read or scanned. Succeeds when the placements were
+ * written. */
+BOOL save_workspace(const char *name, const RawSection *raw)
 {
     SavedKey *keys = static_cast<SavedKey *>(
         GlobalAlloc(GPTR, (state.entry_count + 2) * sizeof(SavedKey)));
@@ -62,7 +63,7 @@ BOOL save_workspace(const char *name, const char *bytes, DWORD size)
     for (int k = 0; k < count && !written; k++)
         written = keys[k].readable;
     if (written)
-        written = save_section(name, bytes, size, keys, count);
+        written = save_section(name, raw, keys, count);
     if (written < 0) {
         written = FALSE;
         for (int k = 0; k < count; k++)

@@ -274,32 +274,28 @@ static BOOL survives_conversion(const char *key)
  * only read one way, they are the lines, and the read, which may parse the
  * whole file again, is spared; a section not found is left to the read to
  * confirm. */
-static char *read_whole_section(const char *name, const char *bytes, DWORD size, int *count,
+static char *read_whole_section(const char *name, const RawSection *raw, int *count,
                                 const BYTE lead[256])
 {
-    RawSection raw;
-    if (!scan_section(name, reinterpret_cast<const BYTE *>(bytes), size, lead, &raw))
-        return NULL;
-    char *lines = raw.end > raw.body ? lines_as_read(&raw) : NULL;
+    char *lines = raw->end > raw->body ? lines_as_read(raw) : NULL;
     if (lines) {
-        if (plain_section(lines, raw.end - raw.body, count, lead))
+        if (plain_section(lines, raw->end - raw->body, count, lead))
             return lines;
         GlobalFree(lines);
     }
     lines = read_section(name, count, lead);
-    if (lines && !shows_every_line(&raw, lines)) {
+    if (lines && !shows_every_line(raw, lines)) {
         GlobalFree(lines);
         lines = NULL;
     }
     return lines;
 }
 
-int save_section(const char *name, const char *bytes, DWORD size, const SavedKey *keys,
-                 int key_count)
+int save_section(const char *name, const RawSection *raw, const SavedKey *keys, int key_count)
 {
     if (!state.ini_path[0])
         return FALSE;
-    if (!bytes)
+    if (!raw)
         return -1;
     for (int k = 0; k < key_count; k++)
         if (keys[k].readable && !survives_conversion(keys[k].key))
@@ -307,7 +303,7 @@ int save_section(const char *name, const char *bytes, DWORD size, const SavedKey
     BYTE lead[256];
     fill_lead_bytes(lead);
     int count = 0;
-    char *existing = read_whole_section(name, bytes, size, &count, lead);
+    char *existing = read_whole_section(name, raw, &count, lead);
     if (!existing)
         return -1;
     SectionLine *lines = static_cast<SectionLine *>(
