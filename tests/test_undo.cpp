@@ -21,6 +21,36 @@ TEST_F(UndoTest, NothingToUndoAtStart) {
     expect_snapshot(before);
 }
 
+/* A save over a workspace whose section line is not written as a save
+ * writes it, and its undo: the lines Undo keeps are found in the file as
+ * the file's own reading finds them, whichever way the save went. */
+struct HeaderCase {
+    const char *label;
+    const char *header;
+};
+
+class UndoOfASaveOver : public UndoTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(UndoOfASaveOver, BringsBackTheSectionLineAsItWas) {
+    const std::string ini = std::string(GetParam().header) + "\r\n/main=1 30 25 640 480\r\n"
+                            "[B]\r\n/main=1 41 34 643 482\r\n";
+    ASSERT_TRUE(Restart(with_ini(ini)));
+    move_window(sim().main, kAwayRect);
+    ASSERT_EQ(save_as("A").error, "");
+    ASSERT_NE(sim_ini_bytes(), ini);
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), ini);
+    EXPECT_TRUE(undo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, UndoOfASaveOver,
+    ::testing::Values(HeaderCase{"Plain", "[A]"}, HeaderCase{"BlanksInside", "[ A\t]"},
+                      HeaderCase{"OtherCase", "[a]"}, HeaderCase{"TextAfter", "[A] ; mine"},
+                      HeaderCase{"BlanksBefore", "  [A]"}, HeaderCase{"TwoBrackets", "[A]]"},
+                      HeaderCase{"TabAfter", "[A]\t"}),
+    [](const ::testing::TestParamInfo<HeaderCase> &info) { return info.param.label; });
+
 /* One change of each kind that the File menu and the submenu make, its
  * caption, its undo, and an undo past the end of the list. */
 struct ChangeCase {
@@ -143,16 +173,55 @@ TEST_F(UndoTest, KeepsAtLeastTheLastTwenty) {
     EXPECT_EQ(workspace_captions().size(), 4u);
 }
 
+/* Edits made by hand between changes: one that makes the file longer and
+ * one that keeps its size. */
+struct HandEdit {
+    const char *label;
+    std::function<std::string(const std::string &)> edit;
+};
+
+class UndoAfterHandEdit : public UndoTest, public ::testing::WithParamInterface<HandEdit> {};
+
 /* Edited by hand after the change: the step would be applied to lines it
  * was not made for, so it is dropped and the file left as it is. */
-TEST_F(UndoTest, AFileChangedMeanwhileIsLeftAsItIs) {
+TEST_P(UndoAfterHandEdit, LeavesTheFileAsItIs) {
     right_click_workspace(1);
     ASSERT_EQ(save_as("E").error, "");
-    const std::string edited = sim_ini_bytes() + "[By hand]\r\nx=1\r\n";
+    const std::string edited = GetParam().edit(sim_ini_bytes());
+    ASSERT_NE(edited, sim_ini_bytes());
     expect_undo_leaves_alone(edited);
     choose_undo();
     EXPECT_EQ(sim_ini_bytes(), edited);
 }
+
+/* A change made after the edit can be taken back; the steps before the
+ * edit are gone with it. */
+TEST_P(UndoAfterHandEdit, StartsANewListAtTheNextChange) {
+    right_click_workspace(1);
+    const std::string edited = GetParam().edit(sim_ini_bytes());
+    ASSERT_NE(edited, sim_ini_bytes());
+    sim_write_ini(edited);
+    ASSERT_EQ(save_as("E").error, "");
+    EXPECT_EQ(undo_caption(), undo_caption_for("save", "E"));
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), edited);
+    EXPECT_TRUE(undo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, UndoAfterHandEdit,
+    ::testing::Values(
+        HandEdit{"SectionAdded",
+                 [](const std::string &bytes) { return bytes + "[By hand]\r\nx=1\r\n"; }},
+        HandEdit{"SameSize",
+                 [](const std::string &bytes) {
+                     std::string edited = bytes;
+                     size_t at = edited.find("=1 30 25 ");
+                     if (at != std::string::npos)
+                         edited[at + 4] = '1';
+                     return edited;
+                 }}),
+    [](const ::testing::TestParamInfo<HandEdit> &info) { return info.param.label; });
 
 /* Nothing changes, nothing is listed as done, nothing goes on the list. */
 TEST_F(UndoTest, AFileThatCannotBeWrittenAddsNothing) {
