@@ -10,6 +10,7 @@
  */
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -102,6 +103,31 @@ std::vector<Window> each(F change) {
     return windows;
 }
 
+/* Values a hand edit may leave, which the plug-in must read as StrToIntA
+ * and StrChrA always read them (the file's enclosing quotes keep blanks at
+ * either end). 0x82 is one character in code page 1252; in 932 it leads a
+ * double-byte one, and the profile functions give it with a space after it
+ * as 81 45. */
+const char *const kHandEdited[] = {
+    "\" 1 61 81 230 190\"",                   /* field 0 reads 0, the blank separates */
+    "\"\t1 62 82 240 180\"",                  /* 0, and a tab separates nothing */
+    "+1 63 -0 +240 180",
+    "1 -0x1F 0x1F 250 170 0x1F",
+    "4294967299 4294967360 4294967380 4294967536 4294967466 4294967496",  /* 2^32 + n */
+    "1 18446744073709551681 0000000000086 240 160 1000000066",
+    "1 000000067 -00000000 240 160 -0000000067",   /* nine digits, and ten */
+    "1 68 88 240 160 999999999",
+    "1 69 89 240 160 2147483649",
+    "\"1 70 90 240 160 \"",
+    "\"1 71 91 240 160  \"",
+    "1 \"72\" 92 240 160",
+    "1 100\x82 200 300 150",
+    "1 \x82 74 94 240 160",
+    "1 76\x82\x82\x82 96 240 160",
+    "1 78\x82\x82 98 240 160",
+    "1 77 97 240 160 128\x82",
+};
+
 std::vector<LoadCase> cases() {
     std::vector<LoadCase> table = {
         {"AlreadyInPlace", in_place(), in_place_lines()},
@@ -184,6 +210,17 @@ std::vector<LoadCase> cases() {
              return w;
          }(),
          {{"\"" + kTransparent + "\"", ""}}},
+        {"HandEditedValues", [] {
+             std::vector<Window> w;
+             for (int i = 0; i < static_cast<int>(std::size(kHandEdited)); ++i)
+                 w.push_back(win("H" + std::to_string(i), at(300 + 20 * i, 300 + 10 * i, 200, 150)));
+             return w;
+         }(), [] {
+             std::vector<Line> lines;
+             for (size_t i = 0; i < std::size(kHandEdited); ++i)
+                 lines.push_back({key_of("H" + std::to_string(i)), kHandEdited[i]});
+             return lines;
+         }()},
     };
     return table;
 }
@@ -289,7 +326,12 @@ void plain_load(const LoadCase &c) {
             shown = true;
         }
         if (!window) continue;
-        plain_apply(window, line.value, extra, shown);
+        /* The value as the profile functions give it, enclosing quotes and
+         * the blanks around it gone. */
+        char value[256];
+        GetPrivateProfileStringA("W", line.key.c_str(), "", value, sizeof value,
+                                 sim_ini_path().c_str());
+        plain_apply(window, value, extra, shown);
         if (line.key == "\"" + kTransparent + "\"") {
             SetWindowLongA(window, GWL_EXSTYLE,
                            GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYERED);

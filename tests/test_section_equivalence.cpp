@@ -18,6 +18,7 @@
  */
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,6 +86,30 @@ std::string filler_lines(size_t bytes, const std::string &stem = "/pad", size_t 
  * name in code page 932 bytes, used as raw bytes in every code page. */
 const std::string kTransparentName =
     "\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B\x32\x34\x66\x70\x73";
+
+/* Lines edited by hand, each with a topmost bit or a sixth field or
+ * neither as StrToIntA and StrChrA read them: a save keeps what they read,
+ * and nothing else. 0x82 is one character in code page 1252; in 932 it
+ * leads a double-byte one, and the profile functions give it with a space
+ * after it as 81 45. A comment line sends the section down the per-key
+ * path. */
+Scenario hand_edited(bool key_by_key) {
+    const char *const values[] = {
+        "\" 3 1 2 3 4\"", "+3 1 2 3 4", "\t3 1 2 3 4 6", "4294967298 1 2 3 4",
+        "2147483650 1 2 3 4", "-2147483648 1 2 3 4", "3 1 2 3 4 -0", "3 1 2 3 4 0x1F",
+        "1 1 2 3 4 99999999999", "1 1 2 3 4 -000000007", "\"1 1 2 3 4 \"",
+        "\"1 1 2 3 4  \"", "'3 1 2 3 4 9'", "1 1 2 3\x82 4 5", "3\x82 1 2 3 4 5",
+        "3 1 2 3 4 5\x82"};
+    std::vector<SimFilterConfig> filters;
+    std::string lines = key_by_key ? "[W]\r\n; by hand\r\n" : "[W]\r\n";
+    for (size_t i = 0; i < std::size(values); ++i) {
+        std::string name = "H" + std::to_string(i);
+        LONG x = 40 + 30 * static_cast<LONG>(i);
+        filters.push_back(filter_config(name, {x, 60, x + 200, 210}, i % 2 == 0));
+        lines += line(key_of(name), values[i]);
+    }
+    return Scenario{filters, lines + other_section("After"), "W"};
+}
 
 std::vector<EquivalenceCase> cases() {
     return {
@@ -511,6 +536,8 @@ std::vector<EquivalenceCase> cases() {
                                "0 1 2 3 4");
              return Scenario{three_filters(), "[W]\r\n" + lines + other_section("After"), "W"};
          }},
+        {"HandEditedValues", false, [] { return hand_edited(false); }},
+        {"HandEditedValuesKeyByKey", false, [] { return hand_edited(true); }},
     };
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <shlwapi.h>
+
 #include "fixture.h"
 
 namespace wc {
@@ -212,28 +214,24 @@ inline std::vector<std::string> section_keys(const std::string &name) {
     return keys;
 }
 
-/* The fields of a placement line as the plug-in reads them: up to six,
- * each an optional '-' and decimal digits, separated by single spaces. */
+/* The fields of a placement line as the plug-in reads them, through the
+ * calls it has always read them with: up to six, each StrToIntA's reading
+ * of the text from its start or from past the space StrChrA finds after
+ * the field before. The calls themselves, not a model of them, answer for
+ * whatever a hand edit leaves: blanks, signs, runs of digits past an int,
+ * double-byte characters. */
 struct Fields {
     int field[6] = {};
     int count = 0;
 };
 
-inline int leading_int(const char *p) {
-    bool negative = *p == '-';
-    if (negative) ++p;
-    unsigned value = 0;
-    while (*p >= '0' && *p <= '9') value = value * 10 + static_cast<unsigned>(*p++ - '0');
-    return static_cast<int>(negative ? 0u - value : value);
-}
-
 inline Fields parse_fields(const std::string &text) {
     Fields f;
-    for (size_t at = 0; at < text.size() && f.count < 6;) {
-        f.field[f.count++] = leading_int(text.c_str() + at);
-        size_t space = text.find(' ', at);
-        if (space == std::string::npos) break;
-        at = space + 1;
+    const char *start = text.c_str(), *end = start + text.size();
+    for (const char *at = start; at && at < end && *at && f.count < 6;) {
+        f.field[f.count++] = StrToIntA(at);
+        at = StrChrA(at, ' ');
+        if (at) ++at;
     }
     return f;
 }

@@ -28,14 +28,51 @@ struct Placement {
     int count;
 };
 
-/* Reads the fields of the first `length` bytes of `text`. */
+/* Where StrChrA(cursor, ' ') stops: it steps over a double-byte character
+ * whole, so a space that is the second byte of one is no separator. Only a
+ * byte from 0x80 up can lead one in any code page. */
+static const char *next_space(const char *cursor)
+{
+    for (; *cursor; cursor++) {
+        BYTE byte = *cursor;
+        if (byte == ' ')
+            return cursor;
+        if (byte >= 0x80 && IsDBCSLeadByte(byte) && cursor[1])
+            cursor++;
+    }
+    return NULL;
+}
+
+/* Reads the field at `cursor` as StrToIntA does and returns the space
+ * after it, or NULL. A save reads two lines a window, and calls into
+ * SHLWAPI for each field would cost more than the rest of the save: so the
+ * fields a save writes, '-' and one to nine digits up to a space or the
+ * end, are read here, where StrToIntA could give no other value. All else
+ * (signs, blanks, runs that overflow, hex) only a hand edit leaves, and
+ * StrToIntA reads it as ever. */
+static const char *read_field(const char *cursor, int *value)
+{
+    const char *digits = cursor + (*cursor == '-');
+    const char *end = digits;
+    int n = 0;
+    while (end - digits < 9 && *end >= '0' && *end <= '9')
+        n = n * 10 + (*end++ - '0');
+    if (end > digits && (*end == ' ' || !*end)) {
+        *value = digits > cursor ? -n : n;
+        return *end ? end : NULL;
+    }
+    *value = StrToIntA(cursor);
+    return next_space(cursor);
+}
+
+/* Reads the fields of the first `length` bytes of `text`; a field that
+ * starts inside them is read whole. */
 static void parse_placement(const char *text, int length, Placement *placement)
 {
     *placement = Placement();
     const char *cursor = text;
     while (cursor && cursor < text + length && *cursor && placement->count < FIELD_COUNT) {
-        placement->field[placement->count++] = StrToIntA(cursor);
-        cursor = StrChrA(cursor, ' ');
+        cursor = read_field(cursor, &placement->field[placement->count++]);
         if (cursor)
             cursor++;
     }
