@@ -12,7 +12,7 @@
  */
 #include "quillorn.h"
 
-enum ByteKind { PLAIN, LINE_FEED, CARRIAGE_RETURN, UNREADABLE, LEAD, CLOSE };
+enum ByteKind { PLAIN, LINE_FEED, CARRIAGE_RETURN, UNREADABLE, LEAD };
 
 void fill_lead_bytes(BYTE lead[256])
 {
@@ -105,28 +105,48 @@ static BOOL may_name(const BYTE *text, DWORD length, const WideName *wanted)
             same_units(name.lower, wanted->lower, name.length));
 }
 
-/* One line of the file: where its text ends, where the next starts, and
- * the first and last ']' characters in it. FALSE when systems may not agree
- * on where it ends. */
+/* One line of the file: where its text ends and where the next starts. */
 struct RawLine {
     DWORD text_end;
     DWORD next;
-    DWORD first_close;     /* 0 when there is none */
-    DWORD last_close;
 };
 
-static BOOL walk_line(const BYTE *bytes, DWORD size, DWORD i, const BYTE kind[256],
+/* Nearly every byte of a file is PLAIN, and x86 reads four bytes at any
+ * address: a word at a time goes some times faster than a byte at a time. */
+typedef DWORD __attribute__((aligned(1), may_alias)) UnalignedWord;
+
+/* The first byte from `i` on that may be other than PLAIN, or `size`. Every
+ * line end and unreadable byte is below 0x20, and every lead byte is 0x80
+ * or above, which `high` (0x80808080, or 0 where the code page has none)
+ * takes in. The subtraction borrows from a byte only below one under 0x20,
+ * so the lowest byte it marks is the first such. */
+static DWORD next_stop(const BYTE *bytes, DWORD i, DWORD size, const BYTE kind[256], DWORD high)
+{
+    for (; i + 4 <= size; i += 4) {
+        DWORD word = *reinterpret_cast<const UnalignedWord *>(bytes + i);
+        DWORD stops = (((word - 0x20202020) & ~word) | (word & high)) & 0x80808080;
+        if (stops)
+            return i + __builtin_ctz(stops) / 8;
+    }
+    while (i < size && kind[bytes[i]] == PLAIN)
+        i++;
+    return i;
+}
+
+/* FALSE when systems may not agree on where the line from `i` ends. */
+static BOOL walk_line(const BYTE *bytes, DWORD size, DWORD i, const BYTE kind[256], DWORD high,
                       RawLine *line)
 {
-    line->first_close = line->last_close = 0;
     for (;;) {
-        while (i < size && kind[bytes[i]] == PLAIN)
-            i++;
+        i = next_stop(bytes, i, size, kind, high);
         if (i == size) {
             line->text_end = line->next = size;
             return TRUE;
         }
         switch (kind[bytes[i]]) {
+        case PLAIN:
+            i++;
+            break;
         case LINE_FEED:
             line->text_end = i;
             line->next = i + 1;
@@ -143,31 +163,43 @@ static BOOL walk_line(const BYTE *bytes, DWORD size, DWORD i, const BYTE kind[25
                 return FALSE;
             i += 2;
             break;
-        case CLOSE:
-            if (!line->first_close)
-                line->first_close = i;
-            line->last_close = i++;
-            break;
         default:
             return FALSE;
         }
     }
 }
 
-/* Where the '[' of a line that some system may take for a section header
- * stands, or 0 when it is none; `sure` is set when every system takes it for
- * the one header its closing bracket tells. */
-static DWORD header_start(const BYTE *bytes, DWORD start, const RawLine *line,
-                          const BYTE lead[256], BOOL *sure)
+/* A line that some system may take for a section header: its name starts
+ * after the '[' and ends, depending on the system, at the first or the last
+ * ']' character of the line, or at its end when there is none. */
+struct RawHeader {
+    DWORD open;            /* just after the '[' */
+    DWORD first_close;
+    DWORD last_close;
+    BOOL sure;             /* every system takes the line for the one header
+                              its closing bracket tells */
+};
+
+static BOOL header_of(const BYTE *bytes, DWORD start, const RawLine *line, const BYTE lead[256],
+                      RawHeader *header)
 {
     DWORD i = start;
-    while (i < line->text_end && bytes[i] != '[' &&
-           (bytes[i] < ' ' || bytes[i] >= 0x80 || is_blank(bytes[i])))
+    while (i < line->text_end && bytes[i] != '[' && (bytes[i] <= ' ' || bytes[i] >= 0x80))
         i += lead[bytes[i]] ? 2 : 1;
     if (i >= line->text_end || bytes[i] != '[')
-        return 0;
-    *sure = i == start && line->first_close && line->first_close == line->last_close;
-    return i + 1;
+        return FALSE;
+    header->open = i + 1;
+    /* Character by character, so that a trail byte 0x5D is no ']'. */
+    header->first_close = header->last_close = line->text_end;
+    for (DWORD k = i + 1; k < line->text_end; k += lead[bytes[k]] ? 2 : 1)
+        if (bytes[k] == ']') {
+            if (header->first_close == line->text_end)
+                header->first_close = k;
+            header->last_close = k;
+        }
+    header->sure = i == start && header->first_close < line->text_end &&
+                   header->first_close == header->last_close;
+    return TRUE;
 }
 
 BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE lead[256],
@@ -183,27 +215,26 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
                       (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)))
         return FALSE;
     BYTE kind[256];
-    for (int c = 0; c < 256; c++)
+    DWORD high = 0;
+    for (int c = 0; c < 256; c++) {
         kind[c] = lead[c] ? LEAD : PLAIN;
+        high |= lead[c] ? 0x80808080 : 0;
+    }
     kind['\n'] = LINE_FEED;
     kind['\r'] = CARRIAGE_RETURN;
     kind[0] = kind[0x1A] = UNREADABLE;
-    kind[']'] = CLOSE;
     BOOL inside = FALSE, found = FALSE;
     for (DWORD start = 0; start < size;) {
         RawLine line;
-        if (!walk_line(bytes, size, start, kind, &line))
+        if (!walk_line(bytes, size, start, kind, high, &line))
             return FALSE;
-        BOOL sure = FALSE;
-        DWORD open = header_start(bytes, start, &line, lead, &sure);
-        if (open) {
-            DWORD first = line.first_close ? line.first_close : line.text_end;
-            DWORD last = line.last_close ? line.last_close : line.text_end;
-            BOOL names = may_name(bytes + open, first - open, &wanted) ||
-                         may_name(bytes + open, last - open, &wanted);
+        RawHeader header;
+        if (header_of(bytes, start, &line, lead, &header)) {
+            BOOL names = may_name(bytes + header.open, header.first_close - header.open, &wanted) ||
+                         may_name(bytes + header.open, header.last_close - header.open, &wanted);
             /* A second section of the name, or a line that ends this one
              * for some systems only. */
-            if ((names && (found || !sure)) || (inside && !sure))
+            if ((names && (found || !header.sure)) || (inside && !header.sure))
                 return FALSE;
             if (inside)
                 section->end = start;
