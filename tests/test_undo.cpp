@@ -173,8 +173,9 @@ TEST_F(UndoTest, KeepsAtLeastTheLastTwenty) {
     EXPECT_EQ(workspace_captions().size(), 4u);
 }
 
-/* Edits made by hand between changes: one that makes the file longer and
- * one that keeps its size. */
+/* Edits made by hand between changes: one that makes the file longer, one
+ * that keeps its size, and one that makes it far longer than the buffer the
+ * last read of it left. */
 struct HandEdit {
     const char *label;
     std::function<std::string(const std::string &)> edit;
@@ -213,6 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HandEdit{"SectionAdded",
                  [](const std::string &bytes) { return bytes + "[By hand]\r\nx=1\r\n"; }},
+        HandEdit{"GrownPastTheLastRead",
+                 [](const std::string &bytes) {
+                     std::string edited = bytes + "[Big]\r\n";
+                     for (int k = 0; k < 20000; ++k)
+                         edited += "k" + std::to_string(k) + "=1 2 3 4 5\r\n";
+                     return edited;
+                 }},
         HandEdit{"SameSize",
                  [](const std::string &bytes) {
                      std::string edited = bytes;

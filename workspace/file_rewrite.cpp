@@ -68,10 +68,24 @@ static BOOL read_bytes(WorkspaceFile *file)
             file->bytes[0] = '\0';
         return file->bytes != NULL;
     }
-    DWORD high = 0;
-    DWORD length = GetFileSize(handle, &high);
+    /* A read that stops short of filling the kept buffer has reached the
+     * file's end: the size, which costs as much to ask for, is not needed. */
     BOOL read = FALSE;
-    if (length != INVALID_FILE_SIZE && high == 0 && length < FILE_LIMIT) {
+    if (state.spare_bytes) {
+        file->bytes = take_buffer(state.spare_capacity, &file->capacity);
+        read = ReadFile(handle, file->bytes, file->capacity - 1, &file->size, NULL) &&
+               file->size < file->capacity - 1;
+        if (!read) {
+            release_workspace_file(file);
+            if (SetFilePointer(handle, 0, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+                CloseHandle(handle);
+                return FALSE;
+            }
+        }
+    }
+    DWORD high = 0;
+    DWORD length = read ? file->size : GetFileSize(handle, &high);
+    if (!read && length != INVALID_FILE_SIZE && high == 0 && length < FILE_LIMIT) {
         file->bytes = take_buffer(length + 1, &file->capacity);
         DWORD done = 0;
         read = file->bytes && ReadFile(handle, file->bytes, length, &done, NULL) && done == length;
