@@ -111,15 +111,16 @@ struct RawLine {
     DWORD next;
 };
 
-/* Nearly every byte of a file is PLAIN, and x86 reads four bytes at any
- * address: a word at a time goes some times faster than a byte at a time. */
+/* Nearly every byte of a file is PLAIN, so they are passed over four at a
+ * time; x86 reads a word at any address. */
 typedef DWORD __attribute__((aligned(1), may_alias)) UnalignedWord;
 
 /* The first byte from `i` on that may be other than PLAIN, or `size`. Every
  * line end and unreadable byte is below 0x20, and every lead byte is 0x80
  * or above, which `high` (0x80808080, or 0 where the code page has none)
- * takes in. The subtraction borrows from a byte only below one under 0x20,
- * so the lowest byte it marks is the first such. */
+ * takes in. The subtraction borrows from a byte only above one under 0x20,
+ * so the lowest byte it marks is the first such. A ']' is PLAIN here: only
+ * a header's brackets count, and header_of() finds those. */
 static DWORD next_stop(const BYTE *bytes, DWORD i, DWORD size, const BYTE kind[256], DWORD high)
 {
     for (; i + 4 <= size; i += 4) {
@@ -144,7 +145,7 @@ static BOOL walk_line(const BYTE *bytes, DWORD size, DWORD i, const BYTE kind[25
             return TRUE;
         }
         switch (kind[bytes[i]]) {
-        case PLAIN:
+        case PLAIN:        /* a tab, say, or a byte above 0x7F leading nothing */
             i++;
             break;
         case LINE_FEED:
