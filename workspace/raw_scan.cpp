@@ -66,10 +66,15 @@ static BOOL widen_name(const BYTE *text, int length, WideName *name)
     return TRUE;
 }
 
-static BOOL same_units(const WCHAR *a, const WCHAR *b, int length)
+/* Character by character, either case: this takes in both systems'
+ * comparisons and same_workspace_name's as well, which Undo relies on to
+ * find the section a save changed. */
+static BOOL same_letters(const WideName *a, const WideName *b)
 {
-    for (int i = 0; i < length; i++)
-        if (a[i] != b[i])
+    if (a->length != b->length)
+        return FALSE;
+    for (int i = 0; i < a->length; i++)
+        if (a->upper[i] != b->upper[i] && a->lower[i] != b->lower[i])
             return FALSE;
     return TRUE;
 }
@@ -100,9 +105,7 @@ static BOOL may_name(const BYTE *text, DWORD length, const WideName *wanted)
     WideName name;
     if (length >= MAX_PATH || !widen_name(text, static_cast<int>(length), &name))
         return TRUE;
-    return name.length == wanted->length &&
-           (same_units(name.upper, wanted->upper, name.length) ||
-            same_units(name.lower, wanted->lower, name.length));
+    return same_letters(&name, wanted);
 }
 
 /* One line of the file: where its text ends and where the next starts. */
