@@ -37,8 +37,8 @@
  *
  * Saving is timed from the OK press in the name dialog to the end of the
  * command, less the same span with Cancel (closing the dialog, enabling
- * the main window) and less the scan of the Workspace submenu for the
- * name, which the command does after save_workspace.
+ * the main window) and less a scan of the Workspace submenu for the
+ * name, as the command makes one to find the workspace's item.
  *
  * Usage: quillorn_bench.exe [--dll PATH] [--label TEXT] [--s 10,100]
  *                           [--n 10,100] [--runs 7] [--limit 60]
@@ -370,7 +370,7 @@ double run_bare_save(const std::vector<HWND> &windows, const std::string &sectio
     return now_ms() - t0;
 }
 
-/* The scan the save command makes for the name after save_workspace. */
+/* A scan like the one the save command makes for the workspace's item. */
 double menu_scan_ms(const std::string &name) {
     HMENU menu = GetSubMenu(sim_plugin_menu(), 2);
     double t0 = now_ms();
