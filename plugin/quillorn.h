@@ -134,6 +134,8 @@ BOOL split_sections(WorkspaceFile *file);
 BOOL read_workspace_file(WorkspaceFile *file);
 void release_workspace_file(WorkspaceFile *file);
 void release_spare_buffer(void);
+/* Bytes start to end of the file, NUL after them, or null. */
+char *file_text(const WorkspaceFile *file, DWORD start, DWORD end);
 char *section_name(const WorkspaceFile *file, int i);
 int find_section(const WorkspaceFile *file, const char *name);
 char *section_lines(const WorkspaceFile *file, int i, DWORD *size);

@@ -21,7 +21,7 @@ static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAV
 
 /* The section's lines and place in the file as read before a change; a
  * workspace that is not in it gets no lines and the place after the last
- * one. FALSE when the file could not be read (file null). */
+ * one. FALSE when the file could not be split. */
 static BOOL capture_split(WorkspaceFile *file, const char *name, UndoStep *step)
 {
     if (!file->sections && !split_sections(file))
@@ -46,24 +46,19 @@ static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, co
     SectionSpan span;
     if (!header_line(file, raw->header, raw->body - 1, &span))
         return FALSE;
-    DWORD length = span.name_end - span.name_start;
-    char *own = static_cast<char *>(GlobalAlloc(GPTR, length + 1));
-    if (!own)
-        return FALSE;
-    CopyMemory(own, file->bytes + span.name_start, length);
-    BOOL same = same_workspace_name(own, name);
+    char *own = file_text(file, span.name_start, span.name_end);
+    BOOL same = own && same_workspace_name(own, name);
     free_text(own);
     if (!same)
         return FALSE;
     step->lines_size = raw->end - raw->header;
-    step->lines = static_cast<char *>(GlobalAlloc(GPTR, step->lines_size + 1));
-    if (step->lines)
-        CopyMemory(step->lines, file->bytes + raw->header, step->lines_size);
+    step->lines = file_text(file, raw->header, raw->end);
     return step->lines != NULL;
 }
 
 /* `raw`, when not null, is the raw scan of the file for `name`; it spares
- * splitting the whole file. */
+ * splitting the whole file. FALSE when the file could not be read (file
+ * null). */
 BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
                      UndoStep *step)
 {

@@ -215,14 +215,17 @@ void release_spare_buffer(void)
     state.spare_capacity = 0;
 }
 
+char *file_text(const WorkspaceFile *file, DWORD start, DWORD end)
+{
+    char *text = static_cast<char *>(GlobalAlloc(GPTR, end - start + 1));
+    if (text)
+        CopyMemory(text, file->bytes + start, end - start);
+    return text;
+}
+
 char *section_name(const WorkspaceFile *file, int i)
 {
-    const SectionSpan *span = &file->sections[i];
-    DWORD length = span->name_end - span->name_start;
-    char *name = static_cast<char *>(GlobalAlloc(GPTR, length + 1));
-    if (name)
-        CopyMemory(name, file->bytes + span->name_start, length);
-    return name;
+    return file_text(file, file->sections[i].name_start, file->sections[i].name_end);
 }
 
 int find_section(const WorkspaceFile *file, const char *name)
@@ -241,10 +244,7 @@ char *section_lines(const WorkspaceFile *file, int i, DWORD *size)
 {
     const SectionSpan *span = &file->sections[i];
     *size = span->end - span->start;
-    char *lines = static_cast<char *>(GlobalAlloc(GPTR, *size + 1));
-    if (lines)
-        CopyMemory(lines, file->bytes + span->start, *size);
-    return lines;
+    return file_text(file, span->start, span->end);
 }
 
 /* Other hands that write the file change its last-write time, its size or
