@@ -201,7 +201,7 @@ TEST_P(UndoAfterHandEdit, StartsANewListAtTheNextChange) {
     right_click_workspace(1);
     const std::string edited = GetParam().edit(sim_ini_bytes());
     ASSERT_NE(edited, sim_ini_bytes());
-    sim_write_ini(edited);
+    write_by_hand(edited);
     ASSERT_EQ(save_as("E").error, "");
     EXPECT_EQ(undo_caption(), undo_caption_for("save", "E"));
     choose_undo();

@@ -47,11 +47,31 @@ inline void choose_undo() {
     sim_pump();
 }
 
+/* Writes `bytes` over the file as a hand would: later than the plug-in's
+ * last change by more than any file system's clock tick (a write within
+ * the same tick that keeps the size is one Undo cannot tell apart), so the
+ * test does not hang on how soon after the change it runs. */
+inline void write_by_hand(const std::string &bytes) {
+    sim_write_ini(bytes);
+    HANDLE file = CreateFileA(sim_ini_path().c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written;
+    GetSystemTimeAsFileTime(&written);
+    ULARGE_INTEGER t = {{written.dwLowDateTime, written.dwHighDateTime}};
+    t.QuadPart += 30000000;   /* three seconds */
+    written.dwLowDateTime = t.LowPart;
+    written.dwHighDateTime = t.HighPart;
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+}
+
 /* Writes `edited` over the file as a hand would, then chooses Undo: the
  * step was made for other lines, so the file and the submenu must stay as
  * they are and Undo have nothing left to offer. */
 inline void expect_undo_leaves_alone(const std::string &edited) {
-    sim_write_ini(edited);
+    write_by_hand(edited);
     std::vector<std::string> captions = workspace_captions();
     choose_undo();
     EXPECT_EQ(sim_ini_bytes(), edited);
