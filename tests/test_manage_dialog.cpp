@@ -328,6 +328,71 @@ TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
     expect_snapshot(before);
 }
 
+/* [Edit], [B], [edit]: each change acts on the section at the chosen
+ * row's place and on the item at its place in the submenu, not on the
+ * first of that name; Undo takes it back there. */
+struct AlikeChange {
+    const char *label;
+    std::function<void(HWND)> change;   /* in the dialog */
+    /* From the three sections' bytes: the file after the change. */
+    std::function<std::string(const std::vector<std::string> &)> bytes;
+    std::vector<std::string> captions;
+    std::vector<UINT> ids;               /* offsets from the first id */
+};
+void PrintTo(const AlikeChange &c, std::ostream *out) { *out << c.label; }
+
+class ManageNamesAlike : public ManageDialog, public ::testing::WithParamInterface<AlikeChange> {
+protected:
+    SimConfig Config() override { return config_with_ini({"Edit", "B", "edit"}); }
+};
+
+TEST_P(ManageNamesAlike, ActOnTheRowsOwnSection) {
+    const AlikeChange &c = GetParam();
+    const std::vector<std::string> sections = {ini_section("Edit", 0), ini_section("B", 1),
+                                               ini_section("edit", 2)};
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    in_dialog([&](HWND dialog) {
+        c.change(dialog);
+        EXPECT_EQ(manage_status(dialog), "");
+    });
+    EXPECT_EQ(sim_ini_bytes(), c.bytes(sections));
+    EXPECT_EQ(workspace_captions(), c.captions);
+    std::vector<UINT> ids;
+    for (UINT offset : c.ids) ids.push_back(IDM_WORKSPACE_FIRST + offset);
+    EXPECT_EQ(workspace_ids(), ids);
+    choose_undo();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ManageNamesAlike,
+    ::testing::Values(
+        AlikeChange{"Delete",
+                    [](HWND dialog) {
+                        select_row(dialog, 2);
+                        click(dialog, IDC_MANAGE_DELETE);
+                        EXPECT_EQ(manage_rows(dialog),
+                                  (std::vector<std::string>{"F1\tEdit", "F2\tB"}));
+                    },
+                    [](const std::vector<std::string> &s) { return s[0] + s[1]; },
+                    {"Edit", "B"}, {0, 1}},
+        AlikeChange{"Rename",
+                    [](HWND dialog) { ASSERT_TRUE(rename_row(dialog, 2, "edit", "Other")); },
+                    [](const std::vector<std::string> &s) {
+                        return s[0] + s[1] + replaced(s[2], "[edit]", "[Other]");
+                    },
+                    {"Edit", "B", "Other"}, {0, 1, 2}},
+        AlikeChange{"MoveUp",
+                    [](HWND dialog) {
+                        select_row(dialog, 2);
+                        click(dialog, IDC_MANAGE_UP);
+                        EXPECT_EQ(manage_selection(dialog), 1);
+                    },
+                    [](const std::vector<std::string> &s) { return s[0] + s[2] + s[1]; },
+                    {"Edit", "edit", "B"}, {0, 2, 1}}),
+    [](const ::testing::TestParamInfo<AlikeChange> &info) { return info.param.label; });
+
 /* Nothing changes, nothing is reported done, nothing goes on Undo, and no
  * temporary file is left beside it. */
 TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {

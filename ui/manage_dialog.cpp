@@ -207,20 +207,18 @@ static void on_move(HWND dialog, int offset)
     fill_list(dialog, moved ? to : i);
 }
 
-/* Deleted as a right-click in the Workspace submenu deletes it. */
+/* Deleted as a right-click in the Workspace submenu deletes it: the
+ * section at the row's place, with the item at its place. */
 static void on_delete(HWND dialog)
 {
     int i = selected(dialog);
     WorkspaceFile file;
-    char *name = NULL;
+    UINT status = IDS_NOT_CHANGED;
     if (read_selected(dialog, i, &file)) {
-        name = section_name(&file, i);
+        status = delete_section_and_item(&file, i, item_of_section(&file, i));
         release_workspace_file(&file);
     }
-    int position = name ? find_menu_item(workspace_menu(), name) : -1;
-    BOOL deleted = position >= 0 && delete_workspace_command(position);
-    free_text(name);
-    set_status(dialog, deleted ? 0 : IDS_NOT_CHANGED, NULL);
+    set_status(dialog, status, NULL);
     fill_list(dialog, i);
 }
 

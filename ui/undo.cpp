@@ -117,16 +117,18 @@ static BOOL names_section(const WorkspaceFile *file, int i, const char *name)
     return same;
 }
 
-/* A second section of the same name may still be there (a deletion takes
- * the first); the lines go back before it all the same. */
+/* The lines go back at their place, between the sections that were around
+ * them, whatever sections of a name alike are there; the item too, if the
+ * section had one. */
 static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
 {
     int place = step->place < file->count ? step->place : file->count;
     if (!put_section(file, place, step->lines, step->lines_size, FALSE))
         return FALSE;
     int count = GetMenuItemCount(workspace_menu());
-    insert_workspace_item(step->menu_position < count ? step->menu_position : count,
-                          step->menu_id, step->name);
+    if (step->menu_position >= 0)
+        insert_workspace_item(step->menu_position < count ? step->menu_position : count,
+                              step->menu_id, step->name);
     return TRUE;
 }
 
