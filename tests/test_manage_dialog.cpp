@@ -393,6 +393,53 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Edit", "edit", "B"}, {0, 2, 1}}),
     [](const ::testing::TestParamInfo<AlikeChange> &info) { return info.param.label; });
 
+/* Delete pressed from the keyboard: Tab to the button, Enter. Then the
+ * focus is on the list, on the row that took the deleted one's place (the
+ * last row when the last went), so the next Enter deletes nothing. */
+struct FocusCase {
+    const char *label;
+    std::vector<std::string> names;
+    int row;
+    int selected;   /* the row selected after the deletion, -1 for none */
+};
+void PrintTo(const FocusCase &c, std::ostream *out) { *out << c.label; }
+
+class ManageFocusAfterDelete : public ManageDialog,
+                               public ::testing::WithParamInterface<FocusCase> {
+protected:
+    SimConfig Config() override { return config_with_ini(GetParam().names); }
+};
+
+TEST_P(ManageFocusAfterDelete, IsOnTheListAndEnterDeletesNothingMore) {
+    const FocusCase &c = GetParam();
+    std::vector<std::string> left = c.names;
+    left.erase(left.begin() + c.row);
+    in_dialog([&](HWND dialog) {
+        select_row(dialog, c.row);
+        HWND button = GetDlgItem(dialog, IDC_MANAGE_DELETE);
+        for (int tabs = 0; tabs < 8 && GetFocus() != button; ++tabs)
+            sim_key(dialog, GetFocus(), VK_TAB);
+        ASSERT_EQ(GetFocus(), button);
+        sim_key(dialog, button, VK_RETURN);
+        EXPECT_EQ(manage_rows(dialog).size(), left.size());
+        EXPECT_EQ(GetFocus(), manage_list(dialog));
+        EXPECT_EQ(manage_selection(dialog), c.selected);
+        sim_key(dialog, GetFocus(), VK_RETURN);
+        EXPECT_TRUE(dialog_open(dialog));
+        EXPECT_EQ(manage_rows(dialog).size(), left.size());
+    });
+    EXPECT_EQ(ini_sections(), left);
+    EXPECT_EQ(workspace_captions(), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ManageFocusAfterDelete,
+    ::testing::Values(FocusCase{"Middle", {"A", "B", "C", "D"}, 1, 1},
+                      FocusCase{"First", {"A", "B", "C", "D"}, 0, 0},
+                      FocusCase{"Last", {"A", "B", "C", "D"}, 3, 2},
+                      FocusCase{"Only", {"A"}, 0, -1}),
+    [](const ::testing::TestParamInfo<FocusCase> &info) { return info.param.label; });
+
 /* Nothing changes, nothing is reported done, nothing goes on Undo, and no
  * temporary file is left beside it. */
 TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {

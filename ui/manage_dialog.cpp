@@ -31,11 +31,18 @@ static void set_status(HWND dialog, UINT id, const char *name)
     SetDlgItemTextA(dialog, IDC_MANAGE_STATUS, text);
 }
 
+/* Through the dialog manager, which also takes the default look from the
+ * button that had the focus, so that Enter no longer presses it. */
+static void focus_list(HWND dialog)
+{
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list_of(dialog)), TRUE);
+}
+
 static void enable(HWND dialog, int id, BOOL enabled)
 {
     HWND control = GetDlgItem(dialog, id);
     if (!enabled && GetFocus() == control)
-        SetFocus(list_of(dialog));
+        focus_list(dialog);
     EnableWindow(control, enabled);
 }
 
@@ -208,7 +215,8 @@ static void on_move(HWND dialog, int offset)
 }
 
 /* Deleted as a right-click in the Workspace submenu deletes it: the
- * section at the row's place, with the item at its place. */
+ * section at the row's place, with the item at its place. The focus goes
+ * to the list, on the row that took the deleted one's place. */
 static void on_delete(HWND dialog)
 {
     int i = selected(dialog);
@@ -220,6 +228,7 @@ static void on_delete(HWND dialog)
     }
     set_status(dialog, status, NULL);
     fill_list(dialog, i);
+    focus_list(dialog);
 }
 
 static INT_PTR on_init_dialog(HWND dialog)
