@@ -122,9 +122,18 @@ UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
 }
 
 /* For a file read only through the profile functions, which delete the
- * first section of that name. */
-static UINT delete_through_profile(const char *name, int position)
+ * first section of a name whatever its case: where another one matches the
+ * name, that one could go instead, so nothing does. The file keeps its
+ * encoding; the change cannot be undone, as its bytes were not read. */
+UINT delete_through_profile(const char *name, int position)
 {
+    char *sections = read_profile_text(NULL, NULL);
+    int alike = 0;
+    for (const char *own = sections; own && *own; own += lstrlenA(own) + 1)
+        alike += same_workspace_name(own, name);
+    free_text(sections);
+    if (alike > 1)
+        return IDS_NAME_SHARED;
     if (!delete_workspace(name))
         return IDS_NOT_CHANGED;
     if (position >= 0)
