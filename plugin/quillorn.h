@@ -116,6 +116,9 @@ char *quote_key(const char *name);
 BOOL same_workspace_name(const char *a, const char *b);
 
 /* workspace/file_rewrite.cpp */
+/* Why a workspace file's bytes were not read; FILE_READ also when there is
+ * no file to read (no path). */
+enum FileRefusal { FILE_READ, FILE_UNICODE, FILE_LOCKED, FILE_TOO_LARGE, FILE_UNREADABLE };
 struct SectionSpan {
     DWORD start, end;            /* its bytes, from its '[' line on */
     DWORD name_start, name_end;  /* its name, blanks around it left out */
@@ -128,6 +131,7 @@ struct WorkspaceFile {
                                     until split_sections */
     int count;                   /* the sections in sections */
     FileStamp stamp;             /* the file as it was read; kept on release */
+    int refusal;                 /* a FileRefusal; kept on release */
 };
 BOOL read_workspace_bytes(WorkspaceFile *file);
 BOOL split_sections(WorkspaceFile *file);
@@ -193,8 +197,8 @@ void register_file_commands(FilterTable *table);
 void build_workspace_menu(FilterTable *table);
 void add_workspace_item(const char *name);
 void insert_workspace_item(int position, UINT id, const char *name);
-void rename_workspace_item(const char *name, const char *new_name);
-void move_workspace_item(const char *name, const char *before);
+void rename_workspace_item(int position, const char *new_name);
+void move_workspace_item(int position, int before);
 void remove_workspace_item_named(const char *name);
 int find_menu_item(HMENU menu, const char *name);
 
@@ -209,11 +213,17 @@ INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
 /* ui/workspace_commands.cpp */
 void save_flow(FilterTable *table, void *context);
 void open_workspace_command(UINT id);
-BOOL delete_workspace_command(int position);
+/* These three give 0 once the workspace is gone, else the string id of
+ * what kept it. */
+UINT delete_workspace_command(int position);
+UINT delete_section_and_item(const WorkspaceFile *file, int i, int position);
+UINT delete_through_profile(const char *name, int position);
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam);
 void auto_load(void);
 
-/* ui/workspace_changes.cpp */
+/* ui/workspace_changes.cpp: items and sections by place, -1 for none. */
+int item_of_section(const WorkspaceFile *file, int i);
+int section_of_item(const WorkspaceFile *file, int position);
 BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name);
 BOOL move_workspace(const WorkspaceFile *file, int from, int to);
 

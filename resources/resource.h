@@ -2,7 +2,7 @@
  * Every resource and command id, shared by quillorn.rc and the code.
  *
  *   256, 257, 258      strings; 256 is also the menu
- *   272 .. 287         strings of Undo and the Manage workspaces dialog
+ *   272 .. 295         strings of Undo and the Manage workspaces dialog
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
@@ -29,6 +29,12 @@
 #define IDS_UNDO_MOVE 276
 #define IDS_NAME_TAKEN 277
 #define IDS_NOT_CHANGED 278
+#define IDS_FILE_UNICODE 279
+#define IDS_FILE_LOCKED 280
+#define IDS_FILE_TOO_LARGE 281
+#define IDS_FILE_UNREADABLE 282
+#define IDS_UNDO_REFUSED 283
+#define IDS_NAME_SHARED 288
 
 #define IDR_MAIN_MENU 256
 

@@ -328,6 +328,118 @@ TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
     expect_snapshot(before);
 }
 
+/* [Edit], [B], [edit]: each change acts on the section at the chosen
+ * row's place and on the item at its place in the submenu, not on the
+ * first of that name; Undo takes it back there. */
+struct AlikeChange {
+    const char *label;
+    std::function<void(HWND)> change;   /* in the dialog */
+    /* From the three sections' bytes: the file after the change. */
+    std::function<std::string(const std::vector<std::string> &)> bytes;
+    std::vector<std::string> captions;
+    std::vector<UINT> ids;               /* offsets from the first id */
+};
+void PrintTo(const AlikeChange &c, std::ostream *out) { *out << c.label; }
+
+class ManageNamesAlike : public ManageDialog, public ::testing::WithParamInterface<AlikeChange> {
+protected:
+    SimConfig Config() override { return config_with_ini({"Edit", "B", "edit"}); }
+};
+
+TEST_P(ManageNamesAlike, ActOnTheRowsOwnSection) {
+    const AlikeChange &c = GetParam();
+    const std::vector<std::string> sections = {ini_section("Edit", 0), ini_section("B", 1),
+                                               ini_section("edit", 2)};
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    in_dialog([&](HWND dialog) {
+        c.change(dialog);
+        EXPECT_EQ(manage_status(dialog), "");
+    });
+    EXPECT_EQ(sim_ini_bytes(), c.bytes(sections));
+    EXPECT_EQ(workspace_captions(), c.captions);
+    std::vector<UINT> ids;
+    for (UINT offset : c.ids) ids.push_back(IDM_WORKSPACE_FIRST + offset);
+    EXPECT_EQ(workspace_ids(), ids);
+    choose_undo();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ManageNamesAlike,
+    ::testing::Values(
+        AlikeChange{"Delete",
+                    [](HWND dialog) {
+                        select_row(dialog, 2);
+                        click(dialog, IDC_MANAGE_DELETE);
+                        EXPECT_EQ(manage_rows(dialog),
+                                  (std::vector<std::string>{"F1\tEdit", "F2\tB"}));
+                    },
+                    [](const std::vector<std::string> &s) { return s[0] + s[1]; },
+                    {"Edit", "B"}, {0, 1}},
+        AlikeChange{"Rename",
+                    [](HWND dialog) { ASSERT_TRUE(rename_row(dialog, 2, "edit", "Other")); },
+                    [](const std::vector<std::string> &s) {
+                        return s[0] + s[1] + replaced(s[2], "[edit]", "[Other]");
+                    },
+                    {"Edit", "B", "Other"}, {0, 1, 2}},
+        AlikeChange{"MoveUp",
+                    [](HWND dialog) {
+                        select_row(dialog, 2);
+                        click(dialog, IDC_MANAGE_UP);
+                        EXPECT_EQ(manage_selection(dialog), 1);
+                    },
+                    [](const std::vector<std::string> &s) { return s[0] + s[2] + s[1]; },
+                    {"Edit", "edit", "B"}, {0, 2, 1}}),
+    [](const ::testing::TestParamInfo<AlikeChange> &info) { return info.param.label; });
+
+/* Delete pressed from the keyboard: Tab to the button, Enter. Then the
+ * focus is on the list, on the row that took the deleted one's place (the
+ * last row when the last went), so the next Enter deletes nothing. */
+struct FocusCase {
+    const char *label;
+    std::vector<std::string> names;
+    int row;
+    int selected;   /* the row selected after the deletion, -1 for none */
+};
+void PrintTo(const FocusCase &c, std::ostream *out) { *out << c.label; }
+
+class ManageFocusAfterDelete : public ManageDialog,
+                               public ::testing::WithParamInterface<FocusCase> {
+protected:
+    SimConfig Config() override { return config_with_ini(GetParam().names); }
+};
+
+TEST_P(ManageFocusAfterDelete, IsOnTheListAndEnterDeletesNothingMore) {
+    const FocusCase &c = GetParam();
+    std::vector<std::string> left = c.names;
+    left.erase(left.begin() + c.row);
+    in_dialog([&](HWND dialog) {
+        select_row(dialog, c.row);
+        HWND button = GetDlgItem(dialog, IDC_MANAGE_DELETE);
+        for (int tabs = 0; tabs < 8 && GetFocus() != button; ++tabs)
+            sim_key(dialog, GetFocus(), VK_TAB);
+        ASSERT_EQ(GetFocus(), button);
+        sim_key(dialog, button, VK_RETURN);
+        EXPECT_EQ(manage_rows(dialog).size(), left.size());
+        EXPECT_EQ(GetFocus(), manage_list(dialog));
+        EXPECT_EQ(manage_selection(dialog), c.selected);
+        sim_key(dialog, GetFocus(), VK_RETURN);
+        EXPECT_TRUE(dialog_open(dialog));
+        EXPECT_EQ(manage_rows(dialog).size(), left.size());
+    });
+    EXPECT_EQ(ini_sections(), left);
+    EXPECT_EQ(workspace_captions(), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ManageFocusAfterDelete,
+    ::testing::Values(FocusCase{"Middle", {"A", "B", "C", "D"}, 1, 1},
+                      FocusCase{"First", {"A", "B", "C", "D"}, 0, 0},
+                      FocusCase{"Last", {"A", "B", "C", "D"}, 3, 2},
+                      FocusCase{"Only", {"A"}, 0, -1}),
+    [](const ::testing::TestParamInfo<FocusCase> &info) { return info.param.label; });
+
 /* Nothing changes, nothing is reported done, nothing goes on Undo, and no
  * temporary file is left beside it. */
 TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {

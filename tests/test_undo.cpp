@@ -231,6 +231,15 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<HandEdit> &info) { return info.param.label; });
 
+/* Rewritten by hand in Unicode after a change: a file Undo will never
+ * write, so the step goes rather than wait, and the item says why there is
+ * nothing to undo. */
+TEST_F(UndoTest, AFileRewrittenInUnicodeEndsTheListAndUndoSaysWhy) {
+    right_click_workspace(1);
+    expect_undo_leaves_alone(utf16_file(sim_ini_bytes()));
+    EXPECT_EQ(undo_caption(), undo_refused_caption());
+}
+
 /* Nothing changes, nothing is listed as done, nothing goes on the list. */
 TEST_F(UndoTest, AFileThatCannotBeWrittenAddsNothing) {
     FileLock lock;

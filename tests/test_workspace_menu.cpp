@@ -6,7 +6,7 @@
  */
 #include <set>
 
-#include "workspace_ui.h"
+#include "undo_ui.h"
 
 namespace {
 
@@ -377,6 +377,53 @@ INSTANTIATE_TEST_SUITE_P(
                                   L"\uff57\uff2f\uff32\uff2b"},
                       CaseVariant{"Greek", L"\u0391\u03b2", L"\u03b1\u0392"}),
     [](const ::testing::TestParamInfo<CaseVariant> &info) {
+        return std::string(info.param.name);
+    });
+
+/* Sections whose names match as the profile functions match names are
+ * still workspaces of their own, one item each: a right-click deletes the
+ * section at that item's place in the file, every other byte kept, and
+ * Undo puts it and its item back there. */
+struct AlikeNames {
+    const char *name;
+    std::vector<std::string> names;
+    int position;
+};
+void PrintTo(const AlikeNames &c, std::ostream *out) { *out << c.name; }
+
+class SectionsNamedAlike : public SimTest, public ::testing::WithParamInterface<AlikeNames> {
+protected:
+    SimConfig Config() override { return config_with_ini(GetParam().names); }
+};
+
+TEST_P(SectionsNamedAlike, ARightClickDeletesTheOneAtItsPlace) {
+    const AlikeNames &c = GetParam();
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    std::string bytes;
+    std::vector<std::string> captions;
+    std::vector<UINT> ids;
+    for (int k = 0; k < static_cast<int>(c.names.size()); ++k) {
+        if (k == c.position) continue;
+        bytes += ini_section(c.names[k], k);
+        captions.push_back(c.names[k]);
+        ids.push_back(IDM_WORKSPACE_FIRST + k);
+    }
+    right_click_workspace(c.position);
+    EXPECT_EQ(sim_ini_bytes(), bytes);
+    EXPECT_EQ(workspace_captions(), captions);
+    EXPECT_EQ(workspace_ids(), ids);
+    EXPECT_EQ(undo_caption(), undo_caption_for("delete", c.names[c.position]));
+    choose_undo();
+    expect_snapshot(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SectionsNamedAlike,
+    ::testing::Values(AlikeNames{"OtherCaseFirst", {"Edit", "B", "edit"}, 0},
+                      AlikeNames{"OtherCaseLast", {"Edit", "B", "edit"}, 2},
+                      AlikeNames{"SameNameSecond", {"A", "B", "A"}, 2},
+                      AlikeNames{"MiddleOfThree", {"W", "w", "W", "X"}, 1}),
+    [](const ::testing::TestParamInfo<AlikeNames> &info) {
         return std::string(info.param.name);
     });
 

@@ -47,6 +47,27 @@ inline void choose_undo() {
     sim_pump();
 }
 
+/* What Windows sends the plug-in window as its File menu opens. */
+inline void open_file_menu() {
+    sim_send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(sim_plugin_menu(), 0)), 0);
+}
+
+/* The grayed Undo item's caption while the file cannot be changed here. */
+inline std::wstring undo_refused_caption() {
+    return ui_wide(L"Undo (Quillorn.ini cannot be changed here)",
+                   L"元に戻す (Quillorn.ini はここでは変更できません)");
+}
+
+/* A text of the system's code page in UTF-16 LE with its byte-order mark. */
+inline std::string utf16_file(const std::string &ansi) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : sim_wide(ansi)) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 /* Writes `bytes` over the file as a hand would: later than the plug-in's
  * last change by more than any file system's clock tick (a write within
  * the same tick that keeps the size is one Undo cannot tell apart), so the

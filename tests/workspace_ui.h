@@ -24,16 +24,20 @@ inline RECT workspace_rect(int i) {
     return {left, top, left + 640 + 3 * i, top + 480 + 2 * i};
 }
 
-/* An INI with one section per name, in order; section i holds only a
- * "/main" line placing the main window at workspace_rect(i). */
+/* Section i of ini_of(): the name's line and a "/main" line placing the
+ * main window at workspace_rect(i). */
+inline std::string ini_section(const std::string &name, int i) {
+    RECT r = workspace_rect(i);
+    return "[" + name + "]\r\n/main=1 " + std::to_string(r.left) + " " +
+           std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+           std::to_string(r.bottom - r.top) + "\r\n";
+}
+
+/* An INI with one section per name, in order. */
 inline std::string ini_of(const std::vector<std::string> &names) {
     std::string ini;
-    for (size_t i = 0; i < names.size(); ++i) {
-        RECT r = workspace_rect(static_cast<int>(i));
-        ini += "[" + names[i] + "]\r\n/main=1 " + std::to_string(r.left) + " " +
-               std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
-               " " + std::to_string(r.bottom - r.top) + "\r\n";
-    }
+    for (size_t i = 0; i < names.size(); ++i)
+        ini += ini_section(names[i], static_cast<int>(i));
     return ini;
 }
 

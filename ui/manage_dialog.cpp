@@ -5,11 +5,22 @@
  * file at once, reaches the Workspace submenu and goes on the Undo list;
  * the list is read again from the file after each one, so it always shows
  * what the next start will see.
+ *
+ * A file whose bytes are not read here (in Unicode, held by another
+ * program, too large) is listed as the profile functions list it; the
+ * dialog says why it cannot rename or move its workspaces, and deletes
+ * them through the profile functions.
  */
 #include "quillorn.h"
+#include <shlwapi.h>
+
 #include "resource.h"
 
 enum { SHORTCUT_COUNT = 12, KEY_COLUMN = 20, TEXT_SIZE = 1100 };
+
+/* Indexed by FileRefusal. */
+static const UINT refusal_texts[] = {0, IDS_FILE_UNICODE, IDS_FILE_LOCKED, IDS_FILE_TOO_LARGE,
+                                     IDS_FILE_UNREADABLE};
 
 static HWND list_of(HWND dialog)
 {
@@ -21,8 +32,20 @@ static int selected(HWND dialog)
     return static_cast<int>(SendMessageA(list_of(dialog), LB_GETCURSEL, 0, 0));
 }
 
+/* The FileRefusal of the file as the list was last read from it. */
+static int refusal(HWND dialog)
+{
+    return static_cast<int>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+/* Without a message of its own, the status says why the file cannot be
+ * changed here, if it cannot. */
 static void set_status(HWND dialog, UINT id, const char *name)
 {
+    if (!id && refusal(dialog)) {
+        id = refusal_texts[refusal(dialog)];
+        name = PathFindFileNameA(state.ini_path);
+    }
     char text[TEXT_SIZE] = "";
     char *format = id ? load_string_copy(state.instance, id) : NULL;
     if (format)
@@ -31,11 +54,18 @@ static void set_status(HWND dialog, UINT id, const char *name)
     SetDlgItemTextA(dialog, IDC_MANAGE_STATUS, text);
 }
 
+/* Through the dialog manager, which also takes the default look from the
+ * button that had the focus, so that Enter no longer presses it. */
+static void focus_list(HWND dialog)
+{
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list_of(dialog)), TRUE);
+}
+
 static void enable(HWND dialog, int id, BOOL enabled)
 {
     HWND control = GetDlgItem(dialog, id);
     if (!enabled && GetFocus() == control)
-        SetFocus(list_of(dialog));
+        focus_list(dialog);
     EnableWindow(control, enabled);
 }
 
@@ -43,10 +73,11 @@ static void update_buttons(HWND dialog)
 {
     int i = selected(dialog);
     int count = static_cast<int>(SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0));
-    enable(dialog, IDC_MANAGE_RENAME, i >= 0);
+    BOOL changeable = !refusal(dialog);
+    enable(dialog, IDC_MANAGE_RENAME, changeable && i >= 0);
     enable(dialog, IDC_MANAGE_DELETE, i >= 0);
-    enable(dialog, IDC_MANAGE_UP, i > 0);
-    enable(dialog, IDC_MANAGE_DOWN, i >= 0 && i < count - 1);
+    enable(dialog, IDC_MANAGE_UP, changeable && i > 0);
+    enable(dialog, IDC_MANAGE_DOWN, changeable && i >= 0 && i < count - 1);
 }
 
 /* A row: the key the workspace gets at the next start, a tab, and its name
@@ -67,6 +98,40 @@ static char *row_text(int i, const char *name)
     return text;
 }
 
+/* The next row; FALSE when it could not be made, so that no later row
+ * takes another's place. */
+static BOOL add_row(HWND list, const char *name)
+{
+    int i = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    char *text = name ? row_text(i, name) : NULL;
+    if (text)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    free_text(text);
+    return text != NULL;
+}
+
+/* As the profile functions list the sections; when they cannot read the
+ * file either (another program holds it), as the Workspace submenu lists
+ * them, which they filled: a file that cannot be read is not one without
+ * workspaces. */
+static void fill_from_profile(HWND list)
+{
+    char *sections = read_profile_text(NULL, NULL);
+    const char *name = sections;
+    while (name && *name && add_row(list, name))
+        name += lstrlenA(name) + 1;
+    free_text(sections);
+    HMENU menu = workspace_menu();
+    int count = menu && SendMessageA(list, LB_GETCOUNT, 0, 0) == 0 ? GetMenuItemCount(menu) : 0;
+    for (int k = 0; k < count; k++) {
+        char *name = read_menu_name(menu, k, MF_BYPOSITION);
+        BOOL added = add_row(list, name);
+        free_text(name);
+        if (!added)
+            break;
+    }
+}
+
 static void fill_list(HWND dialog, int select)
 {
     HWND list = list_of(dialog);
@@ -76,17 +141,16 @@ static void fill_list(HWND dialog, int select)
     if (read_workspace_file(&file)) {
         for (int i = 0; i < file.count; i++) {
             char *name = section_name(&file, i);
-            if (!name)
-                break;
-            char *text = row_text(i, name);
+            BOOL added = add_row(list, name);
             free_text(name);
-            if (!text)
+            if (!added)
                 break;
-            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-            free_text(text);
         }
         release_workspace_file(&file);
+    } else {
+        fill_from_profile(list);
     }
+    SetWindowLongPtrA(dialog, DWLP_USER, file.refusal);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, NULL, TRUE);
     int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
@@ -94,24 +158,34 @@ static void fill_list(HWND dialog, int select)
     update_buttons(dialog);
 }
 
-/* The file, when section i is still the workspace the list shows there:
- * edited by hand while the dialog is open, it may no longer be. */
-static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
+/* The name row i shows, or null. */
+static char *row_name(HWND dialog, int i)
 {
     HWND list = list_of(dialog);
-    int length = static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0));
-    if (i < 0 || length < 0 || !read_workspace_file(file))
-        return FALSE;
-    char *text = static_cast<char *>(GlobalAlloc(GPTR, length + 1));
-    char *name = i < file->count ? section_name(file, i) : NULL;
-    BOOL same = FALSE;
-    if (text && name && SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) >= 0) {
+    int length = i >= 0 ? static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) : -1;
+    char *text = length >= 0 ? static_cast<char *>(GlobalAlloc(GPTR, length + 1)) : NULL;
+    char *name = NULL;
+    if (text && SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) >= 0) {
         const char *shown = text;
         while (*shown && *shown != '\t')
             shown++;
-        same = *shown && lstrcmpA(shown + 1, name) == 0;
+        name = *shown ? copy_text(shown + 1) : NULL;
     }
     free_text(text);
+    return name;
+}
+
+/* The file, when section i is still the workspace the list shows there:
+ * edited by hand while the dialog is open, it may no longer be. The file's
+ * refusal tells a file that could not be read. */
+static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
+{
+    if (!read_workspace_file(file))
+        return FALSE;
+    char *shown = row_name(dialog, i);
+    char *name = shown && i < file->count ? section_name(file, i) : NULL;
+    BOOL same = name && lstrcmpA(shown, name) == 0;
+    free_text(shown);
     free_text(name);
     if (!same)
         release_workspace_file(file);
@@ -207,21 +281,26 @@ static void on_move(HWND dialog, int offset)
     fill_list(dialog, moved ? to : i);
 }
 
-/* Deleted as a right-click in the Workspace submenu deletes it. */
+/* Deleted as a right-click in the Workspace submenu deletes it: the
+ * section at the row's place, with the item at its place; in a file read
+ * only through the profile functions, the section of the row's name. The
+ * focus goes to the list, on the row that took the deleted one's place. */
 static void on_delete(HWND dialog)
 {
     int i = selected(dialog);
+    char *name = row_name(dialog, i);
     WorkspaceFile file;
-    char *name = NULL;
+    UINT status = IDS_NOT_CHANGED;
     if (read_selected(dialog, i, &file)) {
-        name = section_name(&file, i);
+        status = delete_section_and_item(&file, i, item_of_section(&file, i));
         release_workspace_file(&file);
+    } else if (file.refusal && name) {
+        status = delete_through_profile(name, find_menu_item(workspace_menu(), name));
     }
-    int position = name ? find_menu_item(workspace_menu(), name) : -1;
-    BOOL deleted = position >= 0 && delete_workspace_command(position);
-    free_text(name);
-    set_status(dialog, deleted ? 0 : IDS_NOT_CHANGED, NULL);
     fill_list(dialog, i);
+    set_status(dialog, status, name);
+    free_text(name);
+    focus_list(dialog);
 }
 
 static INT_PTR on_init_dialog(HWND dialog)
@@ -229,6 +308,7 @@ static INT_PTR on_init_dialog(HWND dialog)
     int column = KEY_COLUMN;
     SendMessageA(list_of(dialog), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&column));
     fill_list(dialog, 0);
+    set_status(dialog, 0, NULL);
     SetFocus(list_of(dialog));
     return FALSE;
 }
@@ -254,7 +334,8 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
     case IDC_MANAGE_LIST:
         if (HIWORD(wparam) == LBN_SELCHANGE)
             update_buttons(dialog);
-        else if (HIWORD(wparam) == LBN_DBLCLK)
+        else if (HIWORD(wparam) == LBN_DBLCLK &&
+                 IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_RENAME)))
             on_rename(dialog);
         return TRUE;
     }

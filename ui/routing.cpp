@@ -1,8 +1,8 @@
 /*
  * The plug-in window's procedure: every menu choice, host shortcut, menu
- * right-click, host signal and change of the display configuration arrives
- * here. The commands that act on windows alone are carried out here;
- * workspace commands are passed on.
+ * right-click, menu opening, host signal and change of the display
+ * configuration arrives here. The commands that act on windows alone are
+ * carried out here; workspace commands are passed on.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -95,6 +95,11 @@ BOOL __cdecl plugin_window_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam
         break;
     case WM_MENURBUTTONUP:
         on_menu_right_click(static_cast<int>(wparam), reinterpret_cast<HMENU>(lparam));
+        break;
+    case WM_INITMENUPOPUP:
+        /* Whether the file can be changed is known only by reading it. */
+        if (state.menu && reinterpret_cast<HMENU>(wparam) == GetSubMenu(state.menu, 0))
+            update_undo_item();
         break;
     case WM_HOST_NOTIFY:
         on_host_notify(table, context, wparam);

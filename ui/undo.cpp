@@ -11,6 +11,8 @@
  * next change, which then starts a new list.
  */
 #include "quillorn.h"
+#include <shlwapi.h>
+
 #include "resource.h"
 
 enum { UNDO_LIMIT = 32, CAPTION_SIZE = 1100 };
@@ -117,16 +119,18 @@ static BOOL names_section(const WorkspaceFile *file, int i, const char *name)
     return same;
 }
 
-/* A second section of the same name may still be there (a deletion takes
- * the first); the lines go back before it all the same. */
+/* The lines go back at their place, between the sections that were around
+ * them, whatever sections of a name alike are there; the item too, if the
+ * section had one. */
 static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
 {
     int place = step->place < file->count ? step->place : file->count;
     if (!put_section(file, place, step->lines, step->lines_size, FALSE))
         return FALSE;
     int count = GetMenuItemCount(workspace_menu());
-    insert_workspace_item(step->menu_position < count ? step->menu_position : count,
-                          step->menu_id, step->name);
+    if (step->menu_position >= 0)
+        insert_workspace_item(step->menu_position < count ? step->menu_position : count,
+                              step->menu_id, step->name);
     return TRUE;
 }
 
@@ -156,14 +160,21 @@ static BOOL take_back(const WorkspaceFile *file, const UndoStep *step)
 }
 
 /* A step that cannot be written now (the file is locked) stays for another
- * try; nothing was changed. */
+ * try; nothing was changed. A file that cannot be read because other hands
+ * have rewritten it (in Unicode, say) ends the list. */
 void undo_last(void)
 {
     if (state.undo_count == 0)
         return;
     WorkspaceFile file;
-    if (!read_workspace_file(&file))
+    if (!read_workspace_file(&file)) {
+        FileStamp now;
+        if (file_stamp(&now) && !same_stamp(&now, &state.file_stamp)) {
+            drop_steps();
+            update_undo_item();
+        }
         return;
+    }
     UndoStep *step = &state.undo_steps[state.undo_count - 1];
     if (!same_stamp(&file.stamp, &state.file_stamp)) {
         drop_steps();
@@ -177,8 +188,9 @@ void undo_last(void)
     update_undo_item();
 }
 
-/* "Undo" and grayed with nothing to undo; else the kind of change and the
- * workspace it was made to. */
+/* Grayed with nothing to undo: "Undo", or why no change to the file can
+ * go on the list while its bytes cannot be read. Else the kind of change
+ * and the workspace it was made to. */
 void update_undo_item(void)
 {
     if (!state.menu)
@@ -187,7 +199,16 @@ void update_undo_item(void)
     UINT flags = MF_BYCOMMAND | MF_STRING;
     if (state.undo_count == 0) {
         flags |= MF_GRAYED;
-        if (!LoadStringA(state.instance, IDS_UNDO, text, CAPTION_SIZE))
+        WorkspaceFile file;
+        if (read_workspace_bytes(&file))
+            release_workspace_file(&file);
+        char *format = file.refusal ? load_string_copy(state.instance, IDS_UNDO_REFUSED) : NULL;
+        char *caption = format ? menu_caption_of(PathFindFileNameA(state.ini_path)) : NULL;
+        if (caption)
+            wsprintfA(text, format, caption);
+        free_text(format);
+        free_text(caption);
+        if (!caption && !LoadStringA(state.instance, IDS_UNDO, text, CAPTION_SIZE))
             return;
     } else {
         const UndoStep *step = &state.undo_steps[state.undo_count - 1];

@@ -2,16 +2,80 @@
  * Renaming and moving a workspace: its section in the file, then its item
  * in the Workspace submenu, which is left alone when the file could not be
  * changed. Both the Manage workspaces dialog and Undo make these changes.
+ *
+ * Sections and items are paired by place, not by name: the submenu lists
+ * the file's sections in file order, so the n-th section of a name is the
+ * n-th item of that name, names matched as the profile functions match
+ * them. Two sections whose names differ only in case are two workspaces,
+ * and a change to the second must not reach the first.
  */
 #include "quillorn.h"
 
+typedef char *NameAt(const void *names, int k);
+
+static char *section_at(const void *file, int k)
+{
+    return section_name(static_cast<const WorkspaceFile *>(file), k);
+}
+
+static char *item_at(const void *menu, int k)
+{
+    return read_menu_name(static_cast<HMENU>(const_cast<void *>(menu)), k, MF_BYPOSITION);
+}
+
+/* How many of the first `end` names match `name`. */
+static int alike_before(NameAt *at, const void *names, int end, const char *name)
+{
+    int alike = 0;
+    for (int k = 0; k < end; k++) {
+        char *own = at(names, k);
+        alike += own && same_workspace_name(own, name);
+        free_text(own);
+    }
+    return alike;
+}
+
+/* Where the n-th (from 0) of the `count` names that matches `name` is. */
+static int find_alike(NameAt *at, const void *names, int count, const char *name, int n)
+{
+    for (int k = 0; k < count; k++) {
+        char *own = at(names, k);
+        BOOL same = own && same_workspace_name(own, name);
+        free_text(own);
+        if (same && n-- == 0)
+            return k;
+    }
+    return -1;
+}
+
+int item_of_section(const WorkspaceFile *file, int i)
+{
+    HMENU menu = workspace_menu();
+    char *name = menu ? section_name(file, i) : NULL;
+    int position = name ? find_alike(item_at, menu, GetMenuItemCount(menu), name,
+                                     alike_before(section_at, file, i, name))
+                        : -1;
+    free_text(name);
+    return position;
+}
+
+int section_of_item(const WorkspaceFile *file, int position)
+{
+    HMENU menu = workspace_menu();
+    char *name = menu ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
+    int i = name && name[0] ? find_alike(section_at, file, file->count, name,
+                                         alike_before(item_at, menu, position, name))
+                            : -1;
+    free_text(name);
+    return i;
+}
+
 BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name)
 {
-    char *old_name = section_name(file, i);
-    BOOL renamed = old_name && rename_section(file, i, name);
-    if (renamed)
-        rename_workspace_item(old_name, name);
-    free_text(old_name);
+    int position = item_of_section(file, i);
+    BOOL renamed = rename_section(file, i, name);
+    if (renamed && position >= 0)
+        rename_workspace_item(position, name);
     return renamed;
 }
 
@@ -20,12 +84,10 @@ BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name)
 BOOL move_workspace(const WorkspaceFile *file, int from, int to)
 {
     int following = to == file->count - 1 ? -1 : (to < from ? to : to + 1);
-    char *name = section_name(file, from);
-    char *before = following >= 0 ? section_name(file, following) : NULL;
-    BOOL moved = name && (following < 0 || before) && move_section(file, from, to);
-    if (moved)
-        move_workspace_item(name, before);
-    free_text(name);
-    free_text(before);
+    int position = item_of_section(file, from);
+    int before = following >= 0 ? item_of_section(file, following) : -1;
+    BOOL moved = move_section(file, from, to);
+    if (moved && position >= 0)
+        move_workspace_item(position, before);
     return moved;
 }

@@ -98,35 +98,76 @@ void open_workspace_command(UINT id)
     free_text(name);
 }
 
-/* The item goes only once its section has left the file, so that a file
- * that cannot be written keeps both. An item whose section is no longer
- * there goes in any case; the profile functions are still asked to delete
- * it, in case they read the file otherwise. */
-BOOL delete_workspace_command(int position)
+/* The section's bytes go, and every other byte stays, so a section whose
+ * name differs only in case is not touched. The item goes only once its
+ * section has left the file, so that a file that cannot be written keeps
+ * both. */
+UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
+{
+    HMENU menu = workspace_menu();
+    UndoStep step = {UNDO_DELETE};
+    step.place = i;
+    step.menu_position = position;
+    step.menu_id = position >= 0 ? GetMenuItemID(menu, position) : 0;
+    step.name = section_name(file, i);
+    step.lines = section_lines(file, i, &step.lines_size);
+    BOOL deleted = step.name && step.lines && put_section(file, i, NULL, 0, TRUE);
+    if (deleted) {
+        if (position >= 0)
+            RemoveMenu(menu, position, MF_BYPOSITION);
+        record_undo(&step, &file->stamp);
+    }
+    release_step(&step);
+    return deleted ? 0 : IDS_NOT_CHANGED;
+}
+
+/* For a file read only through the profile functions, which delete the
+ * first section of a name whatever its case: where another one matches the
+ * name, that one could go instead, so nothing does. The file keeps its
+ * encoding; the change cannot be undone, as its bytes were not read. */
+UINT delete_through_profile(const char *name, int position)
+{
+    char *sections = read_profile_text(NULL, NULL);
+    int alike = 0;
+    for (const char *own = sections; own && *own; own += lstrlenA(own) + 1)
+        alike += same_workspace_name(own, name);
+    free_text(sections);
+    if (alike > 1)
+        return IDS_NAME_SHARED;
+    if (!delete_workspace(name))
+        return IDS_NOT_CHANGED;
+    if (position >= 0)
+        RemoveMenu(workspace_menu(), position, MF_BYPOSITION);
+    return 0;
+}
+
+/* The item stands for the section at its place (ui/workspace_changes.cpp).
+ * An item whose section is no longer there goes in any case; when no
+ * section of its name is left, the profile functions are still asked to
+ * delete it, in case they read the file otherwise. */
+UINT delete_workspace_command(int position)
 {
     HMENU menu = workspace_menu();
     char *name = menu ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
     if (!name)
-        return FALSE;
-    UndoStep step = {UNDO_DELETE};
-    step.menu_position = position;
-    step.menu_id = GetMenuItemID(menu, position);
+        return IDS_NOT_CHANGED;
     WorkspaceFile file;
-    BOOL readable = read_workspace_file(&file);
-    BOOL captured = capture_section(readable ? &file : NULL, NULL, name, &step);
-    if (readable)
+    UINT status = 0;
+    if (!read_workspace_file(&file)) {
+        status = delete_through_profile(name, position);
+    } else {
+        int i = section_of_item(&file, position);
+        if (i >= 0) {
+            status = delete_section_and_item(&file, i, position);
+        } else {
+            if (find_section(&file, name) < 0)
+                delete_workspace(name);
+            RemoveMenu(menu, position, MF_BYPOSITION);
+        }
         release_workspace_file(&file);
-    BOOL deleted = delete_workspace(name) || (captured && !step.lines);
-    if (deleted) {
-        RemoveMenu(menu, position, MF_BYPOSITION);
-        step.name = name;
-        name = NULL;
-        if (captured && step.lines)
-            record_undo(&step, &file.stamp);
     }
-    release_step(&step);
     free_text(name);
-    return deleted;
+    return status;
 }
 
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam)

@@ -119,28 +119,27 @@ void insert_workspace_item(int position, UINT id, const char *name)
 
 /* The item keeps its id: a host shortcut registered for the workspace goes
  * on loading it under its new name. */
-void rename_workspace_item(const char *name, const char *new_name)
+void rename_workspace_item(int position, const char *new_name)
 {
     HMENU menu = workspace_menu();
-    int position = menu ? find_menu_item(menu, name) : -1;
     char *caption = menu_caption_of(new_name);
-    if (position >= 0 && caption)
+    if (menu && caption)
         ModifyMenuA(menu, position, MF_BYPOSITION | MF_STRING,
                     GetMenuItemID(menu, position), caption);
     free_text(caption);
 }
 
-/* The item goes before the one named `before`, or last without one. */
-void move_workspace_item(const char *name, const char *before)
+/* The item at `position` goes before the one at `before` (both as they are
+ * now), or last for -1; it keeps its id and caption. */
+void move_workspace_item(int position, int before)
 {
     HMENU menu = workspace_menu();
-    int position = menu ? find_menu_item(menu, name) : -1;
-    char *caption = menu_caption_of(name);
-    if (position >= 0 && caption) {
+    char *caption = menu ? read_menu_caption(menu, position, MF_BYPOSITION) : NULL;
+    if (caption) {
         UINT id = GetMenuItemID(menu, position);
         RemoveMenu(menu, position, MF_BYPOSITION);
-        int target = before ? find_menu_item(menu, before) : -1;
-        InsertMenuA(menu, target >= 0 ? target : -1, MF_BYPOSITION | MF_STRING, id, caption);
+        InsertMenuA(menu, before > position ? before - 1 : before,
+                    MF_BYPOSITION | MF_STRING, id, caption);
     }
     free_text(caption);
 }

@@ -50,7 +50,16 @@ static char *take_buffer(DWORD size, DWORD *capacity)
     return bytes;
 }
 
-/* A file whose bytes fail to read gives FALSE; a missing one reads empty. */
+/* Another program holds the file open without sharing it, or has locked
+ * its bytes; other errors are taken as the file being unreadable. */
+static int refusal_of(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? FILE_LOCKED
+                                                                             : FILE_UNREADABLE;
+}
+
+/* A file whose bytes fail to read gives FALSE, and why in its refusal; a
+ * missing one reads empty. */
 static BOOL read_bytes(WorkspaceFile *file)
 {
     file->bytes = NULL;
@@ -61,8 +70,11 @@ static BOOL read_bytes(WorkspaceFile *file)
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 NULL, OPEN_EXISTING, 0, NULL);
     if (handle == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            file->refusal = refusal_of(error);
             return FALSE;
+        }
         file->bytes = take_buffer(1, &file->capacity);
         if (file->bytes)
             file->bytes[0] = '\0';
@@ -85,14 +97,17 @@ static BOOL read_bytes(WorkspaceFile *file)
     }
     DWORD high = 0;
     DWORD length = read ? file->size : GetFileSize(handle, &high);
-    if (!read && length != INVALID_FILE_SIZE && high == 0 && length < FILE_LIMIT) {
+    BOOL large = !read && length != INVALID_FILE_SIZE && (high != 0 || length >= FILE_LIMIT);
+    if (!read && length != INVALID_FILE_SIZE && !large) {
         file->bytes = take_buffer(length + 1, &file->capacity);
         DWORD done = 0;
         read = file->bytes && ReadFile(handle, file->bytes, length, &done, NULL) && done == length;
         file->size = length;
     }
+    DWORD error = GetLastError();
     CloseHandle(handle);
     if (!read) {
+        file->refusal = large ? FILE_TOO_LARGE : refusal_of(error);
         release_workspace_file(file);
         return FALSE;
     }
@@ -168,12 +183,16 @@ BOOL read_workspace_bytes(WorkspaceFile *file)
     file->sections = NULL;
     file->count = 0;
     file->stamp = FileStamp();
+    file->refusal = FILE_READ;
     if (!read_bytes(file))
         return FALSE;
     const BYTE *b = reinterpret_cast<const BYTE *>(file->bytes);
     if ((file->size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
-        (file->size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ||
-        !file_stamp(&file->stamp)) {
+        (file->size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF))
+        file->refusal = FILE_UNICODE;
+    else if (!file_stamp(&file->stamp))
+        file->refusal = FILE_UNREADABLE;
+    if (file->refusal) {
         release_workspace_file(file);
         return FALSE;
     }
@@ -186,6 +205,7 @@ BOOL read_workspace_file(WorkspaceFile *file)
         return FALSE;
     if (!split_sections(file)) {
         release_workspace_file(file);
+        file->refusal = FILE_UNREADABLE;
         return FALSE;
     }
     return TRUE;
