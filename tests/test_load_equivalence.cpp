@@ -7,6 +7,23 @@
  * windows after those plain calls, made here from the same lines on the
  * same starting windows: rectangles, visibility, styles, layered
  * attributes, the z-order of the managed windows and the toggles posted.
+ *
+ * The z-order is the calls' only while nothing else has had a say. Under
+ * Wine the X server has one: for each part of a window it reports exposed,
+ * and for the window it reports under the pointer, Wine's X11 driver raises
+ * that window above the windows that cover the spot in its own z-order. It
+ * reports when it has got round to the requests, and the driver acts on a
+ * report only when the thread next looks for messages, against the windows
+ * as they are by then; so which reports a read of the z-order comes after,
+ * and what they did, depends on how busy the machine is. Window calls take
+ * effect at once, and nothing a report does can come between two calls made
+ * without looking for messages in between. So each side starts from a
+ * z-order that calls make after the host's start has been handled, and the
+ * z-order is read as soon as the load's calls return, before the toggles
+ * they posted run; the toggles' own share, the order the host shows and
+ * hides the windows in, is compared as the order they reach the windows.
+ * On Windows nothing else moves a window in the z-order, and the read is
+ * the z-order the calls leave there too.
  */
 #include <algorithm>
 #include <cstdio>
@@ -258,14 +275,13 @@ HWND window_named(size_t index, const LoadCase &c) {
     return sim().filters[filter].window;
 }
 
+/* The starting windows. Their z-order is made last, once all that the
+ * host's start queued has been handled, and nothing may look for messages
+ * after it until the load's calls are made: the host's main window at the
+ * bottom, below the windows it owns, the case's first window on top of it
+ * all, so that a load that raised each window it placed would leave them
+ * the other way round; then the topmost ones in their order. */
 void prepare(const LoadCase &c) {
-    std::vector<size_t> order;
-    for (size_t i = 0; i < c.windows.size(); ++i)
-        if (c.windows[i].topmost) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&c](size_t a, size_t b) {
-        return c.windows[a].topmost < c.windows[b].topmost;
-    });
-    for (size_t i : order) wc::make_topmost(window_named(i, c));
     for (size_t i = 0; i < c.windows.size(); ++i) {
         if (c.windows[i].alpha < 0) continue;
         HWND window = window_named(i, c);
@@ -274,6 +290,18 @@ void prepare(const LoadCase &c) {
                                    static_cast<BYTE>(c.windows[i].alpha), LWA_ALPHA);
     }
     sim_pump();
+    std::vector<HWND> bottom_up = {sim().main};
+    for (size_t i = c.windows.size(); i-- > 0;)
+        if (window_named(i, c) != sim().main) bottom_up.push_back(window_named(i, c));
+    for (HWND window : bottom_up)
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::vector<size_t> order;
+    for (size_t i = 0; i < c.windows.size(); ++i)
+        if (c.windows[i].topmost) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&c](size_t a, size_t b) {
+        return c.windows[a].topmost < c.windows[b].topmost;
+    });
+    for (size_t i : order) wc::make_topmost(window_named(i, c));
 }
 
 /* ---- the plain calls: every one a load made before any was left out ---- */
@@ -338,7 +366,6 @@ void plain_load(const LoadCase &c) {
             SetLayeredWindowAttributes(window, 0, 0, LWA_ALPHA);
         }
     }
-    sim_pump();
 }
 
 /* ---- what is compared ---- */
@@ -360,24 +387,47 @@ std::string state_of(HWND window) {
     return line;
 }
 
+/* The case's name of a managed window; empty for any other. */
+std::string name_of(HWND window, const LoadCase &c) {
+    for (size_t i = 0; i < c.windows.size(); ++i)
+        if (window_named(i, c) == window) return c.windows[i].name;
+    return "";
+}
+
+std::string z_order(const LoadCase &c) {
+    std::string out = "z-order:";
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (!name_of(w, c).empty()) out += " " + name_of(w, c);
+    return out + "\n";
+}
+
 std::string all_states(const LoadCase &c) {
     std::string out;
-    std::vector<HWND> managed;
-    for (size_t i = 0; i < c.windows.size(); ++i) {
-        HWND window = window_named(i, c);
-        managed.push_back(window);
-        out += c.windows[i].name + ": " + state_of(window) + "\n";
-    }
+    for (size_t i = 0; i < c.windows.size(); ++i)
+        out += c.windows[i].name + ": " + state_of(window_named(i, c)) + "\n";
     for (size_t i = 0; i < sim().filters.size(); ++i)
         out += "filter " + std::to_string(i) + " closes " +
                std::to_string(sim().filters[i].close_count) + "\n";
-    out += "z-order:";
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        auto found = std::find(managed.begin(), managed.end(), w);
-        if (found != managed.end())
-            out += " " + c.windows[found - managed.begin()].name;
-    }
-    return out + "\n";
+    return out;
+}
+
+/* The windows after `calls`, made on the windows as prepare() left them:
+ * the z-order as the calls return, the rest once the toggles they posted
+ * have run, and the order in which those reached the windows. */
+template <typename F>
+std::string outcome(const LoadCase &c, F calls) {
+    calls();
+    std::string order = z_order(c);
+    std::string toggles = "toggles:";
+    sim_pump_with([&](MSG &msg) {
+        if (msg.message == WM_CLOSE) {
+            std::string name = name_of(msg.hwnd, c);
+            toggles += " " + (name.empty() ? "(another window)" : name);
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    });
+    return all_states(c) + toggles + "\n" + order;
 }
 
 class LoadEquivalence : public SimTest, public ::testing::WithParamInterface<LoadCase> {
@@ -388,17 +438,15 @@ protected:
 TEST_P(LoadEquivalence, LeavesTheWindowsAsThePlainCallsDo) {
     const LoadCase &c = GetParam();
     prepare(c);
-    std::string before = all_states(c);
+    std::string before = all_states(c) + z_order(c);
     sim_clear_debug_strings();
-    wc::load_first_workspace();
-    std::string loaded = all_states(c);
+    std::string loaded = outcome(c, [] { sim_command(IDM_WORKSPACE_FIRST); });
     EXPECT_EQ(std::vector<std::string>{"W"}, sim_debug_strings());
 
     ASSERT_TRUE(Restart(config_of(c)));
     prepare(c);
-    ASSERT_EQ(before, all_states(c)) << "the two hosts did not start alike";
-    plain_load(c);
-    EXPECT_EQ(all_states(c), loaded) << "started from:\n" << before;
+    ASSERT_EQ(before, all_states(c) + z_order(c)) << "the two hosts did not start alike";
+    EXPECT_EQ(outcome(c, [&c] { plain_load(c); }), loaded) << "started from:\n" << before;
 }
 
 /* Windows already in place get no call at all: no position change and no
