@@ -14,7 +14,8 @@ struct UndoStep {
     int kind;                /* an UndoKind */
     char *name;              /* the workspace's name once changed (deleted:
                                 the name it had) */
-    char *old_name;          /* a rename: the name before it */
+    char *old_name;          /* a rename, or a save that gave its section
+                                the case typed: the name before it */
     char *lines;             /* a deletion or a save over a workspace: the
                                 section's bytes before it, else null */
     DWORD lines_size;        /* the bytes in lines */
