@@ -145,9 +145,9 @@ static BOOL shows_whole(HWND edit)
     return whole;
 }
 
-/* Whether the field holds `text` whole. An edit control that does not
- * scroll may keep of a text set into it only what fits (Windows' does so),
- * and what it shows whole is then not the text proposed. */
+/* Whether the field holds `text` whole. A field that does not scroll may
+ * keep, of a text set into it, only what fits; what it shows whole is then
+ * not the text proposed. */
 static BOOL holds(HWND edit, const char *text)
 {
     int length = lstrlenA(text);
