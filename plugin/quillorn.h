@@ -14,7 +14,8 @@ struct UndoStep {
     int kind;                /* an UndoKind */
     char *name;              /* the workspace's name once changed (deleted:
                                 the name it had) */
-    char *old_name;          /* a rename: the name before it */
+    char *old_name;          /* a rename, or a save that gave its section
+                                the case typed: the name before it */
     char *lines;             /* a deletion or a save over a workspace: the
                                 section's bytes before it, else null */
     DWORD lines_size;        /* the bytes in lines */
@@ -43,7 +44,8 @@ struct PluginState {
     FilterTable main_entry;      /* "/main": only name and window are used */
     FilterTable exdlg_entry;     /* "/exdlg": only name and window are used */
     char ini_path[MAX_PATH];     /* the workspace file; empty when unusable */
-    char *dialog_buffer;         /* the open name dialog's buffer */
+    struct NameRequest *name_request; /* what the open name dialog was
+                                    asked for (ui/name_dialog.cpp) */
     UINT next_workspace_id;      /* the id the next added workspace gets */
     UINT registered_ids;         /* workspace ids given host shortcuts at start */
     int *name_order;             /* entry positions in name order while a
@@ -207,8 +209,12 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam,
                                 LPARAM lparam, void *context,
                                 FilterTable *table);
 
-/* ui/name_dialog.cpp */
+/* ui/name_dialog.cpp: a save's name is proposed and accepted in the
+ * caller's buffer of MAX_PATH bytes. A rename proposes the whole name and
+ * gets the accepted one, of any length, allocated (null when cancelled),
+ * and whether the field showed both whole. */
 INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
+char *ask_new_name(HWND owner, const char *name, BOOL *seen_whole);
 
 /* ui/workspace_commands.cpp */
 void save_flow(FilterTable *table, void *context);

@@ -4,7 +4,9 @@
  * against what the plug-in did. A save's expected bytes are the per-key
  * writes ("/main", "/exdlg", then each filter's quoted name, each value
  * "%d %d %d %d %d" from IsWindowVisible and GetWindowRect) applied with
- * WritePrivateProfileStringA to a copy of the file. A load's expected
+ * WritePrivateProfileStringA to a copy of the file; a save under a name
+ * that its section has in another case may then give the section the case
+ * typed, and nothing else. A load's expected
  * windows are those of a load of the canonical file holding only the
  * key="value" lines the per-key reads return, with a line that sends the
  * plug-in down its key-by-key path.
@@ -12,6 +14,7 @@
 #ifndef QUILLORN_TEST_SECTION_COMPARE_H
 #define QUILLORN_TEST_SECTION_COMPARE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -185,6 +188,45 @@ inline bool load_by_menu(const std::string &section) {
             return true;
         }
     return false;
+}
+
+/* The sections the profile functions list in a file of these bytes. */
+inline std::vector<std::string> listed_sections(const std::string &bytes) {
+    const std::string path = sim().folder + "\\listed.ini";
+    std::vector<std::string> names;
+    if (!write_profile_file(path, bytes)) return {"(the file could not be written)"};
+    std::string list = profile_text(nullptr, nullptr, path);
+    DeleteFileA(path.c_str());
+    for (size_t at = 0; at < list.size() && list[at]; at += names.back().size() + 1)
+        names.push_back(list.c_str() + at);
+    return names;
+}
+
+/* "" when a save under `typed` wrote `written` where the per-key writes
+ * wrote `expected`, else what differs. The save may also have given the
+ * section it went into the case typed, when no section has that exact
+ * name: the first that the profile functions list in another case of it.
+ * Then those bytes of the name differ, and the profile functions list the
+ * section under the name typed. */
+inline std::string save_difference(const std::string &expected, const std::string &written,
+                                   const std::string &typed) {
+    if (written == expected) return "";
+    const std::string failure = "files " + first_difference(expected, written);
+    if (written.size() != expected.size()) return failure;
+    size_t first = 0, last = written.size();
+    while (written[first] == expected[first]) ++first;
+    while (written[last - 1] == expected[last - 1]) --last;
+    size_t at = written.rfind(typed, first);
+    if (at == std::string::npos || at + typed.size() < last) return failure;
+    std::vector<std::string> names = listed_sections(expected);
+    if (std::find(names.begin(), names.end(), typed) != names.end()) return failure;
+    auto renamed = std::find_if(names.begin(), names.end(), [&](const std::string &name) {
+        return lstrcmpiA(name.c_str(), typed.c_str()) == 0;
+    });
+    if (renamed == names.end() || *renamed != expected.substr(at, typed.size())) return failure;
+    *renamed = typed;
+    if (listed_sections(written) != names) return failure + "\n(another section renamed)";
+    return "";
 }
 
 #endif

@@ -2,9 +2,11 @@
  * Auto load: on the host's signal, the workspaces named by the checked
  * entries of the host's fifth menu (up to its first separator) are loaded,
  * provided the Auto load option is checked and the host's context is not
- * busy.
+ * busy; and a save under the checked name in another case than its
+ * section's, which gives the section the case typed so that Auto load,
+ * which matches names exactly, finds it.
  */
-#include "workspace_ui.h"
+#include "undo_ui.h"
 
 namespace {
 
@@ -172,6 +174,100 @@ TEST_F(AutoLoadOptionTest, RestoresAWorkspaceSavedUnderTheCheckedName) {
     EXPECT_EQ(notify(), std::vector<std::string>{"Late"});
     EXPECT_TRUE(same_rect(window_rect(sim().main), saved_at))
         << rect_text(window_rect(sim().main));
+}
+
+/* Saving under the checked entry's name, typed in a case no section has,
+ * renames the first section that matches it regardless of case to the
+ * case typed: its place, item and id kept. Undo takes the save and the
+ * rename back as one step. A name whose exact case a section has is saved
+ * as it is. */
+struct CaseCase {
+    const char *label;
+    std::function<std::vector<std::string>()> before;   /* the sections */
+    std::function<std::string()> typed;
+    std::function<std::vector<std::string>()> after;
+    size_t saved;   /* the section of `after` that the save went into */
+};
+void PrintTo(const CaseCase &c, std::ostream *out) { *out << c.label; }
+
+class SaveInAnotherCase : public SimTest, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(SaveInAnotherCase, GivesTheSectionTheTypedCaseForAutoLoad) {
+    const CaseCase &c = GetParam();
+    const std::string typed = c.typed();
+    if (typed.empty()) GTEST_SKIP() << "needs code page 932";
+    SimConfig config = config_with_ini(c.before());
+    config.host_menu = {sim_item("Other"), sim_item(typed, true), sim_separator()};
+    config.settings["auto_load"] = MF_CHECKED;
+    ASSERT_TRUE(Restart(config));
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+
+    const RECT saved_at = {70, 60, 770, 580};
+    move_window(sim().main, saved_at);
+    ASSERT_EQ(save_as(typed).error, "");
+    const std::vector<std::string> after = c.after();
+    EXPECT_EQ(ini_sections(), after);
+    EXPECT_EQ(workspace_captions(), after);
+    EXPECT_EQ(workspace_ids(), before.ids);
+    EXPECT_EQ(undo_caption(), undo_caption_for("save", after[c.saved]));
+
+    move_window(sim().main, kAwayRect);
+    sim_clear_debug_strings();
+    sim_notify(0);
+    sim_pump();
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{typed});
+    EXPECT_TRUE(same_rect(window_rect(sim().main), saved_at))
+        << rect_text(window_rect(sim().main));
+
+    choose_undo();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+using Names = std::vector<std::string>;
+
+/* Full-width letters have cases too; in code page 932 their second bytes
+ * are not the ASCII letters they would be taken for byte by byte. */
+std::string in_932(const wchar_t *text) { return GetACP() == 932 ? sim_ansi(text) : ""; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveInAnotherCase,
+    ::testing::Values(
+        CaseCase{"AsciiCaseOnly", [] { return Names{"A", "editing", "B"}; },
+                 [] { return std::string("Editing"); },
+                 [] { return Names{"A", "Editing", "B"}; }, 1},
+        CaseCase{"JapaneseWithFullWidthLetters",
+                 [] { return Names{"A", in_932(L"\u7DE8\u96C6\uFF45\uFF44\uFF49\uFF54")}; },
+                 [] { return in_932(L"\u7DE8\u96C6\uFF25\uFF24\uFF29\uFF34"); },
+                 [] { return Names{"A", in_932(L"\u7DE8\u96C6\uFF25\uFF24\uFF29\uFF34")}; }, 1},
+        CaseCase{"JapaneseWithAsciiLetters",
+                 [] { return Names{in_932(L"\u7DE8\u96C6edit"), "B"}; },
+                 [] { return in_932(L"\u7DE8\u96C6Edit"); },
+                 [] { return Names{in_932(L"\u7DE8\u96C6Edit"), "B"}; }, 0},
+        CaseCase{"FirstOfTwoInOtherCases", [] { return Names{"EDITING", "B", "editing"}; },
+                 [] { return std::string("Editing"); },
+                 [] { return Names{"Editing", "B", "editing"}; }, 0},
+        CaseCase{"ExactCaseTakenAsItIs", [] { return Names{"editing", "Editing"}; },
+                 [] { return std::string("Editing"); },
+                 [] { return Names{"editing", "Editing"}; }, 0},
+        CaseCase{"SameCase", [] { return Names{"A", "Editing"}; },
+                 [] { return std::string("Editing"); },
+                 [] { return Names{"A", "Editing"}; }, 1}),
+    [](const ::testing::TestParamInfo<CaseCase> &info) { return info.param.label; });
+
+/* A file with a byte-order mark is not one whose bytes Quillorn rewrites:
+ * the save goes into the matching section as it is, nothing else of the
+ * file changes, and there is nothing to undo. */
+TEST_F(AutoLoadOptionTest, ASaveInAnotherCaseKeepsTheCaseOfAFileWithAByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    SimConfig config = with_ini(bom + ini_of({"editing"}));
+    config.host_menu = {sim_item("Editing", true), sim_separator()};
+    config.settings["auto_load"] = MF_CHECKED;
+    ASSERT_TRUE(Restart(config));
+    ASSERT_EQ(save_as("Editing").error, "");
+    EXPECT_EQ(sim_ini_bytes().substr(0, 3), bom);
+    EXPECT_EQ(workspace_captions(), std::vector<std::string>{"editing"});
+    EXPECT_TRUE(undo_grayed());
 }
 
 }  // namespace

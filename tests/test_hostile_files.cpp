@@ -2,8 +2,9 @@
  * Generated hostile files (tests/hostile_ini.h), each saved into and loaded
  * from by the plug-in, which picks its whole-section path or its key-by-key
  * one, and by the per-key calls alone (tests/section_compare.h): the file's
- * bytes after the save and the windows after the load must be the same
- * both ways, and the host must see no fault. One host serves many files, its
+ * bytes after the save (but for a section name given the case typed) and
+ * the windows after the load must be the same both ways, and the host must
+ * see no fault. One host serves many files, its
  * Workspace submenu listing every name a file may be saved under.
  *
  * The suite runs a fixed range of seeds. scripts/fuzz.sh runs any other,
@@ -76,8 +77,8 @@ std::string check_file(uint32_t seed) {
     write_profile_file(sim_ini_path(), file.ini);
     std::string error = save_through_dialog(section);
     if (!error.empty()) return "save: " + error;
-    std::string written = sim_ini_bytes();
-    if (written != expected) return "save: files " + first_difference(expected, written);
+    std::string difference = save_difference(expected, sim_ini_bytes(), section);
+    if (!difference.empty()) return "save: " + difference;
 
     write_profile_file(sim_ini_path(), file.ini);
     std::string per_key = canonical_per_key(section, sim_ini_path());

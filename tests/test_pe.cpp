@@ -1,6 +1,6 @@
 /*
  * The built library as a file: a 32-bit i386 DLL with no entry routine and
- * nothing else that runs at load, importing from the three system DLLs
+ * nothing else that runs at load, importing from the four system DLLs
  * only, exporting the one name, and carrying its resources in both
  * languages. Read from the bytes of build/Quillorn.dll, beside the tests.
  */
@@ -87,7 +87,7 @@ TEST_F(PeFile, NothingRunsAtLoad) {
     EXPECT_EQ(tls.VirtualAddress, 0u) << "a TLS directory may carry callbacks";
 }
 
-TEST_F(PeFile, ImportsOnlyTheThreeSystemDlls) {
+TEST_F(PeFile, ImportsOnlyTheFourSystemDlls) {
     const IMAGE_DATA_DIRECTORY &dir = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
     ASSERT_NE(dir.VirtualAddress, 0u);
     size_t offset = Offset(dir.VirtualAddress);
@@ -99,7 +99,7 @@ TEST_F(PeFile, ImportsOnlyTheThreeSystemDlls) {
         if (!d->Name) break;
         names.insert(upper(StringAt(d->Name)));
     }
-    EXPECT_EQ(names, (std::set<std::string>{"KERNEL32.DLL", "USER32.DLL",
+    EXPECT_EQ(names, (std::set<std::string>{"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",
                                             "SHLWAPI.DLL"}));
     EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT).VirtualAddress, 0u);
     EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress, 0u);

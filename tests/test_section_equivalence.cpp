@@ -14,7 +14,8 @@
  *   save makes ("/main", "/exdlg", then each listed filter's quoted name,
  *   "%d %d %d %d %d" from IsWindowVisible and GetWindowRect, keeping a
  *   topmost bit and a sixth field of the line it replaces) applied to a
- *   copy of F with WritePrivateProfileStringA.
+ *   copy of F with WritePrivateProfileStringA, but for the section's name
+ *   where the save gave it the case typed.
  */
 #include <cstdio>
 #include <functional>
@@ -614,8 +615,7 @@ TEST_P(SectionEquivalence, SaveWritesTheBytesOfThePerKeyWrites) {
     std::string expected = per_key_save(scenario_.ini, scenario_.section);
     std::string error = save_through_dialog(scenario_.section);
     ASSERT_TRUE(error.empty()) << error;
-    std::string written = sim_ini_bytes();
-    EXPECT_TRUE(written == expected) << "files " << first_difference(expected, written);
+    EXPECT_EQ(save_difference(expected, sim_ini_bytes(), scenario_.section), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

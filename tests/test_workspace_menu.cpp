@@ -324,8 +324,9 @@ INSTANTIATE_TEST_SUITE_P(Names, LongWorkspaceNames,
                          });
 
 /* Section names match without regard to case, so a name that differs from
- * a listed one only in case is that workspace: saved into under its own
- * name and item, and deleted with it. */
+ * a listed one only in case is that workspace: saved into, its section and
+ * item taking the case typed in their place and with their id, and deleted
+ * with it. */
 struct CaseVariant {
     const char *name;
     std::wstring listed;
@@ -352,14 +353,15 @@ TEST_P(NamesDifferingInCase, AreOneWorkspace) {
     RECT moved = {70, 60, 770, 580};
     move_window(sim().main, moved);
     ASSERT_EQ(save_as(typed).error, "");
-    EXPECT_EQ(workspace_captions(), names);
-    EXPECT_EQ(ini_sections(), names);
+    const std::vector<std::string> saved = {"B", typed, "D"};
+    EXPECT_EQ(workspace_captions(), saved);
+    EXPECT_EQ(ini_sections(), saved);
     EXPECT_EQ(workspace_ids(), (std::vector<UINT>{0x8000, 0x8001, 0x8002}));
 
     move_window(sim().main, kAwayRect);
     sim_clear_debug_strings();
     open_workspace(1);
-    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{listed});
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{typed});
     EXPECT_TRUE(same_rect(window_rect(sim().main), moved))
         << rect_text(window_rect(sim().main));
 

@@ -215,9 +215,10 @@ static BOOL name_taken(const WorkspaceFile *file, int i, const char *name)
     return FALSE;
 }
 
-/* The name dialog proposes the old name and refuses what it always
+/* The name dialog proposes the whole old name and refuses what it always
  * refuses; a name another workspace has is refused here, as the two would
- * become one section. */
+ * become one section. So is a rename whose old or new name the field could
+ * not show whole: what would be saved is not what the user saw. */
 static void on_rename(HWND dialog)
 {
     int i = selected(dialog);
@@ -228,14 +229,15 @@ static void on_rename(HWND dialog)
     release_workspace_file(&file);
     if (!old_name)
         return;
-    char name[MAX_PATH];
-    lstrcpynA(name, old_name, MAX_PATH);
+    BOOL seen_whole = FALSE;
+    char *name = ask_new_name(dialog, old_name, &seen_whole);
     UINT status = 0;
-    if (run_name_dialog(state.instance, dialog, name) == IDOK &&
-        lstrcmpA(name, old_name) != 0) {
+    if (name && lstrcmpA(name, old_name) != 0) {
         UndoStep step = {UNDO_RENAME};
         step.place = i;
-        if (!read_selected(dialog, i, &file)) {
+        if (!seen_whole) {
+            status = IDS_NOT_SHOWN_WHOLE;
+        } else if (!read_selected(dialog, i, &file)) {
             status = IDS_NOT_CHANGED;
         } else {
             if (name_taken(&file, i, name))
@@ -253,6 +255,7 @@ static void on_rename(HWND dialog)
         set_status(dialog, status, name);
         fill_list(dialog, i);
     }
+    free_text(name);
     free_text(old_name);
     SetFocus(list_of(dialog));
 }

@@ -1,8 +1,9 @@
 /*
  * What the user does with workspaces: save the arrangement under a name
  * asked for in the name dialog, open one, delete one; and Auto load, which
- * on the host's signal restores the workspace named by the checked entry of
- * the host's fifth menu.
+ * on the host's signal restores the workspace named exactly by the checked
+ * entry of the host's fifth menu, so a save gives its section the case
+ * typed.
  *
  * Every name is read from its menu item whole (ui/menu_caption.cpp), so a
  * command acts on the workspace the item stands for.
@@ -40,10 +41,73 @@ static void propose_name(FilterTable *table, void *context, char name[MAX_PATH])
         name[0] = '\0';
 }
 
+/* Whether the section a save goes into may be named in another case than
+ * `typed`: the raw scan tells, when it found the one section of the name;
+ * else the file is looked at again once saved. */
+static BOOL may_differ_in_case(const WorkspaceFile *file, const RawSection *raw,
+                               const char *typed)
+{
+    if (raw && !raw->body)
+        return FALSE;
+    SectionSpan span;
+    if (!raw || !header_line(file, raw->header, raw->body - 1, &span))
+        return TRUE;
+    char *own = file_text(file, span.name_start, span.name_end);
+    BOOL differs = !own || lstrcmpA(own, typed) != 0;
+    free_text(own);
+    return differs;
+}
+
+/* Whether the profile functions list the file's sections as its split
+ * does. Where they read a header line otherwise (systems differ on lines
+ * with two closing brackets, say), the section they wrote into may not be
+ * the one the split finds. */
+static BOOL listed_as_split(const WorkspaceFile *file)
+{
+    char *names = read_profile_text(NULL, NULL);
+    const char *name = names;
+    BOOL same = names != NULL;
+    for (int i = 0; same && i < file->count; i++, name += lstrlenA(name) + 1) {
+        char *own = section_name(file, i);
+        same = own && *name && lstrcmpA(own, name) == 0;
+        free_text(own);
+    }
+    same = same && !*name;
+    free_text(names);
+    return same;
+}
+
+/* Auto load matches names exactly, so a save under a name that its section
+ * has in another case gives the section, and its item, the case typed:
+ * the first section that matches the name regardless of case, as the save
+ * went into it, unless another already has that exact case. The name it
+ * had, or null when none was renamed. */
+static char *rename_to_typed_case(const char *typed)
+{
+    WorkspaceFile file;
+    if (!read_workspace_file(&file))
+        return NULL;
+    int i = listed_as_split(&file) ? find_section(&file, typed) : -1;
+    for (int j = 0; i >= 0 && j < file.count; j++) {
+        char *own = section_name(&file, j);
+        if (!own || lstrcmpA(own, typed) == 0)
+            i = -1;
+        free_text(own);
+    }
+    char *old_name = i >= 0 ? section_name(&file, i) : NULL;
+    if (old_name && !rename_workspace(&file, i, typed)) {
+        free_text(old_name);
+        old_name = NULL;
+    }
+    release_workspace_file(&file);
+    return old_name;
+}
+
 /* Listed only once it is in the file, so the menu never shows a workspace
  * that a read-only file or a window-less host left unsaved. A name that
  * matches a listed workspace's, as section names match, is a save into that
- * workspace, under its own name and item; the submenu is searched once. */
+ * workspace and its item; the submenu is searched once. Once saved, the
+ * workspace takes the case typed, and Undo takes back both in one step. */
 static void save_named(const char *typed)
 {
     HMENU menu = workspace_menu();
@@ -52,7 +116,8 @@ static void save_named(const char *typed)
     const char *name = listed ? listed : typed;
     /* One read of the file serves both the raw scan, which tells whether
      * the section can be written whole, and Undo, which keeps its lines as
-     * they were. */
+     * they were. A file that is not read is not one whose section line can
+     * be rewritten either: its case stays. */
     WorkspaceFile file;
     BOOL readable = read_workspace_bytes(&file);
     BYTE lead[256];
@@ -62,6 +127,7 @@ static void save_named(const char *typed)
                                             file.size, lead, &raw);
     UndoStep step = {};
     BOOL captured = capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, &step);
+    BOOL other_case = readable && may_differ_in_case(&file, scanned ? &raw : NULL, typed);
     BOOL saved = save_workspace(name, scanned ? &raw : NULL);
     if (readable)
         release_workspace_file(&file);
@@ -69,7 +135,8 @@ static void save_named(const char *typed)
         if (position < 0)
             add_workspace_item(name);
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
-        step.name = copy_text(name);
+        step.old_name = other_case && step.lines ? rename_to_typed_case(typed) : NULL;
+        step.name = copy_text(step.old_name ? typed : name);
         if (captured && step.name)
             record_undo(&step, &file.stamp);
     }
