@@ -148,12 +148,15 @@ static BOOL take_back(const WorkspaceFile *file, const UndoStep *step)
         remove_workspace_item_named(step->name);
         return TRUE;
     case UNDO_SAVE_OVER:
+    {
         /* The lines bring back the section line as it was, in its case. */
+        int position = i >= 0 && step->old_name ? item_of_section(file, i) : -1;
         if (i < 0 || !put_section(file, i, step->lines, step->lines_size, TRUE))
             return FALSE;
-        if (step->old_name)
-            rename_workspace_item(step->name, step->old_name);
+        if (position >= 0)
+            rename_workspace_item(position, step->old_name);
         return TRUE;
+    }
     case UNDO_RENAME:
         return names_section(file, step->place, step->name) &&
                rename_workspace(file, step->place, step->old_name);
