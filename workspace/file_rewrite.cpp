@@ -17,7 +17,7 @@
 #include "quillorn.h"
 #include <shlwapi.h>
 
-enum { FILE_LIMIT = 64 * 1048576 };
+enum { FILE_LIMIT = 64 * 1048576, TEMPORARY_NAMES = 1000 };
 
 struct Piece {
     const char *bytes;
@@ -275,6 +275,28 @@ static BOOL write_all(HANDLE file, const char *bytes, DWORD size)
     return WriteFile(file, bytes, size, &done, NULL) && done == size;
 }
 
+/* A new file beside the workspace file, named as it is with a number for
+ * its extension: never longer than its name, so it fits wherever the
+ * workspace file does. (GetTempFileNameA makes names of its own length and
+ * takes a folder of at most MAX_PATH - 14 characters, which a workspace
+ * file with a short name deep in folders is beyond.) A name already taken,
+ * by a file or a folder of anyone's, is passed over; nothing is replaced. */
+static HANDLE create_temporary(char temporary[MAX_PATH])
+{
+    if (!state.ini_path[0])
+        return INVALID_HANDLE_VALUE;
+    lstrcpynA(temporary, state.ini_path, MAX_PATH);
+    char *extension = PathFindExtensionA(temporary);
+    for (UINT k = 0; k < TEMPORARY_NAMES; k++) {
+        wsprintfA(extension, ".%u", k);
+        HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 /* The new bytes go to a temporary file in the same folder, which then takes
  * the old file's place in one step; whatever fails leaves the old file and
  * no temporary one. */
@@ -283,14 +305,11 @@ static BOOL replace_file(const Piece *pieces, int count)
     DWORD attributes = GetFileAttributesA(state.ini_path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return FALSE;
-    char folder[MAX_PATH];
     char temporary[MAX_PATH];
-    lstrcpynA(folder, state.ini_path, MAX_PATH);
-    if (!PathRemoveFileSpecA(folder) || !GetTempFileNameA(folder, "qln", 0, temporary))
+    HANDLE file = create_temporary(temporary);
+    if (file == INVALID_HANDLE_VALUE)
         return FALSE;
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    BOOL written = file != INVALID_HANDLE_VALUE;
+    BOOL written = TRUE;
     BOOL ends_line = TRUE;
     for (int k = 0; k < count && written; k++) {
         if (pieces[k].size == 0)
@@ -300,10 +319,8 @@ static BOOL replace_file(const Piece *pieces, int count)
         written = written && write_all(file, pieces[k].bytes, pieces[k].size);
         ends_line = pieces[k].bytes[pieces[k].size - 1] == '\n';
     }
-    if (file != INVALID_HANDLE_VALUE) {
-        written = FlushFileBuffers(file) && written;
-        CloseHandle(file);
-    }
+    written = FlushFileBuffers(file) && written;
+    CloseHandle(file);
     /* A hidden file stays hidden. */
     if (written && attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(temporary, attributes);
