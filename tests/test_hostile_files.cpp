@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+
 #include "hostile_ini.h"
 #include "section_compare.h"
+#include "undo_ui.h"
 
 namespace {
 
@@ -143,5 +146,100 @@ TEST_F(HostileHost, FilesThatDifferedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileFiles, ::testing::Range(0, kParts));
+
+/* ---- Section lines as the profile functions read them ---- */
+
+/* One section line between two plain sections. The plug-in's own reading of
+ * the file (which Manage workspaces lists, and by which a change and its
+ * undo find their section) must name every section as the profile
+ * functions list them. A line that systems may read otherwise (Wine and
+ * Windows, or one code page's characters and another's) makes it leave the
+ * file alone: a save into it goes on no Undo list. */
+struct HeaderLine {
+    std::string label;
+    std::string line;      /* the section's name is `name` */
+    std::string name;
+    bool clear_932;        /* every system reads it alike, in code page 932 */
+    bool clear_1252;
+};
+
+std::vector<HeaderLine> header_lines() {
+    std::vector<HeaderLine> lines = {
+        {"NoneBefore", "x[W]", "W", true, true},
+        {"BracketsInside", "[[W]]", "W", true, true},
+        {"SecondBracketAfterAComment", "[W];[X]", "W", true, true},
+        {"SecondByteBracketLast", "[W\x83]]", "W", true, true},
+        {"SecondByteBracketOnly", "[W\x83]", "W", false, true},
+        {"LeadByteAtTheEnd", "[W]\x83", "W", false, true},
+        {"UnassignedCharacter", "[W\x85\x40]", "W", false, true},
+        {"IdeographicSpaceInside", "[W\x81\x40]", "W", false, true},
+        {"IdeographicSpaceBefore", "\x81\x40[W]", "W", false, true},
+        /* No character in code page 932, a blank in 1252. */
+        {"ByteA0Inside", "[W\xA0]", "W", false, false},
+        {"VerticalTabInside", "[\vW]", "W", false, false},
+        {"FormFeedBefore", "\f[W]", "W", false, false},
+        {"ControlInside", "[W\x01]", "W", false, false},
+        {"ControlBefore", "\x01[W]", "W", false, false},
+        {"DeleteInside", "[W\x7F]", "W", true, true},
+        {"EndOfFileMark", "[W]\x1A", "W", false, false},
+    };
+    /* Every form the generated files write, for every name they use that
+     * the code page holds without a bracket (which the name dialog does
+     * not take). */
+    const bool clear_forms[kHeaderForms] = {true, true, true, true, true, false, false, true, true};
+    std::vector<std::string> names;
+    for (const std::string &name : hostile_section_names()) {
+        std::wstring wide = sim_wide(name);
+        bool typed = code_page_holds(name) && wide.find_first_of(L"[]") == std::wstring::npos;
+        std::string usable = typed ? name : "W";
+        if (std::find(names.begin(), names.end(), usable) == names.end()) names.push_back(usable);
+    }
+    for (size_t n = 0; n < names.size(); ++n)
+        for (int form = 0; form < kHeaderForms; ++form)
+            lines.push_back({"Form" + std::to_string(form) + "Name" + std::to_string(n),
+                             hostile_header(form, names[n]), names[n], clear_forms[form],
+                             clear_forms[form]});
+    return lines;
+}
+
+std::vector<std::string> profile_section_names(const std::string &path) {
+    std::vector<std::string> names;
+    std::string list = profile_text(nullptr, nullptr, path);
+    for (size_t at = 0; at < list.size() && list[at]; at += names.back().size() + 1)
+        names.push_back(list.c_str() + at);
+    return names;
+}
+
+class HostileHeaders : public SimTest {};
+
+TEST_F(HostileHeaders, AreNamedAsTheProfileFunctionsListThem) {
+    for (const HeaderLine &h : header_lines()) {
+        SCOPED_TRACE(h.label + ": " + hex_bytes(h.line));
+        const bool clear = GetACP() == 932 ? h.clear_932 : h.clear_1252;
+        const std::string ini = "[Z]\r\n/main=1 30 25 640 480\r\n" + h.line +
+                                "\r\n/main=1 41 34 643 482\r\n[Y]\r\n/main=1 52 43 646 484\r\n";
+        ASSERT_TRUE(Restart(with_ini(ini)));
+        std::vector<std::string> rows;
+        for (const std::string &name : profile_section_names(sim_ini_path()))
+            rows.push_back("F" + std::to_string(rows.size() + 1) + "\t" + name);
+        SimDialogResult shown = with_manage_dialog([&](HWND dialog) {
+            if (clear) {
+                EXPECT_EQ(manage_rows(dialog), rows);
+            }
+            click(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(shown.appeared) << shown.error;
+
+        move_window(sim().main, kAwayRect);
+        ASSERT_EQ(save_as(h.name).error, "");
+        ASSERT_NE(sim_ini_bytes(), ini);
+        EXPECT_EQ(undo_grayed(), !clear);
+        choose_undo();
+        if (clear) {
+            EXPECT_EQ(readable(sim_ini_bytes()), readable(ini));
+        }
+        EXPECT_TRUE(undo_grayed());
+    }
+}
 
 }  // namespace

@@ -34,19 +34,18 @@ static BOOL capture_split(WorkspaceFile *file, const char *name, UndoStep *step)
 }
 
 /* A save keeps only the lines: the raw scan found the one section that may
- * bear the name, or none, and every line that the file's split would take
- * for a section line it takes for a possible header too. So the section
- * it found is the one the split finds, when the split names it so; when
- * the split would not, the file is split to find out. */
+ * bear the name, or none, and reads headers as the file's split does. So
+ * the section it found is the one the split finds, when the split names it
+ * so, and the save goes into it: it is never taken back as a new one. A
+ * file the split refuses is one whose changes cannot be taken back. */
 static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, const char *name,
                             UndoStep *step)
 {
+    if (!raw->clear)
+        return FALSE;
     if (!raw->body)
         return TRUE;
-    SectionSpan span;
-    if (!header_line(file, raw->header, raw->body - 1, &span))
-        return FALSE;
-    char *own = file_text(file, span.name_start, span.name_end);
+    char *own = file_text(file, raw->name_start, raw->name_end);
     BOOL same = own && same_workspace_name(own, name);
     free_text(own);
     if (!same)
@@ -58,13 +57,13 @@ static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, co
 
 /* `raw`, when not null, is the raw scan of the file for `name`; it spares
  * splitting the whole file. FALSE when the file could not be read (file
- * null). */
+ * null) or the change could not be taken back. */
 BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
                      UndoStep *step)
 {
     if (!file)
         return FALSE;
-    return (raw && capture_scanned(file, raw, name, step)) || capture_split(file, name, step);
+    return raw ? capture_scanned(file, raw, name, step) : capture_split(file, name, step);
 }
 
 void release_step(UndoStep *step)

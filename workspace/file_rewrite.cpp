@@ -8,11 +8,9 @@
  * section of the same name survive, and a failure at any step leaves the
  * old file as it was.
  *
- * Sections are found as the profile functions find them: a line whose
- * first non-blank byte is '[' and that has a ']' after it; the name is what
- * lies between, without the blanks around it. A section whose name is
- * empty is not listed, as the profile functions do not list it, but it
- * still ends the one before it.
+ * The sections are those of the file's split (workspace/raw_scan.cpp),
+ * which names each as the profile functions list it and refuses a file
+ * that some system may read otherwise.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -24,11 +22,6 @@ struct Piece {
     DWORD size;
     BOOL starts_line;    /* begins a section: it needs a line end before it */
 };
-
-static BOOL is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
 
 /* The buffer of the last file read goes to the next read: under Wine a
  * block of a few hundred kilobytes is mapped afresh at each allocation and
@@ -97,67 +90,6 @@ static BOOL read_bytes(WorkspaceFile *file)
         return FALSE;
     }
     file->bytes[length] = '\0';
-    return TRUE;
-}
-
-/* Whether the line from `start` to `end` (its line feed or the file's end)
- * is a section line; its span's start and name, then, in *span (the end is
- * left to the caller). */
-BOOL header_line(const WorkspaceFile *file, DWORD start, DWORD end, SectionSpan *span)
-{
-    const char *b = file->bytes;
-    DWORD p = start;
-    while (p < end && is_blank(b[p]))
-        p++;
-    if (p == end || b[p] != '[')
-        return FALSE;
-    DWORD close = end;
-    while (close > p && b[close - 1] != ']')
-        close--;
-    if (close <= p + 1)
-        return FALSE;
-    DWORD name_start = p + 1, name_end = close - 1;
-    while (name_start < name_end && is_blank(b[name_start]))
-        name_start++;
-    while (name_end > name_start && is_blank(b[name_end - 1]))
-        name_end--;
-    span->start = start;
-    span->name_start = name_start;
-    span->name_end = name_end;
-    return TRUE;
-}
-
-/* The sections, with each one's end at the next section line of any name. */
-BOOL split_sections(WorkspaceFile *file)
-{
-    /* Every section line holds a '['. */
-    DWORD brackets = 1;
-    const char *b = file->bytes;
-    DWORD size = file->size;
-    for (DWORD i = 0; i < size; i++)
-        brackets += b[i] == '[';
-    file->sections = static_cast<SectionSpan *>(GlobalAlloc(GPTR, brackets * sizeof(SectionSpan)));
-    if (!file->sections)
-        return FALSE;
-    for (DWORD start = 0; start < size;) {
-        DWORD end = start;
-        while (end < size && b[end] != '\n')
-            end++;
-        SectionSpan *span = &file->sections[file->count];
-        if (header_line(file, start, end, span)) {
-            if (file->count > 0)
-                span[-1].end = start;
-            span->end = size;
-            file->count++;
-        }
-        start = end + 1;
-    }
-    /* An unnamed section has ended the one before it; now it goes. */
-    int kept = 0;
-    for (int i = 0; i < file->count; i++)
-        if (file->sections[i].name_start < file->sections[i].name_end)
-            file->sections[kept++] = file->sections[i];
-    file->count = kept;
     return TRUE;
 }
 
