@@ -8,7 +8,9 @@
  * every undo leaves them; when the file no longer has them, other hands
  * have written it, every step would be applied to lines it was not made
  * for, and the whole list is dropped instead: at the next undo, or at the
- * next change, which then starts a new list.
+ * next change, which then starts a new list. An edit that leaves both as
+ * they were may still have taken away the section a step needs: that step
+ * alone goes when its turn comes, and the one before it is offered.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -129,27 +131,38 @@ static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
     return TRUE;
 }
 
-static BOOL take_back(const WorkspaceFile *file, const UndoStep *step)
+/* The section the step is taken back on: a save's wherever its name is, a
+ * rename's and a move's where they left it; -1 when it is no longer there.
+ * A deletion needs none. */
+static int section_of(const WorkspaceFile *file, const UndoStep *step)
 {
-    int i = step->kind == UNDO_SAVE_NEW || step->kind == UNDO_SAVE_OVER
-                ? find_section(file, step->name)
-                : -1;
+    switch (step->kind) {
+    case UNDO_DELETE:
+        return file->count;
+    case UNDO_RENAME:
+        return names_section(file, step->place, step->name) ? step->place : -1;
+    case UNDO_MOVE:
+        return names_section(file, step->moved_to, step->name) ? step->moved_to : -1;
+    }
+    return find_section(file, step->name);
+}
+
+static BOOL take_back(const WorkspaceFile *file, const UndoStep *step, int i)
+{
     switch (step->kind) {
     case UNDO_DELETE:
         return put_back(file, step);
     case UNDO_SAVE_NEW:
-        if (i < 0 || !put_section(file, i, NULL, 0, TRUE))
+        if (!put_section(file, i, NULL, 0, TRUE))
             return FALSE;
         remove_workspace_item_named(step->name);
         return TRUE;
     case UNDO_SAVE_OVER:
-        return i >= 0 && put_section(file, i, step->lines, step->lines_size, TRUE);
+        return put_section(file, i, step->lines, step->lines_size, TRUE);
     case UNDO_RENAME:
-        return names_section(file, step->place, step->name) &&
-               rename_workspace(file, step->place, step->old_name);
+        return rename_workspace(file, i, step->old_name);
     case UNDO_MOVE:
-        return names_section(file, step->moved_to, step->name) &&
-               move_workspace(file, step->moved_to, step->place);
+        return move_workspace(file, i, step->place);
     }
     return FALSE;
 }
@@ -164,12 +177,13 @@ void undo_last(void)
     if (!read_workspace_file(&file))
         return;
     UndoStep *step = &state.undo_steps[state.undo_count - 1];
+    int i = section_of(&file, step);
     if (!same_stamp(&file.stamp, &state.file_stamp)) {
         drop_steps();
-    } else if (take_back(&file, step)) {
+    } else if (i < 0 || take_back(&file, step, i)) {
         release_step(step);
         state.undo_count--;
-        if (!file_stamp(&state.file_stamp))
+        if (i >= 0 && !file_stamp(&state.file_stamp))
             drop_steps();
     }
     release_workspace_file(&file);
