@@ -3,8 +3,10 @@
  * from by the plug-in, which picks its whole-section path or its key-by-key
  * one, and by the per-key calls alone (tests/section_compare.h): the file's
  * bytes after the save and the windows after the load must be the same
- * both ways, and the host must see no fault. One host serves many files, its
- * Workspace submenu listing every name a file may be saved under.
+ * both ways, the sections of the plug-in's split of the file (compiled in)
+ * those the profile functions list, unless it leaves the file alone, and
+ * the host must see no fault. One host serves many files, its Workspace
+ * submenu listing every name a file may be saved under.
  *
  * The suite runs a fixed range of seeds. scripts/fuzz.sh runs any other,
  * naming it in QUILLORN_FUZZ_SEED (the first seed) and QUILLORN_FUZZ_COUNT;
@@ -13,10 +15,12 @@
  */
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 
 #include "hostile_ini.h"
+#include "quillorn.h"
 #include "section_compare.h"
 #include "undo_ui.h"
 
@@ -67,6 +71,36 @@ std::string loaded(const std::string &ini, const HostileFile &file, const std::s
     return states;
 }
 
+std::vector<std::string> profile_section_names(const std::string &path) {
+    std::vector<std::string> names;
+    std::string list = profile_text(nullptr, nullptr, path);
+    for (size_t at = 0; at < list.size() && list[at]; at += names.back().size() + 1)
+        names.push_back(list.c_str() + at);
+    return names;
+}
+
+/* The names of the sections the plug-in's split gives these bytes, or false
+ * when it leaves them alone: a file with a byte-order mark is not split. */
+bool split_names(std::string bytes, std::vector<std::string> &names) {
+    for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
+        if (bytes.compare(0, std::strlen(mark), mark) == 0) return false;
+    WorkspaceFile file = {};
+    file.bytes = &bytes[0];
+    file.size = static_cast<DWORD>(bytes.size());
+    if (!split_sections(&file)) return false;
+    for (int i = 0; i < file.count; ++i)
+        names.push_back(bytes.substr(file.sections[i].name_start,
+                                     file.sections[i].name_end - file.sections[i].name_start));
+    GlobalFree(file.sections);
+    return true;
+}
+
+std::string lines_of(const std::vector<std::string> &names) {
+    std::string lines;
+    for (const std::string &name : names) lines += name + "\n";
+    return lines;
+}
+
 /* "" when the plug-in agrees with the per-key calls on this file, else the
  * first difference. */
 std::string check_file(uint32_t seed) {
@@ -77,6 +111,12 @@ std::string check_file(uint32_t seed) {
     place_windows(file);
     std::string expected = per_key_save(file.ini, section);
     write_profile_file(sim_ini_path(), file.ini);
+    std::vector<std::string> names;
+    if (split_names(file.ini, names)) {
+        std::string listed = lines_of(profile_section_names(sim_ini_path()));
+        if (lines_of(names) != listed)
+            return "split: names " + first_difference(listed, lines_of(names));
+    }
     std::string error = save_through_dialog(section);
     if (!error.empty()) return "save: " + error;
     std::string written = sim_ini_bytes();
@@ -200,14 +240,6 @@ std::vector<HeaderLine> header_lines() {
                              hostile_header(form, names[n]), names[n], clear_forms[form],
                              clear_forms[form]});
     return lines;
-}
-
-std::vector<std::string> profile_section_names(const std::string &path) {
-    std::vector<std::string> names;
-    std::string list = profile_text(nullptr, nullptr, path);
-    for (size_t at = 0; at < list.size() && list[at]; at += names.back().size() + 1)
-        names.push_back(list.c_str() + at);
-    return names;
 }
 
 class HostileHeaders : public SimTest {};
