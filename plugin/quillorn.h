@@ -120,7 +120,8 @@ BOOL same_workspace_name(const char *a, const char *b);
 /* workspace/file_rewrite.cpp */
 /* Why a workspace file's bytes were not read; FILE_READ also when there is
  * no file to read (no path). */
-enum FileRefusal { FILE_READ, FILE_UNICODE, FILE_LOCKED, FILE_TOO_LARGE, FILE_UNREADABLE };
+enum FileRefusal { FILE_READ, FILE_UNICODE, FILE_LOCKED, FILE_TOO_LARGE, FILE_UNREADABLE,
+                   FILE_UNCLEAR };
 struct SectionSpan {
     DWORD start, end;            /* its bytes, from its '[' line on */
     DWORD name_start, name_end;  /* its name, blanks around it left out */
@@ -136,7 +137,6 @@ struct WorkspaceFile {
     int refusal;                 /* a FileRefusal; kept on release */
 };
 BOOL read_workspace_bytes(WorkspaceFile *file);
-BOOL split_sections(WorkspaceFile *file);
 BOOL read_workspace_file(WorkspaceFile *file);
 void release_workspace_file(WorkspaceFile *file);
 void release_spare_buffer(void);
@@ -145,7 +145,6 @@ char *file_text(const WorkspaceFile *file, DWORD start, DWORD end);
 char *section_name(const WorkspaceFile *file, int i);
 int find_section(const WorkspaceFile *file, const char *name);
 char *section_lines(const WorkspaceFile *file, int i, DWORD *size);
-BOOL header_line(const WorkspaceFile *file, DWORD start, DWORD end, SectionSpan *span);
 BOOL file_stamp(FileStamp *stamp);
 BOOL same_stamp(const FileStamp *a, const FileStamp *b);
 BOOL rename_section(const WorkspaceFile *file, int i, const char *name);
@@ -160,8 +159,13 @@ struct RawSection {
     DWORD body;              /* where the section's first line starts; 0
                                 when the file has no such section */
     DWORD end;               /* where the line after its last one starts */
+    DWORD name_start, name_end; /* its name as the file's split gives it */
+    BOOL clear;              /* the file's split reads the file: every line
+                                that may be a header is read alike by all */
 };
 void fill_lead_bytes(BYTE lead[256]);
+/* FALSE when some system may read a line otherwise, or on no memory. */
+BOOL split_sections(WorkspaceFile *file);
 BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE lead[256],
                   RawSection *section);
 BOOL shows_every_line(const RawSection *section, const char *lines);

@@ -42,6 +42,24 @@ inline std::vector<std::string> hostile_section_names() {
             "\x83\x5D\x81\x5B\x83\x93\x95\x5C"};          /* ゾーン表 */
 }
 
+/* The ways a section line is written, `form` from 0 to kHeaderForms - 1;
+ * the last is the plain one. Whether every system reads each the same way:
+ * see the tests of hostile headers. */
+constexpr int kHeaderForms = 9;
+inline std::string hostile_header(int form, const std::string &name) {
+    switch (form) {
+    case 0: return "[ " + name + " ]";
+    case 1: return "[" + name + "\t]";
+    case 2: return "  [" + name + "]";
+    case 3: return "[" + name + "] ;\x83\x5D";                   /* ゾ */
+    case 4: return "[" + name + "] ; \x83\x5C\x81\x5B\x83\x58]";
+    case 5: return "[" + name;
+    case 6: return "\v[" + name + "]";
+    case 7: return "[" + name + "]x]";
+    default: return "[" + name + "]";
+    }
+}
+
 struct HostileWindow {
     RECT rect;
     bool shown;
@@ -120,17 +138,8 @@ private:
 
     std::string Header(const std::string &name) {
         std::string shown = Chance(25) ? CaseVariant(name) : name;
-        switch (tame_ && Chance(95) ? 19 : Number(0, 19)) {
-        case 0: return "[ " + shown + " ]" + LineEnd();
-        case 1: return "[" + shown + "\t]" + LineEnd();
-        case 2: return "  [" + shown + "]" + LineEnd();
-        case 3: return "[" + shown + "] ;\x83\x5D" + LineEnd();          /* ゾ */
-        case 4: return "[" + shown + "] ; \x83\x5C\x81\x5B\x83\x58]" + LineEnd();
-        case 5: return "[" + shown + LineEnd();
-        case 6: return "\v[" + shown + "]" + LineEnd();
-        case 7: return "[" + shown + "]x]" + LineEnd();
-        default: return "[" + shown + "]" + LineEnd();
-        }
+        int form = tame_ && Chance(95) ? 19 : Number(0, 19);
+        return hostile_header(form < kHeaderForms ? form : kHeaderForms - 1, shown) + LineEnd();
     }
 
     std::string Key() {

@@ -3,9 +3,11 @@
  * from by the plug-in, which picks its whole-section path or its key-by-key
  * one, and by the per-key calls alone (tests/section_compare.h): the file's
  * bytes after the save (but for a section name given the case typed) and
- * the windows after the load must be the same both ways, and the host must
- * see no fault. One host serves many files, its
- * Workspace submenu listing every name a file may be saved under.
+ * the windows after the load must be the same both ways, the sections of
+ * the plug-in's split of the file (compiled in) those the profile
+ * functions list, unless it leaves the file alone, and the host must see
+ * no fault. One host serves many files, its Workspace submenu listing
+ * every name a file may be saved under.
  *
  * The suite runs a fixed range of seeds. scripts/fuzz.sh runs any other,
  * naming it in QUILLORN_FUZZ_SEED (the first seed) and QUILLORN_FUZZ_COUNT;
@@ -14,9 +16,14 @@
  */
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <algorithm>
 
 #include "hostile_ini.h"
+#include "quillorn.h"
 #include "section_compare.h"
+#include "undo_ui.h"
 
 namespace {
 
@@ -65,6 +72,36 @@ std::string loaded(const std::string &ini, const HostileFile &file, const std::s
     return states;
 }
 
+std::vector<std::string> profile_section_names(const std::string &path) {
+    std::vector<std::string> names;
+    std::string list = profile_text(nullptr, nullptr, path);
+    for (size_t at = 0; at < list.size() && list[at]; at += names.back().size() + 1)
+        names.push_back(list.c_str() + at);
+    return names;
+}
+
+/* The names of the sections the plug-in's split gives these bytes, or false
+ * when it leaves them alone: a file with a byte-order mark is not split. */
+bool split_names(std::string bytes, std::vector<std::string> &names) {
+    for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
+        if (bytes.compare(0, std::strlen(mark), mark) == 0) return false;
+    WorkspaceFile file = {};
+    file.bytes = &bytes[0];
+    file.size = static_cast<DWORD>(bytes.size());
+    if (!split_sections(&file)) return false;
+    for (int i = 0; i < file.count; ++i)
+        names.push_back(bytes.substr(file.sections[i].name_start,
+                                     file.sections[i].name_end - file.sections[i].name_start));
+    GlobalFree(file.sections);
+    return true;
+}
+
+std::string lines_of(const std::vector<std::string> &names) {
+    std::string lines;
+    for (const std::string &name : names) lines += name + "\n";
+    return lines;
+}
+
 /* "" when the plug-in agrees with the per-key calls on this file, else the
  * first difference. */
 std::string check_file(uint32_t seed) {
@@ -75,6 +112,12 @@ std::string check_file(uint32_t seed) {
     place_windows(file);
     std::string expected = per_key_save(file.ini, section);
     write_profile_file(sim_ini_path(), file.ini);
+    std::vector<std::string> names;
+    if (split_names(file.ini, names)) {
+        std::string listed = lines_of(profile_section_names(sim_ini_path()));
+        if (lines_of(names) != listed)
+            return "split: names " + first_difference(listed, lines_of(names));
+    }
     std::string error = save_through_dialog(section);
     if (!error.empty()) return "save: " + error;
     std::string difference = save_difference(expected, sim_ini_bytes(), section);
@@ -144,5 +187,92 @@ TEST_F(HostileHost, FilesThatDifferedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileFiles, ::testing::Range(0, kParts));
+
+/* ---- Section lines as the profile functions read them ---- */
+
+/* One section line between two plain sections. The plug-in's own reading of
+ * the file (which Manage workspaces lists, and by which a change and its
+ * undo find their section) must name every section as the profile
+ * functions list them. A line that systems may read otherwise (Wine and
+ * Windows, or one code page's characters and another's) makes it leave the
+ * file alone: a save into it goes on no Undo list. */
+struct HeaderLine {
+    std::string label;
+    std::string line;      /* the section's name is `name` */
+    std::string name;
+    bool clear_932;        /* every system reads it alike, in code page 932 */
+    bool clear_1252;
+};
+
+std::vector<HeaderLine> header_lines() {
+    std::vector<HeaderLine> lines = {
+        {"NoneBefore", "x[W]", "W", true, true},
+        {"BracketsInside", "[[W]]", "W", true, true},
+        {"SecondBracketAfterAComment", "[W];[X]", "W", true, true},
+        {"SecondByteBracketLast", "[W\x83]]", "W", true, true},
+        {"SecondByteBracketOnly", "[W\x83]", "W", false, true},
+        {"LeadByteAtTheEnd", "[W]\x83", "W", false, true},
+        {"UnassignedCharacter", "[W\x85\x40]", "W", false, true},
+        {"IdeographicSpaceInside", "[W\x81\x40]", "W", false, true},
+        {"IdeographicSpaceBefore", "\x81\x40[W]", "W", false, true},
+        /* No character in code page 932, a blank in 1252. */
+        {"ByteA0Inside", "[W\xA0]", "W", false, false},
+        {"VerticalTabInside", "[\vW]", "W", false, false},
+        {"FormFeedBefore", "\f[W]", "W", false, false},
+        {"ControlInside", "[W\x01]", "W", false, false},
+        {"ControlBefore", "\x01[W]", "W", false, false},
+        {"DeleteInside", "[W\x7F]", "W", true, true},
+        {"EndOfFileMark", "[W]\x1A", "W", false, false},
+    };
+    /* Every form the generated files write, for every name they use that
+     * the code page holds without a bracket (which the name dialog does
+     * not take). */
+    const bool clear_forms[kHeaderForms] = {true, true, true, true, true, false, false, true, true};
+    std::vector<std::string> names;
+    for (const std::string &name : hostile_section_names()) {
+        std::wstring wide = sim_wide(name);
+        bool typed = code_page_holds(name) && wide.find_first_of(L"[]") == std::wstring::npos;
+        std::string usable = typed ? name : "W";
+        if (std::find(names.begin(), names.end(), usable) == names.end()) names.push_back(usable);
+    }
+    for (size_t n = 0; n < names.size(); ++n)
+        for (int form = 0; form < kHeaderForms; ++form)
+            lines.push_back({"Form" + std::to_string(form) + "Name" + std::to_string(n),
+                             hostile_header(form, names[n]), names[n], clear_forms[form],
+                             clear_forms[form]});
+    return lines;
+}
+
+class HostileHeaders : public SimTest {};
+
+TEST_F(HostileHeaders, AreNamedAsTheProfileFunctionsListThem) {
+    for (const HeaderLine &h : header_lines()) {
+        SCOPED_TRACE(h.label + ": " + hex_bytes(h.line));
+        const bool clear = GetACP() == 932 ? h.clear_932 : h.clear_1252;
+        const std::string ini = "[Z]\r\n/main=1 30 25 640 480\r\n" + h.line +
+                                "\r\n/main=1 41 34 643 482\r\n[Y]\r\n/main=1 52 43 646 484\r\n";
+        ASSERT_TRUE(Restart(with_ini(ini)));
+        std::vector<std::string> rows;
+        for (const std::string &name : profile_section_names(sim_ini_path()))
+            rows.push_back("F" + std::to_string(rows.size() + 1) + "\t" + name);
+        SimDialogResult shown = with_manage_dialog([&](HWND dialog) {
+            if (clear) {
+                EXPECT_EQ(manage_rows(dialog), rows);
+            }
+            click(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(shown.appeared) << shown.error;
+
+        move_window(sim().main, kAwayRect);
+        ASSERT_EQ(save_as(h.name).error, "");
+        ASSERT_NE(sim_ini_bytes(), ini);
+        EXPECT_EQ(undo_grayed(), !clear);
+        choose_undo();
+        if (clear) {
+            EXPECT_EQ(readable(sim_ini_bytes()), readable(ini));
+        }
+        EXPECT_TRUE(undo_grayed());
+    }
+}
 
 }  // namespace

@@ -219,6 +219,31 @@ TEST_P(RefusedFileNamesAlike, AreNotDeleted) {
     EXPECT_EQ(workspace_captions(), (std::vector<std::string>{"Edit", "edit"}));
 }
 
+/* A section line that systems may read otherwise (here one without its
+ * ']', which some take for a key and others for a section): the file's
+ * split refuses the file, so its sections are listed as the profile
+ * functions list them, and the dialog says why it cannot change them. */
+class UnclearFile : public RefusedFiles {
+protected:
+    SimConfig Config() override { return with_ini(ini_of(kNames) + "[unclosed\r\n"); }
+};
+
+TEST_F(UnclearFile, ListsTheWorkspacesAndSaysWhy) {
+    open_file_menu();
+    EXPECT_EQ(undo_caption(), undo_refused_caption());
+    in_dialog([&](HWND dialog) {
+        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC"}));
+        EXPECT_EQ(manage_status(dialog),
+                  ui_ansi(L"Quillorn.ini has lines Windows may read two ways: workspaces "
+                          L"cannot be renamed or moved here.",
+                          L"Quillorn.ini には Windows によって読み方が変わりうる行があるため、"
+                          L"ここでは配置の名前の変更や移動はできません。"));
+        select_row(dialog, 1);
+        EXPECT_FALSE(enabled(dialog, IDC_MANAGE_RENAME));
+        EXPECT_FALSE(enabled(dialog, IDC_MANAGE_UP));
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFileNamesAlike, ::testing::Values(UTF16, UTF8_BOM),
                          [](const ::testing::TestParamInfo<RefusedKind> &info) {
                              return std::string(info.param == UTF16 ? "Utf16" : "Utf8WithBom");

@@ -240,6 +240,92 @@ TEST_F(UndoTest, AFileRewrittenInUnicodeEndsTheListAndUndoSaysWhy) {
     EXPECT_EQ(undo_caption(), undo_refused_caption());
 }
 
+/* Writes `bytes`, of the file's own size, and gives the file back its
+ * last-write time: an edit that neither the size nor the time shows, as
+ * on a file system that keeps the time to two seconds only. */
+void write_unseen(const std::string &bytes) {
+    ASSERT_EQ(bytes.size(), sim_ini_bytes().size());
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    ASSERT_TRUE(GetFileAttributesExA(sim_ini_path().c_str(), GetFileExInfoStandard, &before));
+    sim_write_ini(bytes);
+    HANDLE file = CreateFileA(sim_ini_path().c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime));
+    CloseHandle(file);
+}
+
+/* Choose Manage workspaces, run `script` in it, and close it. */
+void in_manage_dialog(std::function<void(HWND)> script) {
+    SimDialogResult result = with_manage_dialog([&](HWND dialog) {
+        script(dialog);
+        click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(result.appeared) << result.error;
+}
+
+/* A change whose section an unseen edit then renames: the change cannot be
+ * taken back, so its step goes at the next Undo, which offers the step
+ * before it; that one still works. */
+struct VanishedCase {
+    const char *label;
+    const char *kind;
+    const char *name;                     /* the workspace changed */
+    std::function<void()> change;
+    const char *header, *renamed;         /* its section line, and by hand */
+};
+
+class UndoOfAVanishedSection : public UndoTest,
+                               public ::testing::WithParamInterface<VanishedCase> {};
+
+TEST_P(UndoOfAVanishedSection, DropsTheStepAndOffersTheOneBefore) {
+    const VanishedCase &c = GetParam();
+    right_click_workspace(2);                      /* C */
+    c.change();
+    ASSERT_EQ(undo_caption(), undo_caption_for(c.kind, c.name));
+    std::string edited = sim_ini_bytes();
+    size_t at = edited.find(c.header);
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, std::string(c.header).size(), c.renamed);
+    write_unseen(edited);
+
+    choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), edited);
+    EXPECT_EQ(undo_caption(), undo_caption_for("delete", "C"));
+    choose_undo();
+    EXPECT_NE(sim_ini_bytes().find("[C]\r\n/main=1 52 43 646 484\r\n"), std::string::npos);
+    EXPECT_TRUE(undo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UndoOfAVanishedSection,
+    ::testing::Values(
+        VanishedCase{"SaveNew", "save", "E", [] { ASSERT_EQ(save_as("E").error, ""); },
+                     "[E]", "[F]"},
+        VanishedCase{"SaveOver", "save", "D",
+                     [] {
+                         move_window(sim().main, kAwayRect);
+                         ASSERT_EQ(save_as("D").error, "");
+                     },
+                     "[D]", "[G]"},
+        VanishedCase{"Rename", "rename", "Alpha",
+                     [] {
+                         in_manage_dialog([](HWND dialog) {
+                             ASSERT_TRUE(rename_row(dialog, 0, "A", "Alpha"));
+                         });
+                     },
+                     "[Alpha]", "[Alphb]"},
+        VanishedCase{"Move", "move", "A",
+                     [] {
+                         in_manage_dialog([](HWND dialog) {
+                             select_row(dialog, 0);
+                             click(dialog, IDC_MANAGE_DOWN);
+                         });
+                     },
+                     "[A]", "[X]"}),
+    [](const ::testing::TestParamInfo<VanishedCase> &info) { return info.param.label; });
+
 /* Nothing changes, nothing is listed as done, nothing goes on the list. */
 TEST_F(UndoTest, AFileThatCannotBeWrittenAddsNothing) {
     FileLock lock;

@@ -10,7 +10,7 @@
 #include <set>
 #include <tuple>
 
-#include "workspace_ui.h"
+#include "undo_ui.h"
 
 namespace {
 
@@ -528,21 +528,14 @@ INSTANTIATE_TEST_SUITE_P(Names, LibraryNamedIni,
                          ::testing::Values("Quillorn.ini", "QUILLORN.INI",
                                            "quillorn.Ini"));
 
-/* The library's path, near MAX_PATH: ".ini" replaces the extension only
- * when the result still fits in 260 characters with its terminator. */
-struct LongPathCase {
-    size_t length;           /* of the library's full path */
-    const char *extension;
-    bool usable;             /* the workspace file fits */
-};
-
-class LongLibraryPath : public SimTest,
-                        public ::testing::WithParamInterface<LongPathCase> {
+/* A host whose library lies deep in sub-folders. */
+class DeepFolder : public SimTest {
 protected:
     /* The host's temporary folder name varies in length between starts, so
      * the sub-folder is fitted to the last one and the start repeated until
      * the path has the wanted length. */
-    bool StartWithPathLength(size_t length, const std::string &name) {
+    bool StartWithPathLength(size_t length, const std::string &name,
+                             SimConfig config = SimConfig()) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             size_t fixed = sim().folder.size() + 2 + name.size();
             if (length < fixed + 1) return false;
@@ -558,7 +551,6 @@ protected:
                 sub += std::string(take, part);
                 left -= take;
             }
-            SimConfig config;
             config.subfolder = sub;
             config.dll_name = name;
             if (!Restart(config)) return false;
@@ -567,6 +559,17 @@ protected:
         return false;
     }
 };
+
+/* The library's path, near MAX_PATH: ".ini" replaces the extension only
+ * when the result still fits in 260 characters with its terminator. */
+struct LongPathCase {
+    size_t length;           /* of the library's full path */
+    const char *extension;
+    bool usable;             /* the workspace file fits */
+};
+
+class LongLibraryPath : public DeepFolder,
+                        public ::testing::WithParamInterface<LongPathCase> {};
 
 TEST_P(LongLibraryPath, WorkspaceFileOnlyWhenTheExtensionFits) {
     const LongPathCase &c = GetParam();
@@ -600,6 +603,112 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LongPathCase> &info) {
         return std::to_string(info.param.length) + "_" +
                std::string(info.param.extension + 1);
+    });
+
+/* Renames, moves and Undo put a new file in the old one's place: written
+ * beside it under a name no longer than its own, so they work wherever
+ * the workspace file's path fits, also when a file of that name is in the
+ * way or the old file cannot be replaced; no file is left behind. */
+struct DeepFileCase {
+    size_t length;           /* of the workspace file's path */
+    const char *library;     /* the library's name, extension ".dll" */
+};
+
+class ChangesDeepInFolders : public DeepFolder,
+                             public ::testing::WithParamInterface<DeepFileCase> {
+protected:
+    std::string folder, library, stem;
+
+    void SetUp() override {
+        SimTest::SetUp();
+        if (HasFatalFailure()) return;
+        library = GetParam().library;
+        stem = library.substr(0, library.size() - 4);
+        ASSERT_TRUE(StartWithPathLength(GetParam().length, library,
+                                        config_with_ini({"A", "B", "C"})))
+            << sim().error;
+        ASSERT_EQ(sim_ini_path().size(), GetParam().length);
+        folder = folder_of(sim().dll_path);
+    }
+
+    void ExpectOnlyTheFiles(std::set<std::string> others = {}) {
+        others.insert(library);
+        others.insert(stem + ".ini");
+        EXPECT_EQ(files_in(folder), others);
+    }
+
+    static void InManageDialog(std::function<void(HWND)> script) {
+        SimDialogResult result = with_manage_dialog([&](HWND dialog) {
+            script(dialog);
+            click(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(result.appeared) << result.error;
+    }
+};
+
+TEST_P(ChangesDeepInFolders, RenameMoveDeleteAndTheirUndo) {
+    const std::string original = sim_ini_bytes();
+    InManageDialog([](HWND dialog) {
+        ASSERT_TRUE(rename_row(dialog, 0, "A", "Alpha"));
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+    });
+    EXPECT_EQ(ini_sections(), (std::vector<std::string>{"B", "Alpha", "C"}));
+    EXPECT_EQ(workspace_captions(), (std::vector<std::string>{"B", "Alpha", "C"}));
+    ExpectOnlyTheFiles();
+    right_click_workspace(2);
+    EXPECT_EQ(ini_sections(), (std::vector<std::string>{"B", "Alpha"}));
+    for (int k = 0; k < 3; ++k) choose_undo();
+    EXPECT_EQ(sim_ini_bytes(), original);
+    EXPECT_EQ(workspace_captions(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(undo_grayed());
+    ExpectOnlyTheFiles();
+}
+
+TEST_P(ChangesDeepInFolders, FilesInTheWayAreLeftAlone) {
+    std::set<std::string> in_the_way;
+    for (const char *extension : {".0", ".1"}) {
+        in_the_way.insert(stem + extension);
+        ASSERT_TRUE(sim_write_file(folder + "\\" + stem + extension, "mine"));
+    }
+    InManageDialog([](HWND dialog) {
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+    });
+    EXPECT_EQ(ini_sections(), (std::vector<std::string>{"B", "A", "C"}));
+    ExpectOnlyTheFiles(in_the_way);
+    for (const std::string &name : in_the_way) {
+        std::string bytes;
+        EXPECT_TRUE(sim_read_file(folder + "\\" + name, bytes));
+        EXPECT_EQ(bytes, "mine") << name;
+    }
+}
+
+/* Open elsewhere without leave to be replaced: the new bytes are written,
+ * the replacing fails, and they go. */
+TEST_P(ChangesDeepInFolders, AFileThatCannotBeReplacedStaysAsItWas) {
+    const std::string original = sim_ini_bytes();
+    HANDLE open = CreateFileA(sim_ini_path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    InManageDialog([](HWND dialog) {
+        select_row(dialog, 0);
+        click(dialog, IDC_MANAGE_DOWN);
+        EXPECT_NE(manage_status(dialog), "");
+    });
+    CloseHandle(open);
+    EXPECT_EQ(sim_ini_bytes(), original);
+    EXPECT_TRUE(undo_grayed());
+    ExpectOnlyTheFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ChangesDeepInFolders,
+    ::testing::Values(DeepFileCase{250, "Quillorn.dll"}, DeepFileCase{259, "Quillorn.dll"},
+                      DeepFileCase{250, "Q.dll"}, DeepFileCase{259, "Q.dll"}),
+    [](const ::testing::TestParamInfo<DeepFileCase> &info) {
+        return std::to_string(info.param.length) + "_" +
+               std::string(info.param.library, std::strlen(info.param.library) - 4);
     });
 
 /* ---- A library folder whose name the code page cannot hold ---- */

@@ -20,7 +20,7 @@ enum { SHORTCUT_COUNT = 12, KEY_COLUMN = 20, TEXT_SIZE = 1100 };
 
 /* Indexed by FileRefusal. */
 static const UINT refusal_texts[] = {0, IDS_FILE_UNICODE, IDS_FILE_LOCKED, IDS_FILE_TOO_LARGE,
-                                     IDS_FILE_UNREADABLE};
+                                     IDS_FILE_UNREADABLE, IDS_FILE_UNCLEAR};
 
 static HWND list_of(HWND dialog)
 {

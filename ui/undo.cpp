@@ -8,7 +8,9 @@
  * every undo leaves them; when the file no longer has them, other hands
  * have written it, every step would be applied to lines it was not made
  * for, and the whole list is dropped instead: at the next undo, or at the
- * next change, which then starts a new list.
+ * next change, which then starts a new list. An edit that leaves both as
+ * they were may still have taken away the section a step needs: that step
+ * alone goes when its turn comes, and the one before it is offered.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -36,19 +38,18 @@ static BOOL capture_split(WorkspaceFile *file, const char *name, UndoStep *step)
 }
 
 /* A save keeps only the lines: the raw scan found the one section that may
- * bear the name, or none, and every line that the file's split would take
- * for a section line it takes for a possible header too. So the section
- * it found is the one the split finds, when the split names it so; when
- * the split would not, the file is split to find out. */
+ * bear the name, or none, and reads headers as the file's split does. So
+ * the section it found is the one the split finds, when the split names it
+ * so, and the save goes into it: it is never taken back as a new one. A
+ * file the split refuses is one whose changes cannot be taken back. */
 static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, const char *name,
                             UndoStep *step)
 {
+    if (!raw->clear)
+        return FALSE;
     if (!raw->body)
         return TRUE;
-    SectionSpan span;
-    if (!header_line(file, raw->header, raw->body - 1, &span))
-        return FALSE;
-    char *own = file_text(file, span.name_start, span.name_end);
+    char *own = file_text(file, raw->name_start, raw->name_end);
     BOOL same = own && same_workspace_name(own, name);
     free_text(own);
     if (!same)
@@ -60,13 +61,13 @@ static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, co
 
 /* `raw`, when not null, is the raw scan of the file for `name`; it spares
  * splitting the whole file. FALSE when the file could not be read (file
- * null). */
+ * null) or the change could not be taken back. */
 BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
                      UndoStep *step)
 {
     if (!file)
         return FALSE;
-    return (raw && capture_scanned(file, raw, name, step)) || capture_split(file, name, step);
+    return raw ? capture_scanned(file, raw, name, step) : capture_split(file, name, step);
 }
 
 void release_step(UndoStep *step)
@@ -134,35 +135,46 @@ static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
     return TRUE;
 }
 
-static BOOL take_back(const WorkspaceFile *file, const UndoStep *step)
+/* The section the step is taken back on: a save's wherever its name is, a
+ * rename's and a move's where they left it; -1 when it is no longer there.
+ * A deletion needs none. */
+static int section_of(const WorkspaceFile *file, const UndoStep *step)
 {
-    int i = step->kind == UNDO_SAVE_NEW || step->kind == UNDO_SAVE_OVER
-                ? find_section(file, step->name)
-                : -1;
+    switch (step->kind) {
+    case UNDO_DELETE:
+        return file->count;
+    case UNDO_RENAME:
+        return names_section(file, step->place, step->name) ? step->place : -1;
+    case UNDO_MOVE:
+        return names_section(file, step->moved_to, step->name) ? step->moved_to : -1;
+    }
+    return find_section(file, step->name);
+}
+
+static BOOL take_back(const WorkspaceFile *file, const UndoStep *step, int i)
+{
     switch (step->kind) {
     case UNDO_DELETE:
         return put_back(file, step);
     case UNDO_SAVE_NEW:
-        if (i < 0 || !put_section(file, i, NULL, 0, TRUE))
+        if (!put_section(file, i, NULL, 0, TRUE))
             return FALSE;
         remove_workspace_item_named(step->name);
         return TRUE;
     case UNDO_SAVE_OVER:
     {
         /* The lines bring back the section line as it was, in its case. */
-        int position = i >= 0 && step->old_name ? item_of_section(file, i) : -1;
-        if (i < 0 || !put_section(file, i, step->lines, step->lines_size, TRUE))
+        int position = step->old_name ? item_of_section(file, i) : -1;
+        if (!put_section(file, i, step->lines, step->lines_size, TRUE))
             return FALSE;
         if (position >= 0)
             rename_workspace_item(position, step->old_name);
         return TRUE;
     }
     case UNDO_RENAME:
-        return names_section(file, step->place, step->name) &&
-               rename_workspace(file, step->place, step->old_name);
+        return rename_workspace(file, i, step->old_name);
     case UNDO_MOVE:
-        return names_section(file, step->moved_to, step->name) &&
-               move_workspace(file, step->moved_to, step->place);
+        return move_workspace(file, i, step->place);
     }
     return FALSE;
 }
@@ -184,12 +196,13 @@ void undo_last(void)
         return;
     }
     UndoStep *step = &state.undo_steps[state.undo_count - 1];
+    int i = section_of(&file, step);
     if (!same_stamp(&file.stamp, &state.file_stamp)) {
         drop_steps();
-    } else if (take_back(&file, step)) {
+    } else if (i < 0 || take_back(&file, step, i)) {
         release_step(step);
         state.undo_count--;
-        if (!file_stamp(&state.file_stamp))
+        if (i >= 0 && !file_stamp(&state.file_stamp))
             drop_steps();
     }
     release_workspace_file(&file);
@@ -197,7 +210,7 @@ void undo_last(void)
 }
 
 /* Grayed with nothing to undo: "Undo", or why no change to the file can
- * go on the list while its bytes cannot be read. Else the kind of change
+ * go on the list while it cannot be read and split. Else the kind of change
  * and the workspace it was made to. */
 void update_undo_item(void)
 {
@@ -208,7 +221,7 @@ void update_undo_item(void)
     if (state.undo_count == 0) {
         flags |= MF_GRAYED;
         WorkspaceFile file;
-        if (read_workspace_bytes(&file))
+        if (read_workspace_file(&file))
             release_workspace_file(&file);
         char *format = file.refusal ? load_string_copy(state.instance, IDS_UNDO_REFUSED) : NULL;
         char *caption = format ? menu_caption_of(PathFindFileNameA(state.ini_path)) : NULL;

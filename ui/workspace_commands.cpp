@@ -49,10 +49,9 @@ static BOOL may_differ_in_case(const WorkspaceFile *file, const RawSection *raw,
 {
     if (raw && !raw->body)
         return FALSE;
-    SectionSpan span;
-    if (!raw || !header_line(file, raw->header, raw->body - 1, &span))
+    if (!raw || !raw->clear)
         return TRUE;
-    char *own = file_text(file, span.name_start, span.name_end);
+    char *own = file_text(file, raw->name_start, raw->name_end);
     BOOL differs = !own || lstrcmpA(own, typed) != 0;
     free_text(own);
     return differs;

@@ -8,27 +8,20 @@
  * section of the same name survive, and a failure at any step leaves the
  * old file as it was.
  *
- * Sections are found as the profile functions find them: a line whose
- * first non-blank byte is '[' and that has a ']' after it; the name is what
- * lies between, without the blanks around it. A section whose name is
- * empty is not listed, as the profile functions do not list it, but it
- * still ends the one before it.
+ * The sections are those of the file's split (workspace/raw_scan.cpp),
+ * which names each as the profile functions list it and refuses a file
+ * that some system may read otherwise.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
 
-enum { FILE_LIMIT = 64 * 1048576 };
+enum { FILE_LIMIT = 64 * 1048576, TEMPORARY_NAMES = 1000 };
 
 struct Piece {
     const char *bytes;
     DWORD size;
     BOOL starts_line;    /* begins a section: it needs a line end before it */
 };
-
-static BOOL is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
 
 /* The buffer of the last file read goes to the next read: under Wine a
  * block of a few hundred kilobytes is mapped afresh at each allocation and
@@ -115,67 +108,6 @@ static BOOL read_bytes(WorkspaceFile *file)
     return TRUE;
 }
 
-/* Whether the line from `start` to `end` (its line feed or the file's end)
- * is a section line; its span's start and name, then, in *span (the end is
- * left to the caller). */
-BOOL header_line(const WorkspaceFile *file, DWORD start, DWORD end, SectionSpan *span)
-{
-    const char *b = file->bytes;
-    DWORD p = start;
-    while (p < end && is_blank(b[p]))
-        p++;
-    if (p == end || b[p] != '[')
-        return FALSE;
-    DWORD close = end;
-    while (close > p && b[close - 1] != ']')
-        close--;
-    if (close <= p + 1)
-        return FALSE;
-    DWORD name_start = p + 1, name_end = close - 1;
-    while (name_start < name_end && is_blank(b[name_start]))
-        name_start++;
-    while (name_end > name_start && is_blank(b[name_end - 1]))
-        name_end--;
-    span->start = start;
-    span->name_start = name_start;
-    span->name_end = name_end;
-    return TRUE;
-}
-
-/* The sections, with each one's end at the next section line of any name. */
-BOOL split_sections(WorkspaceFile *file)
-{
-    /* Every section line holds a '['. */
-    DWORD brackets = 1;
-    const char *b = file->bytes;
-    DWORD size = file->size;
-    for (DWORD i = 0; i < size; i++)
-        brackets += b[i] == '[';
-    file->sections = static_cast<SectionSpan *>(GlobalAlloc(GPTR, brackets * sizeof(SectionSpan)));
-    if (!file->sections)
-        return FALSE;
-    for (DWORD start = 0; start < size;) {
-        DWORD end = start;
-        while (end < size && b[end] != '\n')
-            end++;
-        SectionSpan *span = &file->sections[file->count];
-        if (header_line(file, start, end, span)) {
-            if (file->count > 0)
-                span[-1].end = start;
-            span->end = size;
-            file->count++;
-        }
-        start = end + 1;
-    }
-    /* An unnamed section has ended the one before it; now it goes. */
-    int kept = 0;
-    for (int i = 0; i < file->count; i++)
-        if (file->sections[i].name_start < file->sections[i].name_end)
-            file->sections[kept++] = file->sections[i];
-    file->count = kept;
-    return TRUE;
-}
-
 /* The profile functions read a file with a byte-order mark as Unicode; its
  * names are not the ANSI names this code handles, so it is not read here. */
 BOOL read_workspace_bytes(WorkspaceFile *file)
@@ -205,7 +137,8 @@ BOOL read_workspace_file(WorkspaceFile *file)
         return FALSE;
     if (!split_sections(file)) {
         release_workspace_file(file);
-        file->refusal = FILE_UNREADABLE;
+        if (!file->refusal)
+            file->refusal = FILE_UNREADABLE;
         return FALSE;
     }
     return TRUE;
@@ -295,6 +228,28 @@ static BOOL write_all(HANDLE file, const char *bytes, DWORD size)
     return WriteFile(file, bytes, size, &done, NULL) && done == size;
 }
 
+/* A new file beside the workspace file, named as it is with a number for
+ * its extension: never longer than its name, so it fits wherever the
+ * workspace file does. (GetTempFileNameA makes names of its own length and
+ * takes a folder of at most MAX_PATH - 14 characters, which a workspace
+ * file with a short name deep in folders is beyond.) A name already taken,
+ * by a file or a folder of anyone's, is passed over; nothing is replaced. */
+static HANDLE create_temporary(char temporary[MAX_PATH])
+{
+    if (!state.ini_path[0])
+        return INVALID_HANDLE_VALUE;
+    lstrcpynA(temporary, state.ini_path, MAX_PATH);
+    char *extension = PathFindExtensionA(temporary);
+    for (UINT k = 0; k < TEMPORARY_NAMES; k++) {
+        wsprintfA(extension, ".%u", k);
+        HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 /* The new bytes go to a temporary file in the same folder, which then takes
  * the old file's place in one step; whatever fails leaves the old file and
  * no temporary one. */
@@ -303,14 +258,11 @@ static BOOL replace_file(const Piece *pieces, int count)
     DWORD attributes = GetFileAttributesA(state.ini_path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return FALSE;
-    char folder[MAX_PATH];
     char temporary[MAX_PATH];
-    lstrcpynA(folder, state.ini_path, MAX_PATH);
-    if (!PathRemoveFileSpecA(folder) || !GetTempFileNameA(folder, "qln", 0, temporary))
+    HANDLE file = create_temporary(temporary);
+    if (file == INVALID_HANDLE_VALUE)
         return FALSE;
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    BOOL written = file != INVALID_HANDLE_VALUE;
+    BOOL written = TRUE;
     BOOL ends_line = TRUE;
     for (int k = 0; k < count && written; k++) {
         if (pieces[k].size == 0)
@@ -320,10 +272,8 @@ static BOOL replace_file(const Piece *pieces, int count)
         written = written && write_all(file, pieces[k].bytes, pieces[k].size);
         ends_line = pieces[k].bytes[pieces[k].size - 1] == '\n';
     }
-    if (file != INVALID_HANDLE_VALUE) {
-        written = FlushFileBuffers(file) && written;
-        CloseHandle(file);
-    }
+    written = FlushFileBuffers(file) && written;
+    CloseHandle(file);
     /* A hidden file stays hidden. */
     if (written && attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(temporary, attributes);

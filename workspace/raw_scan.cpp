@@ -1,18 +1,57 @@
 /*
  * The workspace file's raw bytes, read as the profile functions read them:
  * line by line and character by character, so that the second byte of a
- * double-byte character is never taken for a bracket. A whole-section write
- * replaces every line of its section, and empties every other section of
- * that name, with what one read of the section showed; this scan tells
- * whether that read showed all of it. Where systems may read the bytes
- * differently (a NUL, a lone carriage return, an end-of-file mark, a
- * character cut short, a line that only some of them take for a header),
- * the scan gives no answer and the caller keeps to the key-by-key calls,
- * which are right everywhere.
+ * double-byte character is never taken for a bracket. One reading of lines
+ * and section lines serves two ends.
+ *
+ * The scan for one section: a whole-section write replaces every line of
+ * its section, and empties every other section of that name, with what one
+ * read of the section showed; the scan tells whether that read showed all
+ * of it. Where systems may read the bytes differently (a NUL, a lone
+ * carriage return, an end-of-file mark, a character cut short, a line that
+ * only some of them take for a header), the scan gives no answer and the
+ * caller keeps to the key-by-key calls, which are right everywhere.
+ *
+ * The file's split into sections, by which they are listed, renamed,
+ * moved, deleted and put back, names every section as the profile
+ * functions list it. For Windows and Wine alike a header is a line whose
+ * first character other than spaces and tabs is '[', and its name ends at
+ * the line's last ']' character, without the spaces and tabs around it
+ * (the scan, which only needs to know when to give up, allows for a
+ * system that ends it at the first). Where systems may read a line
+ * otherwise (other bytes before the '[', no ']', a character at either end
+ * of the name that some take for a blank, a name the code page does not
+ * give back as the same bytes, besides what the scan gives up on), the
+ * split refuses the whole file: a change made on the sections it found
+ * could cut or join sections where another system sees them otherwise.
  */
 #include "quillorn.h"
 
 enum ByteKind { PLAIN, LINE_FEED, CARRIAGE_RETURN, UNREADABLE, LEAD };
+
+/* A file's bytes and the kind of each byte value in its code page. */
+struct RawText {
+    const BYTE *bytes;
+    DWORD size;
+    const BYTE *lead;
+    BYTE kind[256];
+    DWORD high;            /* 0x80808080 where the code page has lead bytes */
+};
+
+static void start_text(RawText *text, const BYTE *bytes, DWORD size, const BYTE lead[256])
+{
+    text->bytes = bytes;
+    text->size = size;
+    text->lead = lead;
+    text->high = 0;
+    for (int c = 0; c < 256; c++) {
+        text->kind[c] = lead[c] ? LEAD : PLAIN;
+        text->high |= lead[c] ? 0x80808080 : 0;
+    }
+    text->kind['\n'] = LINE_FEED;
+    text->kind['\r'] = CARRIAGE_RETURN;
+    text->kind[0] = text->kind[0x1A] = UNREADABLE;
+}
 
 void fill_lead_bytes(BYTE lead[256])
 {
@@ -118,36 +157,39 @@ struct RawLine {
  * time; x86 reads a word at any address. */
 typedef DWORD __attribute__((aligned(1), may_alias)) UnalignedWord;
 
-/* The first byte from `i` on that may be other than PLAIN, or `size`. Every
- * line end and unreadable byte is below 0x20, and every lead byte is 0x80
- * or above, which `high` (0x80808080, or 0 where the code page has none)
- * takes in. The subtraction borrows from a byte only above one under 0x20,
- * so the lowest byte it marks is the first such. A ']' is PLAIN here: only
- * a header's brackets count, and header_of() finds those. */
-static DWORD next_stop(const BYTE *bytes, DWORD i, DWORD size, const BYTE kind[256], DWORD high)
+/* The first byte from `i` on that may be other than PLAIN, or the size.
+ * Every line end and unreadable byte is below 0x20, and every lead byte is
+ * 0x80 or above, which `high` takes in. The subtraction borrows from a byte
+ * only above one under 0x20, so the lowest byte it marks is the first such.
+ * A ']' is PLAIN here: only a header's brackets count, and header_of()
+ * finds those. */
+static DWORD next_stop(const RawText *text, DWORD i)
 {
+    const BYTE *bytes = text->bytes;
+    DWORD size = text->size, high = text->high;
     for (; i + 4 <= size; i += 4) {
         DWORD word = *reinterpret_cast<const UnalignedWord *>(bytes + i);
         DWORD stops = (((word - 0x20202020) & ~word) | (word & high)) & 0x80808080;
         if (stops)
             return i + __builtin_ctz(stops) / 8;
     }
-    while (i < size && kind[bytes[i]] == PLAIN)
+    while (i < size && text->kind[bytes[i]] == PLAIN)
         i++;
     return i;
 }
 
 /* FALSE when systems may not agree on where the line from `i` ends. */
-static BOOL walk_line(const BYTE *bytes, DWORD size, DWORD i, const BYTE kind[256], DWORD high,
-                      RawLine *line)
+static BOOL walk_line(const RawText *text, DWORD i, RawLine *line)
 {
+    const BYTE *bytes = text->bytes;
+    DWORD size = text->size;
     for (;;) {
-        i = next_stop(bytes, i, size, kind, high);
+        i = next_stop(text, i);
         if (i == size) {
             line->text_end = line->next = size;
             return TRUE;
         }
-        switch (kind[bytes[i]]) {
+        switch (text->kind[bytes[i]]) {
         case PLAIN:        /* a tab, say, or a byte above 0x7F leading nothing */
             i++;
             break;
@@ -182,14 +224,56 @@ struct RawHeader {
     DWORD last_close;
     BOOL sure;             /* every system takes the line for the one header
                               its closing bracket tells */
+    BOOL clear;            /* every system takes it for a header named by
+                              the bytes from name_start to name_end */
+    DWORD name_start, name_end;
 };
 
-static BOOL header_of(const BYTE *bytes, DWORD start, const RawLine *line, const BYTE lead[256],
-                      RawHeader *header)
+/* Whether every system names a section with these bytes, the spaces and
+ * tabs around them left out: no character at either end that some system
+ * takes for a blank, and none that the code page turns into another (an
+ * unassigned one, or the second of two codes for one character), which
+ * would be listed as other bytes. A name longer than any name the plug-in
+ * writes is not converted, and not taken to be clear. */
+static BOOL exact_name(const BYTE *text, DWORD length)
 {
+    BOOL ascii = TRUE;
+    for (DWORD i = 0; i < length; i++)
+        ascii &= text[i] < 0x80;
+    if (ascii)
+        return length == 0 || (text[0] > ' ' && text[length - 1] > ' ');
+    WCHAR wide[MAX_PATH];
+    char back[MAX_PATH];
+    if (length >= MAX_PATH)
+        return FALSE;
+    int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS,
+                                    reinterpret_cast<const char *>(text), static_cast<int>(length),
+                                    wide, MAX_PATH);
+    if (units <= 0 || may_be_blank(wide[0]) || may_be_blank(wide[units - 1]) ||
+        WideCharToMultiByte(CP_ACP, 0, wide, units, back, MAX_PATH, NULL, NULL) !=
+            static_cast<int>(length))
+        return FALSE;
+    for (DWORD i = 0; i < length; i++)
+        if (static_cast<BYTE>(back[i]) != text[i])
+            return FALSE;
+    return TRUE;
+}
+
+static BOOL is_space_or_tab(BYTE c)
+{
+    return c == ' ' || c == '\t';
+}
+
+static BOOL header_of(const RawText *text, DWORD start, const RawLine *line, RawHeader *header)
+{
+    const BYTE *bytes = text->bytes;
+    const BYTE *lead = text->lead;
     DWORD i = start;
-    while (i < line->text_end && bytes[i] != '[' && (bytes[i] <= ' ' || bytes[i] >= 0x80))
+    BOOL blank_before = TRUE;
+    while (i < line->text_end && bytes[i] != '[' && (bytes[i] <= ' ' || bytes[i] >= 0x80)) {
+        blank_before &= is_space_or_tab(bytes[i]);
         i += lead[bytes[i]] ? 2 : 1;
+    }
     if (i >= line->text_end || bytes[i] != '[')
         return FALSE;
     header->open = i + 1;
@@ -203,6 +287,62 @@ static BOOL header_of(const BYTE *bytes, DWORD start, const RawLine *line, const
         }
     header->sure = i == start && header->first_close < line->text_end &&
                    header->first_close == header->last_close;
+    /* No trail byte is a space or a tab, so the name is trimmed by bytes. */
+    DWORD name_start = header->open, name_end = header->last_close;
+    while (name_start < name_end && is_space_or_tab(bytes[name_start]))
+        name_start++;
+    while (name_end > name_start && is_space_or_tab(bytes[name_end - 1]))
+        name_end--;
+    header->name_start = name_start;
+    header->name_end = name_end;
+    header->clear = blank_before && header->last_close < line->text_end &&
+                    exact_name(bytes + name_start, name_end - name_start);
+    return TRUE;
+}
+
+/* A section line with an empty name ends the section before it, but its
+ * section is not listed, as the profile functions do not list it. */
+BOOL split_sections(WorkspaceFile *file)
+{
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    RawText text;
+    start_text(&text, reinterpret_cast<const BYTE *>(file->bytes), file->size, lead);
+    /* Every section line holds a '['. */
+    DWORD brackets = 1;
+    for (DWORD i = 0; i < file->size; i++)
+        brackets += file->bytes[i] == '[';
+    file->sections = static_cast<SectionSpan *>(GlobalAlloc(GPTR, brackets * sizeof(SectionSpan)));
+    if (!file->sections)
+        return FALSE;
+    for (DWORD start = 0; start < file->size;) {
+        RawLine line;
+        RawHeader header;
+        BOOL read = walk_line(&text, start, &line);
+        BOOL is_header = read && header_of(&text, start, &line, &header);
+        if (!read || (is_header && !header.clear)) {
+            GlobalFree(file->sections);
+            file->sections = NULL;
+            file->count = 0;
+            file->refusal = FILE_UNCLEAR;
+            return FALSE;
+        }
+        if (is_header) {
+            SectionSpan *span = &file->sections[file->count++];
+            if (span > file->sections)
+                span[-1].end = start;
+            span->start = start;
+            span->end = file->size;
+            span->name_start = header.name_start;
+            span->name_end = header.name_end;
+        }
+        start = line.next;
+    }
+    int kept = 0;
+    for (int i = 0; i < file->count; i++)
+        if (file->sections[i].name_start < file->sections[i].name_end)
+            file->sections[kept++] = file->sections[i];
+    file->count = kept;
     return TRUE;
 }
 
@@ -211,6 +351,8 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
 {
     section->bytes = bytes;
     section->header = section->body = section->end = 0;
+    section->name_start = section->name_end = 0;
+    section->clear = TRUE;
     WideName wanted;
     if (!widen_name(reinterpret_cast<const BYTE *>(name), lstrlenA(name), &wanted))
         return FALSE;
@@ -218,22 +360,16 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
     if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
                       (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)))
         return FALSE;
-    BYTE kind[256];
-    DWORD high = 0;
-    for (int c = 0; c < 256; c++) {
-        kind[c] = lead[c] ? LEAD : PLAIN;
-        high |= lead[c] ? 0x80808080 : 0;
-    }
-    kind['\n'] = LINE_FEED;
-    kind['\r'] = CARRIAGE_RETURN;
-    kind[0] = kind[0x1A] = UNREADABLE;
+    RawText text;
+    start_text(&text, bytes, size, lead);
     BOOL inside = FALSE, found = FALSE;
     for (DWORD start = 0; start < size;) {
         RawLine line;
-        if (!walk_line(bytes, size, start, kind, high, &line))
+        if (!walk_line(&text, start, &line))
             return FALSE;
         RawHeader header;
-        if (header_of(bytes, start, &line, lead, &header)) {
+        if (header_of(&text, start, &line, &header)) {
+            section->clear &= header.clear;
             BOOL names = may_name(bytes + header.open, header.first_close - header.open, &wanted) ||
                          may_name(bytes + header.open, header.last_close - header.open, &wanted);
             /* A second section of the name, or a line that ends this one
@@ -250,6 +386,8 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
                     return FALSE;
                 section->header = start;
                 section->body = line.next;
+                section->name_start = header.name_start;
+                section->name_end = header.name_end;
             }
         }
         start = line.next;
