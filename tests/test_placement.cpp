@@ -452,35 +452,10 @@ TEST_F(PlacementWritten, HiddenMainAndExdlgWriteZero) {
 
 namespace {
 
-enum class Start { Normal, Maximized, Minimized, MinimizedFromMaximized, Hidden, HiddenMaximized };
-
-void bring_to(HWND window, Start start) {
-    switch (start) {
-    case Start::Normal: break;
-    case Start::Maximized: ShowWindow(window, SW_MAXIMIZE); break;
-    case Start::Minimized: ShowWindow(window, SW_SHOWMINNOACTIVE); break;
-    case Start::MinimizedFromMaximized:
-        ShowWindow(window, SW_MAXIMIZE);
-        ShowWindow(window, SW_SHOWMINNOACTIVE);
-        break;
-    case Start::Hidden: ShowWindow(window, SW_HIDE); break;
-    case Start::HiddenMaximized:
-        ShowWindow(window, SW_MAXIMIZE);
-        ShowWindow(window, SW_HIDE);
-        break;
-    }
-}
-
-WINDOWPLACEMENT placement_of(HWND window) {
-    WINDOWPLACEMENT placement = {};
-    placement.length = sizeof placement;
-    GetWindowPlacement(window, &placement);
-    return placement;
-}
-
-/* The normal rectangle in screen coordinates: the simulated screen has no
- * taskbar, so workspace and screen coordinates are the same. */
-RECT normal_rect(HWND window) { return placement_of(window).rcNormalPosition; }
+using wc::bring_to;
+using wc::normal_rect;
+using wc::placement_of;
+using wc::Start;
 
 }  // namespace
 
@@ -632,6 +607,73 @@ INSTANTIATE_TEST_SUITE_P(
         StateLoadCase{"HiddenMainIsNotShown", "/main", Start::Hidden, "5 30 40 500 400", false,
                       false, false, false, 0}),
     [](const ::testing::TestParamInfo<StateLoadCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* A minimized window whose line says maximized is given the mark that
+ * brings it back maximized with SW_SHOWMINIMIZED, the one show command the
+ * mark is documented for; one whose line does not, with SW_SHOWMINNOACTIVE.
+ * It stays minimized either way, and the window that was active and in the
+ * foreground before the load still is after it. */
+struct MinimizedCase {
+    const char *name;
+    const char *key;
+    Start start;
+    const char *text;
+    int show;                 /* the one show command the window is given */
+    bool restores_maximized;
+};
+
+void PrintTo(const MinimizedCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementMinimized : public SimTest,
+                           public ::testing::WithParamInterface<MinimizedCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A"), wc::filter("B")};
+        return wc::with_workspace(config, {{GetParam().key, GetParam().text}});
+    }
+};
+
+TEST_P(PlacementMinimized, ComesBackAsTheLineSaysAndLeavesTheActiveWindow) {
+    const MinimizedCase &c = GetParam();
+    HWND window = target_of(c.key);
+    HWND b = wc::filter_window(1);
+    bring_to(window, c.start);
+    ASSERT_TRUE(wc::activate(b));
+
+    std::vector<int> shows;
+    {
+        wc::ShowCommands recorded(window);
+        ASSERT_TRUE(recorded.hooked());
+        wc::load_first_workspace();
+        shows = recorded.seen();
+    }
+    EXPECT_EQ(std::vector<int>{c.show}, shows);
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_EQ(b, GetActiveWindow());
+    EXPECT_EQ(b, GetForegroundWindow());
+    const RECT target = c.key[0] == '/' ? RECT{30, 40, 530, 440} : kResized;
+    EXPECT_RECT_EQ(target, normal_rect(window));
+
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_EQ(c.restores_maximized, IsZoomed(window) != FALSE);
+    EXPECT_RECT_EQ(target, normal_rect(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementMinimized,
+    ::testing::Values(
+        MinimizedCase{"MaximizedLine", "\"A\"", Start::Minimized, "5 10 20 300 200",
+                      SW_SHOWMINIMIZED, true},
+        MinimizedCase{"MaximizedLineOnAWindowMinimizedFromMaximized", "\"A\"",
+                      Start::MinimizedFromMaximized, "5 10 20 300 200", SW_SHOWMINIMIZED, true},
+        MinimizedCase{"PlainLine", "\"A\"", Start::Minimized, "1 10 20 300 200",
+                      SW_SHOWMINNOACTIVE, false},
+        MinimizedCase{"MainMaximizedLine", "/main", Start::Minimized, "4 30 40 500 400",
+                      SW_SHOWMINIMIZED, true}),
+    [](const ::testing::TestParamInfo<MinimizedCase> &info) {
         return case_name(info.param.name);
     });
 
