@@ -358,27 +358,63 @@ TEST_F(PlacementLongLine, FirstSixFieldsApply) {
 
 /* ---- Applying a placement never activates the window ---- */
 
-class PlacementActivation : public SimTest {
+/* Nor takes the keyboard focus from the child window that has it. No show
+ * command maximizes without activating, so a maximized window gives the
+ * activation back. */
+struct ActivationCase {
+    const char *name;
+    std::vector<wc::Line> lines;
+    bool a_was_maximized;   /* filter A before the load */
+    bool a_maximized;       /* and after it */
+};
+
+void PrintTo(const ActivationCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementActivation : public SimTest,
+                            public ::testing::WithParamInterface<ActivationCase> {
 protected:
     SimConfig Config() override {
         SimConfig config;
         config.filters = {wc::filter("A"), wc::filter("B")};
-        return wc::with_workspace(config, {{key_of("A"), "3 10 20 300 200 128"},
-                                           {"/main", "1 30 40 500 400"},
-                                           {"/exdlg", "1 50 60"}});
+        return wc::with_workspace(config, GetParam().lines);
     }
 };
 
-TEST_F(PlacementActivation, ActiveWindowStaysActive) {
+TEST_P(PlacementActivation, ActiveWindowStaysActive) {
+    HWND a = wc::filter_window(0);
     HWND b = wc::filter_window(1);
-    SetForegroundWindow(b);
-    SetActiveWindow(b);
-    ASSERT_EQ(b, GetActiveWindow());
+    if (GetParam().a_was_maximized) ShowWindow(a, SW_MAXIMIZE);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, b,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(wc::activate(b));
+    SetFocus(edit);
+    ASSERT_EQ(edit, GetFocus());
+
     wc::load_first_workspace();
     EXPECT_EQ(b, GetActiveWindow());
+    EXPECT_EQ(b, GetForegroundWindow());
+    EXPECT_EQ(edit, GetFocus());
     /* It was applied. */
-    EXPECT_RECT_EQ(kResized, wc::rect_of(wc::filter_window(0)));
+    EXPECT_EQ(GetParam().a_maximized, IsZoomed(a) != FALSE);
+    EXPECT_RECT_EQ(kResized, GetParam().a_maximized ? wc::normal_rect(a) : wc::rect_of(a));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementActivation,
+    ::testing::Values(
+        ActivationCase{"Placed",
+                       {{key_of("A"), "3 10 20 300 200 128"},
+                        {"/main", "1 30 40 500 400"},
+                        {"/exdlg", "1 50 60"}},
+                       false, false},
+        ActivationCase{"Maximized",
+                       {{key_of("A"), "5 10 20 300 200"}, {"/main", "4 30 40 500 400"}},
+                       false, true},
+        ActivationCase{"MaximizedAlready", {{key_of("A"), "5 10 20 300 200"}}, true, true}),
+    [](const ::testing::TestParamInfo<ActivationCase> &info) {
+        return case_name(info.param.name);
+    });
 
 /* ---- The extra flags: the extended-filter dialog is never resized ---- */
 

@@ -181,24 +181,23 @@ static void apply_state(HWND window, const RECT *now, BOOL now_maximized,
     BOOL same_rect = EqualRect(now, target);
     if (IsIconic(window)) {
         if (!same_rect || now_maximized != maximize)
-            write_normal_rect(window, target, SW_SHOWMINNOACTIVE, maximize);
+            write_normal_rect(window, target, maximize ? SW_SHOWMINIMIZED : SW_SHOWMINNOACTIVE);
         return;
     }
     if (!IsWindowVisible(window)) {
         if (!same_rect)
-            write_normal_rect(window, target, SW_HIDE, FALSE);
+            write_normal_rect(window, target, SW_HIDE);
         return;
     }
     if (!maximize) {
-        write_normal_rect(window, target, SW_SHOWNOACTIVATE, FALSE);
+        write_normal_rect(window, target, SW_SHOWNOACTIVATE);
         return;
     }
     if (now_maximized && same_rect && same_monitor(window, target))
         return;
     if (now_maximized && !same_monitor(window, target))
-        write_normal_rect(window, target, SW_SHOWNOACTIVATE, FALSE);
-    /* No show command maximizes without activating the window. */
-    write_normal_rect(window, target, SW_SHOWMAXIMIZED, FALSE);
+        write_normal_rect(window, target, SW_SHOWNOACTIVATE);
+    write_normal_rect(window, target, SW_SHOWMAXIMIZED);
 }
 
 void apply_placement(HWND window, const char *text, UINT extra_flags,
