@@ -449,9 +449,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ReachGatherStates, ::testing::ValuesIn(kGatherCa
 class ReachWindows : public SimTest {};
 
 /* A maximized window's frame hangs past the work area by design: it is
- * Windows' to place, and Gather windows leaves it be. The style bit and
- * the rectangle are set as Windows leaves them on a maximized window, so
- * the test does not depend on how the display maximizes one. */
+ * Windows' to place, and Gather windows leaves it maximized where it is
+ * (only its normal rectangle is held to the rule). The style bit and the
+ * rectangle are set as Windows leaves them on a maximized window, so the
+ * test does not depend on how the display maximizes one. */
 TEST_F(ReachWindows, GatherLeavesAMaximizedWindowAlone) {
     SKIP_UNLESS_ONE_MONITOR();
     int frame = GetSystemMetrics(SM_CXFRAME);
@@ -464,6 +465,7 @@ TEST_F(ReachWindows, GatherLeavesAMaximizedWindowAlone) {
     ASSERT_TRUE(IsZoomed(sim().main));
     sim_command(IDM_GATHER_WINDOWS);
     sim_pump();
+    EXPECT_TRUE(IsZoomed(sim().main));
     EXPECT_RECT_EQ(maximized, wc::rect_of(sim().main));
 }
 

@@ -174,7 +174,8 @@ static BOOL same_monitor(HWND window, const RECT *rect)
  * maximized window would stay maximized at the wrong size, and a
  * minimized one would only move its icon. A minimized window stays so and
  * comes back as the line says; a maximized one is maximized on the monitor
- * its normal rectangle is on. */
+ * its normal rectangle is on, and one maximized there already only takes
+ * the rectangle. */
 static void apply_state(HWND window, const RECT *now, BOOL now_maximized,
                         const RECT *target, BOOL maximize)
 {
@@ -193,9 +194,12 @@ static void apply_state(HWND window, const RECT *now, BOOL now_maximized,
         write_normal_rect(window, target, SW_SHOWNOACTIVATE);
         return;
     }
-    if (now_maximized && same_rect && same_monitor(window, target))
+    if (now_maximized && same_monitor(window, target)) {
+        if (!same_rect)
+            write_normal_rect(window, target, SW_SHOWNA);
         return;
-    if (now_maximized && !same_monitor(window, target))
+    }
+    if (now_maximized)
         write_normal_rect(window, target, SW_SHOWNOACTIVATE);
     write_normal_rect(window, target, SW_SHOWMAXIMIZED);
 }
@@ -248,12 +252,11 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
     /* A window that is never resized is never maximized either. */
     BOOL maximize = (p.field[FIELD_SHOWN] & MAXIMIZED_BIT) && !(extra_flags & SWP_NOSIZE);
     BOOL by_state = IsIconic(window) || now_maximized || (maximize && IsWindowVisible(window));
-    /* A window the platform places by its state is left to it; the others
-     * go within reach, and the dialog that is never resized stays so. */
-    if (!by_state) {
-        keep_within_reach(window, &target, &flags);
-        flags |= extra_flags;
-    }
+    /* The target is the normal rectangle in every state, the one a
+     * maximized or minimized window comes back to: it goes within reach,
+     * and the dialog that is never resized stays so. */
+    keep_within_reach(window, &target, &flags);
+    flags |= extra_flags;
     BOOL moves = !(flags & SWP_NOMOVE) && (target.left != now.left || target.top != now.top);
     BOOL sizes = !(flags & SWP_NOSIZE) && (width(&target) != width(&now) ||
                                            height(&target) != height(&now));

@@ -12,6 +12,10 @@
  * lands by the edge it hung over. A reachable window is never moved, even
  * partly off-screen: the user put it there. The file is never rewritten, so
  * once the monitor is back the next load puts the window back on it.
+ *
+ * A maximized or minimized window is judged by its normal rectangle, the
+ * one it comes back to when restored, and keeps its state: its frame or
+ * icon is Windows' to place, and hangs past the work area by design.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -103,19 +107,20 @@ static int slide(int low, int size, int first, int last)
 }
 
 /* Where an unreachable window goes; FALSE when it is reachable where it is,
- * or when no work area can be read and it is best left alone. A maximized or
- * minimized window is Windows' to place: its frame hangs past the work area
- * by design. */
+ * or when no work area can be read and it is best left alone. A window the
+ * user can resize is made to fit, but never the extended-filter dialog,
+ * which keeps its size. */
 static BOOL rescue(HWND window, const RECT *rect, RECT *place)
 {
-    if (IsZoomed(window) || IsIconic(window) || reachable(window, rect))
+    if (reachable(window, rect))
         return FALSE;
     MONITORINFO info = {sizeof info};
     if (!GetMonitorInfoA(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST), &info))
         return FALSE;
     const RECT &work = info.rcWork;
     int width = rect->right - rect->left, height = rect->bottom - rect->top;
-    if (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) {
+    if ((GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) &&
+        window != state.exdlg_entry.window) {
         if (width > work.right - work.left)
             width = work.right - work.left;
         if (height > work.bottom - work.top)
@@ -128,9 +133,9 @@ static BOOL rescue(HWND window, const RECT *rect, RECT *place)
     return TRUE;
 }
 
-/* Moves `target`, where a load is about to put the window, within reach,
- * and clears SWP_NOMOVE or SWP_NOSIZE in `flags` when that takes a move or
- * a resize. */
+/* Moves `target`, the normal rectangle a load is about to give the window,
+ * within reach, and clears SWP_NOMOVE or SWP_NOSIZE in `flags` when that
+ * takes a move or a resize. */
 void keep_within_reach(HWND window, RECT *target, UINT *flags)
 {
     RECT place;
@@ -144,13 +149,20 @@ void keep_within_reach(HWND window, RECT *target, UINT *flags)
     *target = place;
 }
 
+/* A minimized window that comes back maximized is marked so again. */
 static void gather(HWND window)
 {
     RECT rect, place;
-    if (!window || !GetWindowRect(window, &rect) || !rescue(window, &rect, &place))
+    BOOL maximized;
+    if (!window || !read_normal_rect(window, &rect, &maximized) ||
+        !rescue(window, &rect, &place))
         return;
-    SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
-                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsIconic(window) || IsZoomed(window))
+        write_normal_rect(window, &place,
+                          IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
+    else
+        SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 /* Shown or hidden: a hidden window brought back now is reachable when Open
