@@ -4,7 +4,7 @@
  * written by saving through the name dialog, so every case goes through the
  * same profile functions as a user's file.
  */
-#include "window_control.h"
+#include "monitors.h"
 
 #include <ostream>
 #include <string>
@@ -436,6 +436,91 @@ TEST_F(PlacementExdlgSize, ExdlgMovesButKeepsItsSizeWhileMainIsResized) {
     EXPECT_RECT_EQ(wc::moved(before, 10, 20), wc::rect_of(sim().exdlg));
     EXPECT_RECT_EQ((RECT{30, 40, 530, 440}), wc::rect_of(sim().main));
 }
+
+/* ---- Centring a window from the List menu ---- */
+
+/* A right-click on a List item centres its window on the primary monitor:
+ * SM_CXFULLSCREEN and SM_CYFULLSCREEN halved, less half the window's size,
+ * counted from the work area's top-left corner, which a taskbar at the top
+ * or left moves; then the window is moved by the least that puts its title
+ * bar inside the work area, so one wider or taller than it has its left
+ * edge or its top at the work area's. Its size is kept. (Under Wine the two
+ * metrics are the screen's whatever its work area: each case says which
+ * edges the work area decides.) */
+struct CentreCase {
+    const char *name;
+    RECT work;           /* the primary monitor's work area; empty: the whole screen */
+    int width;
+    int height;
+    bool left_at_work;   /* else centred across */
+    bool top_at_work;    /* else centred down */
+};
+
+void PrintTo(const CentreCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementCentre : public SimTest, public ::testing::WithParamInterface<CentreCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("Lost", true, true, RECT{3000, 2500, 3250, 2670})};
+        return config;
+    }
+
+    void TearDown() override {
+        SimTest::TearDown();
+        std::string error;
+        if (work_changed_) {
+            EXPECT_TRUE(sim_set_work_area(RECT{}, error)) << error;
+        }
+    }
+
+    bool work_changed_ = false;
+};
+
+TEST_P(PlacementCentre, PutsTheTitleBarInTheWorkArea) {
+    SKIP_UNLESS_ONE_MONITOR();
+    const CentreCase &c = GetParam();
+    RECT work = mon::kPrimary;
+    if (!IsRectEmpty(&c.work)) {
+        std::string error;
+        work_changed_ = true;
+        ASSERT_TRUE(sim_set_work_area(c.work, error)) << error;
+        work = c.work;
+    }
+    HWND lost = wc::filter_window(0);
+    wc::resize_freely(lost, c.width, c.height);
+    RECT before = wc::rect_of(lost);
+    ASSERT_EQ(c.width, before.right - before.left);
+    ASSERT_EQ(c.height, before.bottom - before.top);
+    sim_send(WM_MENURBUTTONUP, 0, reinterpret_cast<LPARAM>(wc::list_submenu()));
+
+    int x = c.left_at_work ? work.left
+                           : work.left + GetSystemMetrics(SM_CXFULLSCREEN) / 2 - c.width / 2;
+    int y = c.top_at_work ? work.top
+                          : work.top + GetSystemMetrics(SM_CYFULLSCREEN) / 2 - c.height / 2;
+    EXPECT_RECT_EQ((RECT{x, y, x + c.width, y + c.height}), wc::rect_of(lost));
+    EXPECT_GE(y, work.top);
+    EXPECT_LE(y + GetSystemMetrics(SM_CYCAPTION), work.bottom);
+}
+
+const RECT kWholeScreen = {};
+const RECT kTaskbarAtTheTop = {0, 40, 1280, 1024};
+const RECT kTaskbarAtTheLeft = {60, 0, 1280, 1024};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementCentre,
+    ::testing::Values(
+        CentreCase{"FitsAsEver", kWholeScreen, 250, 170, false, false},
+        CentreCase{"Taller", kWholeScreen, 300, 1200, false, true},
+        CentreCase{"Wider", kWholeScreen, 1500, 200, true, false},
+        CentreCase{"TallerAndWider", kWholeScreen, 1500, 1200, true, true},
+        CentreCase{"TaskbarAtTheTop", kTaskbarAtTheTop, 250, 170, false, false},
+        CentreCase{"TaskbarAtTheTopTaller", kTaskbarAtTheTop, 300, 1200, false, true},
+        CentreCase{"TaskbarAtTheLeft", kTaskbarAtTheLeft, 250, 170, false, false},
+        CentreCase{"TaskbarAtTheLeftWider", kTaskbarAtTheLeft, 1500, 200, true, false}),
+    [](const ::testing::TestParamInfo<CentreCase> &info) {
+        return case_name(info.param.name);
+    });
 
 /* ---- The written line ---- */
 

@@ -214,6 +214,29 @@ inline bool activate(HWND window) {
     return GetActiveWindow() == window && GetForegroundWindow() == window;
 }
 
+/* Lets the window take any size, as a window that answers WM_GETMINMAXINFO
+ * so does: windows are otherwise kept a little larger than the screen at
+ * most. */
+inline LRESULT CALLBACK any_size_proc(HWND window, UINT message, WPARAM wparam,
+                                      LPARAM lparam) {
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(window, "QuillornTestProc"));
+    if (message == WM_NCDESTROY) RemovePropA(window, "QuillornTestProc");
+    LRESULT result = CallWindowProcA(previous, window, message, wparam, lparam);
+    if (message == WM_GETMINMAXINFO)
+        reinterpret_cast<MINMAXINFO *>(lparam)->ptMaxTrackSize = {8000, 8000};
+    return result;
+}
+
+inline void resize_freely(HWND window, int width, int height) {
+    if (!GetPropA(window, "QuillornTestProc")) {
+        SetPropA(window, "QuillornTestProc",
+                 reinterpret_cast<HANDLE>(GetWindowLongPtrA(window, GWLP_WNDPROC)));
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&any_size_proc));
+    }
+    SetWindowPos(window, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 /* WM_CLOSE messages that reach the host's main window or extended-filter
  * dialog. The host would take one as a request to close that window for
  * good, so the plug-in must never send it there; the simulated windows

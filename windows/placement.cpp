@@ -282,15 +282,32 @@ void set_shown(HWND window, BOOL shown)
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
-/* A hidden window is left for the host's toggle to show, which the caller
+/* SM_CXFULLSCREEN and SM_CYFULLSCREEN are the size of a full-screen
+ * window's client area on the primary monitor, its work area less the
+ * caption: a size with no origin. So the middle they give is counted from
+ * the primary monitor's work area, which starts past a taskbar at its top
+ * or left, in the coordinates window rectangles are in. A window wider or
+ * taller than the work area is left by the middle with its title bar out of
+ * it, and is moved by the least that brings the title bar in: its left edge
+ * or its top at the work area's. Its size is kept.
+ *
+ * A hidden window is left for the host's toggle to show, which the caller
  * has posted: shown here first, the toggle would hide it again. */
 void center_on_screen(HWND window)
 {
     RECT rect;
-    if (!GetWindowRect(window, &rect))
+    MONITORINFO primary = {sizeof primary};
+    POINT origin = {0, 0};
+    if (!GetWindowRect(window, &rect) ||
+        !GetMonitorInfoA(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &primary))
         return;
-    int x = GetSystemMetrics(SM_CXFULLSCREEN) / 2 - (rect.right - rect.left) / 2;
-    int y = GetSystemMetrics(SM_CYFULLSCREEN) / 2 - (rect.bottom - rect.top) / 2;
+    const RECT &work = primary.rcWork;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    rect.left = work.left + GetSystemMetrics(SM_CXFULLSCREEN) / 2 - width / 2;
+    rect.top = work.top + GetSystemMetrics(SM_CYFULLSCREEN) / 2 - height / 2;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    title_bar_within(window, &work, &rect);
     UINT flags = SWP_NOSIZE | (IsWindowVisible(window) ? SWP_SHOWWINDOW : SWP_NOACTIVATE);
-    SetWindowPos(window, HWND_TOP, x, y, 0, 0, flags);
+    SetWindowPos(window, HWND_TOP, rect.left, rect.top, 0, 0, flags);
 }

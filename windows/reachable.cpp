@@ -81,15 +81,20 @@ static BOOL CALLBACK find_grip(HMONITOR monitor, HDC, LPRECT, LPARAM data)
     return !search->found;
 }
 
+static int caption_height(HWND window)
+{
+    know_display();
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? state.small_caption_height
+                                                                    : state.caption_height;
+}
+
 /* A title bar none of the known work areas holds is looked for again on
  * the monitors as they are this moment, so a window is moved only on
  * Windows' own word, past the first KNOWN_WORK_AREAS monitors too. */
 static BOOL reachable(HWND window, const RECT *rect)
 {
-    know_display();
-    BOOL tool = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
     GripSearch search = {*rect, FALSE};
-    search.grip.bottom = rect->top + (tool ? state.small_caption_height : state.caption_height);
+    search.grip.bottom = rect->top + caption_height(window);
     for (int i = 0; i < state.work_area_count; i++)
         if (grip_within(&search.grip, &state.work_areas[i]))
             return TRUE;
@@ -104,6 +109,16 @@ static int slide(int low, int size, int first, int last)
     if (low > last - size)
         low = last - size;
     return low < first ? first : low;
+}
+
+/* Moves `rect`, where the window is to go, by the least that puts its
+ * title bar, the strip along its top edge that the rule grips, whole inside
+ * `work`; a title bar wider than `work` starts at its left edge. */
+void title_bar_within(HWND window, const RECT *work, RECT *rect)
+{
+    int left = slide(rect->left, rect->right - rect->left, work->left, work->right);
+    int top = slide(rect->top, caption_height(window), work->top, work->bottom);
+    OffsetRect(rect, left - rect->left, top - rect->top);
 }
 
 /* Where an unreachable window goes; FALSE when it is reachable where it is,
