@@ -359,8 +359,8 @@ TEST_F(PlacementLongLine, FirstSixFieldsApply) {
 /* ---- Applying a placement never activates the window ---- */
 
 /* Nor takes the keyboard focus from the child window that has it. No show
- * command maximizes without activating, so a maximized window gives the
- * activation back. */
+ * command maximizes without activating the window, so after a maximize the
+ * window that was active is given the activation back. */
 struct ActivationCase {
     const char *name;
     std::vector<wc::Line> lines;

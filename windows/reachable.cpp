@@ -164,7 +164,9 @@ void keep_within_reach(HWND window, RECT *target, UINT *flags)
     *target = place;
 }
 
-/* A minimized window that comes back maximized is marked so again. */
+/* A maximized or minimized window takes its new normal rectangle in the
+ * state it is in (SW_SHOWNA); one minimized that comes back maximized is
+ * given that mark again, which only SW_SHOWMINIMIZED carries. */
 static void gather(HWND window)
 {
     RECT rect, place;
