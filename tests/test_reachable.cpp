@@ -408,25 +408,19 @@ TEST_P(ReachGatherStates, BringsBackTheNormalRectanglesAndKeepsTheStates) {
         {wc::filter_window(2), Start::MinimizedFromMaximized, at(-230, 500, 260, 230),
          at(0, 500, 260, 230)},
     };
-    struct Seen {
-        bool zoomed, iconic, visible, restores_maximized;
-        bool operator==(const Seen &o) const {
-            return zoomed == o.zoomed && iconic == o.iconic && visible == o.visible &&
-                   restores_maximized == o.restores_maximized;
-        }
-    };
     auto seen = [](HWND w) {
-        return Seen{IsZoomed(w) != FALSE, IsIconic(w) != FALSE, IsWindowVisible(w) != FALSE,
-                    IsIconic(w) && wc::restores_maximized(w)};
+        return std::string(IsWindowVisible(w) ? "shown" : "hidden") +
+               (IsZoomed(w) ? " maximized" : "") + (IsIconic(w) ? " minimized" : "") +
+               (IsIconic(w) && wc::restores_maximized(w) ? " restores maximized" : "");
     };
-    std::vector<Seen> states;
+    std::vector<std::string> states;
     for (const ScatteredState &w : windows) {
         wc::bring_to(w.window, w.state);
         wc::set_normal_rect(w.window, w.away);
         ASSERT_EQ(wc::rect_str(w.away), wc::rect_str(wc::normal_rect(w.window)));
         states.push_back(seen(w.window));
     }
-    ASSERT_TRUE(states[3].restores_maximized);
+    ASSERT_EQ("shown minimized restores maximized", states[3]);
     ASSERT_TRUE(wc::activate(sim().exdlg));
 
     trigger(GetParam().trigger);
@@ -435,7 +429,7 @@ TEST_P(ReachGatherStates, BringsBackTheNormalRectanglesAndKeepsTheStates) {
         SCOPED_TRACE("window " + std::to_string(i));
         EXPECT_RECT_EQ(GetParam().brings_back ? windows[i].back : windows[i].away,
                        wc::normal_rect(windows[i].window));
-        EXPECT_TRUE(states[i] == seen(windows[i].window));
+        EXPECT_EQ(states[i], seen(windows[i].window));
     }
     EXPECT_EQ(sim().exdlg, GetActiveWindow());
     EXPECT_EQ(sim().exdlg, GetForegroundWindow());
