@@ -4,11 +4,13 @@
  * helper script named by QUILLORN_MONITORS, and the WM_DISPLAYCHANGE that
  * Windows sends top-level windows after a change (Wine does not send it for
  * a change made behind its back, so the host sends it to the plug-in window
- * itself, as Windows would).
+ * itself, as Windows would), and the primary monitor's work area that a
+ * taskbar leaves.
  */
 #include "sim_internal.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -35,6 +37,71 @@ bool sim_can_switch_monitors() {
     return helper && *helper;
 }
 
+namespace {
+
+/* Starts a helper of the test display, a Unix program: Wine starts it but
+ * gives back no process to wait on, so the caller waits for its effect. */
+bool start_helper(std::string command, std::string &error) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        error = "cannot start " + command + " (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    return true;
+}
+
+/* Waits until `reached` holds; a limit that only ends a stuck run: Wine
+ * usually sees a change of the display within two seconds. */
+bool wait_for(const std::function<bool()> &reached) {
+    DWORD start = GetTickCount();
+    while (!reached()) {
+        if (GetTickCount() - start > 60000) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+RECT primary_work_area(RECT *monitor = nullptr) {
+    for (const SimMonitor &m : sim_monitors()) {
+        if (!m.primary) continue;
+        if (monitor) *monitor = m.monitor;
+        return m.work;
+    }
+    return RECT{};
+}
+
+}  // namespace
+
+bool sim_set_work_area(const RECT &work, std::string &error) {
+    std::string helper = QUILLORN_SOURCE_DIR "/scripts/work-area.sh";
+    for (char &c : helper)
+        if (c == '/') c = '\\';
+    std::string command = "Z:" + helper;
+    if (IsRectEmpty(&work))
+        command += " full";
+    else
+        for (LONG n : {work.left, work.top, work.right - work.left, work.bottom - work.top})
+            command += " " + std::to_string(n);
+    auto reached = [&work] {
+        RECT monitor = {}, now = primary_work_area(&monitor);
+        return EqualRect(&now, IsRectEmpty(&work) ? &monitor : &work) != FALSE;
+    };
+    /* Started for nothing, the helper would change the display later. */
+    if (reached()) return true;
+    if (!start_helper(command, error)) return false;
+    if (wait_for(reached)) return true;
+    RECT now = primary_work_area();
+    error = "Windows still reports the work area (" + std::to_string(now.left) + "," +
+            std::to_string(now.top) + ")-(" + std::to_string(now.right) + "," +
+            std::to_string(now.bottom) + ") a minute after " + command;
+    return false;
+}
+
 bool sim_switch_monitors(int count, std::string &error) {
     if (count != 1 && count != 2) {
         error = "the test display has one or two monitors, not " + std::to_string(count);
@@ -45,34 +112,15 @@ bool sim_switch_monitors(int count, std::string &error) {
             error = "QUILLORN_MONITORS names no helper to switch monitors with";
             return false;
         }
-        /* The helper is a Unix program: Wine starts it but gives back no
-         * process to wait on, so the monitor count itself is waited for. */
         std::string command = std::string(std::getenv("QUILLORN_MONITORS")) +
                               (count == 2 ? " two" : " one");
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0,
-                            nullptr, nullptr, &startup, &process)) {
-            error = "cannot start " + command + " (error " +
-                    std::to_string(GetLastError()) + ")";
-            return false;
-        }
-        if (process.hThread) CloseHandle(process.hThread);
-        if (process.hProcess) CloseHandle(process.hProcess);
+        if (!start_helper(command, error)) return false;
     }
-    /* A limit that only ends a stuck run: Wine usually sees the change
-     * within two seconds. */
-    DWORD start = GetTickCount();
-    while (static_cast<int>(sim_monitors().size()) != count) {
-        if (GetTickCount() - start > 60000) {
-            error = "Windows still reports " + std::to_string(sim_monitors().size()) +
-                    " monitors a minute after switching to " + std::to_string(count);
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
+    if (wait_for([count] { return static_cast<int>(sim_monitors().size()) == count; }))
+        return true;
+    error = "Windows still reports " + std::to_string(sim_monitors().size()) +
+            " monitors a minute after switching to " + std::to_string(count);
+    return false;
 }
 
 LRESULT sim_display_change() {

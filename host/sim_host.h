@@ -266,6 +266,12 @@ bool sim_can_switch_monitors();
 /* Switch to `count` (1 or 2) monitors and wait until Windows reports them;
  * false with `error` set when that cannot be done. */
 bool sim_switch_monitors(int count, std::string &error);
+/* Give the primary monitor the work area `work`, as a taskbar along one of
+ * its edges leaves it, or the whole monitor again when `work` is empty, and
+ * wait until Windows reports it; false with `error` set when that cannot be
+ * done. Only for the one-monitor test display of scripts/test.sh: the
+ * helper scripts/work-area.sh changes the X display's work area. */
+bool sim_set_work_area(const RECT &work, std::string &error);
 /* WM_DISPLAYCHANGE to the plug-in window, with the depth and the primary
  * monitor's size of now, as Windows sends it after a display change. */
 LRESULT sim_display_change();

@@ -92,10 +92,11 @@ void center_on_screen(HWND window);
 
 /* windows/normal_rect.cpp */
 BOOL read_normal_rect(HWND window, RECT *rect, BOOL *maximized);
-BOOL write_normal_rect(HWND window, const RECT *rect, UINT show, BOOL restore_maximized);
+BOOL write_normal_rect(HWND window, const RECT *rect, UINT show);
 
 /* windows/reachable.cpp */
 void keep_within_reach(HWND window, RECT *target, UINT *flags);
+void title_bar_within(HWND window, const RECT *work, RECT *rect);
 void gather_windows(void);
 void on_display_change(void);
 void forget_display(void);

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++-mingw-w64-i686 mingw-w64-i686-dev cmake googletest wine wine32:i386
           xvfb xauth locales zip unzip
-          xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+          xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,7 +4,7 @@
  * written by saving through the name dialog, so every case goes through the
  * same profile functions as a user's file.
  */
-#include "window_control.h"
+#include "monitors.h"
 
 #include <ostream>
 #include <string>
@@ -358,27 +358,63 @@ TEST_F(PlacementLongLine, FirstSixFieldsApply) {
 
 /* ---- Applying a placement never activates the window ---- */
 
-class PlacementActivation : public SimTest {
+/* Nor takes the keyboard focus from the child window that has it. No show
+ * command maximizes without activating the window, so after a maximize the
+ * window that was active is given the activation back. */
+struct ActivationCase {
+    const char *name;
+    std::vector<wc::Line> lines;
+    bool a_was_maximized;   /* filter A before the load */
+    bool a_maximized;       /* and after it */
+};
+
+void PrintTo(const ActivationCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementActivation : public SimTest,
+                            public ::testing::WithParamInterface<ActivationCase> {
 protected:
     SimConfig Config() override {
         SimConfig config;
         config.filters = {wc::filter("A"), wc::filter("B")};
-        return wc::with_workspace(config, {{key_of("A"), "3 10 20 300 200 128"},
-                                           {"/main", "1 30 40 500 400"},
-                                           {"/exdlg", "1 50 60"}});
+        return wc::with_workspace(config, GetParam().lines);
     }
 };
 
-TEST_F(PlacementActivation, ActiveWindowStaysActive) {
+TEST_P(PlacementActivation, ActiveWindowStaysActive) {
+    HWND a = wc::filter_window(0);
     HWND b = wc::filter_window(1);
-    SetForegroundWindow(b);
-    SetActiveWindow(b);
-    ASSERT_EQ(b, GetActiveWindow());
+    if (GetParam().a_was_maximized) ShowWindow(a, SW_MAXIMIZE);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, b,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(wc::activate(b));
+    SetFocus(edit);
+    ASSERT_EQ(edit, GetFocus());
+
     wc::load_first_workspace();
     EXPECT_EQ(b, GetActiveWindow());
+    EXPECT_EQ(b, GetForegroundWindow());
+    EXPECT_EQ(edit, GetFocus());
     /* It was applied. */
-    EXPECT_RECT_EQ(kResized, wc::rect_of(wc::filter_window(0)));
+    EXPECT_EQ(GetParam().a_maximized, IsZoomed(a) != FALSE);
+    EXPECT_RECT_EQ(kResized, GetParam().a_maximized ? wc::normal_rect(a) : wc::rect_of(a));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementActivation,
+    ::testing::Values(
+        ActivationCase{"Placed",
+                       {{key_of("A"), "3 10 20 300 200 128"},
+                        {"/main", "1 30 40 500 400"},
+                        {"/exdlg", "1 50 60"}},
+                       false, false},
+        ActivationCase{"Maximized",
+                       {{key_of("A"), "5 10 20 300 200"}, {"/main", "4 30 40 500 400"}},
+                       false, true},
+        ActivationCase{"MaximizedAlready", {{key_of("A"), "5 10 20 300 200"}}, true, true}),
+    [](const ::testing::TestParamInfo<ActivationCase> &info) {
+        return case_name(info.param.name);
+    });
 
 /* ---- The extra flags: the extended-filter dialog is never resized ---- */
 
@@ -400,6 +436,91 @@ TEST_F(PlacementExdlgSize, ExdlgMovesButKeepsItsSizeWhileMainIsResized) {
     EXPECT_RECT_EQ(wc::moved(before, 10, 20), wc::rect_of(sim().exdlg));
     EXPECT_RECT_EQ((RECT{30, 40, 530, 440}), wc::rect_of(sim().main));
 }
+
+/* ---- Centring a window from the List menu ---- */
+
+/* A right-click on a List item centres its window on the primary monitor:
+ * SM_CXFULLSCREEN and SM_CYFULLSCREEN halved, less half the window's size,
+ * counted from the work area's top-left corner, which a taskbar at the top
+ * or left moves; then the window is moved by the least that puts its title
+ * bar inside the work area, so one wider or taller than it has its left
+ * edge or its top at the work area's. Its size is kept. (Under Wine the two
+ * metrics are the screen's whatever its work area: each case says which
+ * edges the work area decides.) */
+struct CentreCase {
+    const char *name;
+    RECT work;           /* the primary monitor's work area; empty: the whole screen */
+    int width;
+    int height;
+    bool left_at_work;   /* else centred across */
+    bool top_at_work;    /* else centred down */
+};
+
+void PrintTo(const CentreCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementCentre : public SimTest, public ::testing::WithParamInterface<CentreCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("Lost", true, true, RECT{3000, 2500, 3250, 2670})};
+        return config;
+    }
+
+    void TearDown() override {
+        SimTest::TearDown();
+        std::string error;
+        if (work_changed_) {
+            EXPECT_TRUE(sim_set_work_area(RECT{}, error)) << error;
+        }
+    }
+
+    bool work_changed_ = false;
+};
+
+TEST_P(PlacementCentre, PutsTheTitleBarInTheWorkArea) {
+    SKIP_UNLESS_ONE_MONITOR();
+    const CentreCase &c = GetParam();
+    RECT work = mon::kPrimary;
+    if (!IsRectEmpty(&c.work)) {
+        std::string error;
+        work_changed_ = true;
+        ASSERT_TRUE(sim_set_work_area(c.work, error)) << error;
+        work = c.work;
+    }
+    HWND lost = wc::filter_window(0);
+    wc::resize_freely(lost, c.width, c.height);
+    RECT before = wc::rect_of(lost);
+    ASSERT_EQ(c.width, before.right - before.left);
+    ASSERT_EQ(c.height, before.bottom - before.top);
+    sim_send(WM_MENURBUTTONUP, 0, reinterpret_cast<LPARAM>(wc::list_submenu()));
+
+    int x = c.left_at_work ? work.left
+                           : work.left + GetSystemMetrics(SM_CXFULLSCREEN) / 2 - c.width / 2;
+    int y = c.top_at_work ? work.top
+                          : work.top + GetSystemMetrics(SM_CYFULLSCREEN) / 2 - c.height / 2;
+    EXPECT_RECT_EQ((RECT{x, y, x + c.width, y + c.height}), wc::rect_of(lost));
+    EXPECT_GE(y, work.top);
+    EXPECT_LE(y + GetSystemMetrics(SM_CYCAPTION), work.bottom);
+}
+
+const RECT kWholeScreen = {};
+const RECT kTaskbarAtTheTop = {0, 40, 1280, 1024};
+const RECT kTaskbarAtTheLeft = {60, 0, 1280, 1024};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementCentre,
+    ::testing::Values(
+        CentreCase{"FitsAsEver", kWholeScreen, 250, 170, false, false},
+        CentreCase{"Taller", kWholeScreen, 300, 1200, false, true},
+        CentreCase{"Wider", kWholeScreen, 1500, 200, true, false},
+        CentreCase{"TallerAndWider", kWholeScreen, 1500, 1200, true, true},
+        CentreCase{"TaskbarAtTheTop", kTaskbarAtTheTop, 250, 170, false, false},
+        CentreCase{"TaskbarAtTheTopTaller", kTaskbarAtTheTop, 300, 1200, false, true},
+        CentreCase{"TaskbarAtTheLeft", kTaskbarAtTheLeft, 250, 170, false, false},
+        CentreCase{"TaskbarAtTheLeftWider", kTaskbarAtTheLeft, 1500, 200, true, false}),
+    [](const ::testing::TestParamInfo<CentreCase> &info) {
+        return case_name(info.param.name);
+    });
 
 /* ---- The written line ---- */
 
@@ -452,35 +573,10 @@ TEST_F(PlacementWritten, HiddenMainAndExdlgWriteZero) {
 
 namespace {
 
-enum class Start { Normal, Maximized, Minimized, MinimizedFromMaximized, Hidden, HiddenMaximized };
-
-void bring_to(HWND window, Start start) {
-    switch (start) {
-    case Start::Normal: break;
-    case Start::Maximized: ShowWindow(window, SW_MAXIMIZE); break;
-    case Start::Minimized: ShowWindow(window, SW_SHOWMINNOACTIVE); break;
-    case Start::MinimizedFromMaximized:
-        ShowWindow(window, SW_MAXIMIZE);
-        ShowWindow(window, SW_SHOWMINNOACTIVE);
-        break;
-    case Start::Hidden: ShowWindow(window, SW_HIDE); break;
-    case Start::HiddenMaximized:
-        ShowWindow(window, SW_MAXIMIZE);
-        ShowWindow(window, SW_HIDE);
-        break;
-    }
-}
-
-WINDOWPLACEMENT placement_of(HWND window) {
-    WINDOWPLACEMENT placement = {};
-    placement.length = sizeof placement;
-    GetWindowPlacement(window, &placement);
-    return placement;
-}
-
-/* The normal rectangle in screen coordinates: the simulated screen has no
- * taskbar, so workspace and screen coordinates are the same. */
-RECT normal_rect(HWND window) { return placement_of(window).rcNormalPosition; }
+using wc::bring_to;
+using wc::normal_rect;
+using wc::placement_of;
+using wc::Start;
 
 }  // namespace
 
@@ -632,6 +728,73 @@ INSTANTIATE_TEST_SUITE_P(
         StateLoadCase{"HiddenMainIsNotShown", "/main", Start::Hidden, "5 30 40 500 400", false,
                       false, false, false, 0}),
     [](const ::testing::TestParamInfo<StateLoadCase> &info) {
+        return case_name(info.param.name);
+    });
+
+/* A minimized window whose line says maximized is given the mark that
+ * brings it back maximized with SW_SHOWMINIMIZED, the one show command the
+ * mark is documented for; one whose line does not, with SW_SHOWMINNOACTIVE.
+ * It stays minimized either way, and the window that was active and in the
+ * foreground before the load still is after it. */
+struct MinimizedCase {
+    const char *name;
+    const char *key;
+    Start start;
+    const char *text;
+    int show;                 /* the one show command the window is given */
+    bool restores_maximized;
+};
+
+void PrintTo(const MinimizedCase &c, std::ostream *os) { *os << c.name; }
+
+class PlacementMinimized : public SimTest,
+                           public ::testing::WithParamInterface<MinimizedCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {wc::filter("A"), wc::filter("B")};
+        return wc::with_workspace(config, {{GetParam().key, GetParam().text}});
+    }
+};
+
+TEST_P(PlacementMinimized, ComesBackAsTheLineSaysAndLeavesTheActiveWindow) {
+    const MinimizedCase &c = GetParam();
+    HWND window = target_of(c.key);
+    HWND b = wc::filter_window(1);
+    bring_to(window, c.start);
+    ASSERT_TRUE(wc::activate(b));
+
+    std::vector<int> shows;
+    {
+        wc::ShowCommands recorded(window);
+        ASSERT_TRUE(recorded.hooked());
+        wc::load_first_workspace();
+        shows = recorded.seen();
+    }
+    EXPECT_EQ(std::vector<int>{c.show}, shows);
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_EQ(b, GetActiveWindow());
+    EXPECT_EQ(b, GetForegroundWindow());
+    const RECT target = c.key[0] == '/' ? RECT{30, 40, 530, 440} : kResized;
+    EXPECT_RECT_EQ(target, normal_rect(window));
+
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_EQ(c.restores_maximized, IsZoomed(window) != FALSE);
+    EXPECT_RECT_EQ(target, normal_rect(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacementMinimized,
+    ::testing::Values(
+        MinimizedCase{"MaximizedLine", "\"A\"", Start::Minimized, "5 10 20 300 200",
+                      SW_SHOWMINIMIZED, true},
+        MinimizedCase{"MaximizedLineOnAWindowMinimizedFromMaximized", "\"A\"",
+                      Start::MinimizedFromMaximized, "5 10 20 300 200", SW_SHOWMINIMIZED, true},
+        MinimizedCase{"PlainLine", "\"A\"", Start::Minimized, "1 10 20 300 200",
+                      SW_SHOWMINNOACTIVE, false},
+        MinimizedCase{"MainMaximizedLine", "/main", Start::Minimized, "4 30 40 500 400",
+                      SW_SHOWMINIMIZED, true}),
+    [](const ::testing::TestParamInfo<MinimizedCase> &info) {
         return case_name(info.param.name);
     });
 

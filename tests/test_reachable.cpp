@@ -86,6 +86,25 @@ const ReachCase kReachCases[] = {
      at(1240, 100, 40, 100), at(1250, 100, 40, 100)},
 };
 
+/* A host whose window `key` starts at `own` and a workspace of one line for
+ * it. */
+SimConfig one_line(const std::string &key, const RECT &own, bool sizable,
+                   const char *line, bool keep_on_screen) {
+    SimConfig config;
+    config.filters = {wc::filter("A", true, sizable, key == "A" ? own : k240x160)};
+    if (key == "/main") config.main_rect = own;
+    if (key == "/exdlg") config.exdlg_rect = own;
+    /* On is the default: nothing stored. */
+    if (!keep_on_screen) config.settings["keep_on_screen"] = 0;
+    return wc::with_workspace(config, {{key[0] == '/' ? key : key_of(key), line}});
+}
+
+HWND target_of(const std::string &key) {
+    if (key == "/main") return sim().main;
+    if (key == "/exdlg") return sim().exdlg;
+    return wc::filter_window(0);
+}
+
 class ReachLoad : public SimTest,
                   public ::testing::WithParamInterface<std::tuple<ReachCase, bool>> {
 protected:
@@ -94,22 +113,7 @@ protected:
 
     SimConfig Config() override {
         const ReachCase &c = Case();
-        SimConfig config;
-        config.filters = {wc::filter("A", true, c.sizable,
-                                     c.key[0] == 'A' ? c.own : k240x160)};
-        if (c.key == std::string("/main")) config.main_rect = c.own;
-        if (c.key == std::string("/exdlg")) config.exdlg_rect = c.own;
-        /* On is the default: nothing stored. */
-        if (!KeepOnScreen()) config.settings["keep_on_screen"] = 0;
-        std::string key = c.key[0] == '/' ? c.key : key_of(c.key);
-        return wc::with_workspace(config, {{key, c.line}});
-    }
-
-    HWND Target() {
-        std::string key = Case().key;
-        if (key == "/main") return sim().main;
-        if (key == "/exdlg") return sim().exdlg;
-        return wc::filter_window(0);
+        return one_line(c.key, c.own, c.sizable, c.line, KeepOnScreen());
     }
 };
 
@@ -118,9 +122,10 @@ TEST_P(ReachLoad, BringsBackOnlyWhatCannotBeGrabbed) {
     const ReachCase &c = Case();
     std::string before = sim_ini_bytes();
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(KeepOnScreen() ? c.rescued : c.as_file, wc::rect_of(Target()));
+    HWND target = target_of(c.key);
+    EXPECT_RECT_EQ(KeepOnScreen() ? c.rescued : c.as_file, wc::rect_of(target));
     if (c.key[0] == 'A') {
-        EXPECT_EQ(IsWindowVisible(Target()) != 0, c.line[0] == '1');
+        EXPECT_EQ(IsWindowVisible(target) != 0, c.line[0] == '1');
     }
     EXPECT_EQ(sim_ini_bytes(), before) << "a rescue rewrote the file";
 }
@@ -129,6 +134,99 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReachLoad,
     ::testing::Combine(::testing::ValuesIn(kReachCases), ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<ReachCase, bool>> &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_On" : "_Off");
+    });
+
+/* ---- A load: maximized and minimized windows ---- */
+
+/* The rule holds for the normal rectangle a maximized or minimized window
+ * comes back to, in every state, and the state is the line's: restored,
+ * the window can be grabbed. Every line leaves part of the window on the
+ * screen: a normal rectangle wholly off it, the system's placement call
+ * brings back by a rule of its own. */
+struct StateCase {
+    const char *name;
+    const char *key;
+    wc::Start start;
+    RECT own;
+    bool sizable;
+    const char *line;
+    bool zoomed;
+    bool iconic;
+    bool restores_maximized;  /* of a minimized window */
+    bool visible;
+    RECT rescued;             /* the normal rectangle with Keep windows on screen */
+    RECT as_file;             /* without it */
+};
+
+void PrintTo(const StateCase &c, std::ostream *os) { *os << c.name; }
+
+using wc::Start;
+
+const StateCase kStateCases[] = {
+    {"MaximizedByTheLine", "/main", Start::Normal, kMain, true, "5 300 -100 640 480",
+     true, false, false, true, at(300, 0, 640, 480), at(300, -100, 640, 480)},
+    {"MaximizedRestoredByAPlainLine", "/main", Start::Maximized, kMain, true,
+     "1 300 -100 640 480", false, false, false, true, at(300, 0, 640, 480),
+     at(300, -100, 640, 480)},
+    {"MaximizedStaysMaximized", "A", Start::Maximized, k240x160, true, "5 1200 -150 240 160",
+     true, false, false, true, at(1040, 0, 240, 160), at(1200, -150, 240, 160)},
+    {"MinimizedStaysMinimized", "A", Start::Minimized, k240x160, true, "1 300 -100 240 160",
+     false, true, false, true, at(300, 0, 240, 160), at(300, -100, 240, 160)},
+    {"MinimizedComesBackMaximized", "A", Start::Minimized, k240x160, true,
+     "5 -200 300 240 160", false, true, true, true, at(0, 300, 240, 160),
+     at(-200, 300, 240, 160)},
+    {"MinimizedSizableLargerShrinks", "A", Start::Minimized, k240x160, true,
+     "1 -500 -500 1290 1030", false, true, false, true, at(0, 0, 1280, 1024),
+     at(-500, -500, 1290, 1030)},
+    {"HiddenMaximized", "A", Start::HiddenMaximized, k240x160, true, "4 300 1010 240 160",
+     true, false, false, false, at(300, 864, 240, 160), at(300, 1010, 240, 160)},
+    /* The dialog keeps its own size, even made sizable and larger than the
+     * screen. */
+    {"ExdlgMinimizedKeepsItsSize", "/exdlg", Start::Minimized, kLarge, true, "1 100 -500",
+     false, true, false, true, at(0, 0, 1290, 1030), at(100, -500, 1290, 1030)},
+};
+
+class ReachStateLoad : public SimTest,
+                       public ::testing::WithParamInterface<std::tuple<StateCase, bool>> {
+protected:
+    const StateCase &Case() { return std::get<0>(GetParam()); }
+    bool KeepOnScreen() { return std::get<1>(GetParam()); }
+
+    SimConfig Config() override {
+        const StateCase &c = Case();
+        return one_line(c.key, c.own, c.sizable, c.line, KeepOnScreen());
+    }
+};
+
+TEST_P(ReachStateLoad, GivesTheNormalRectangleWithinReach) {
+    SKIP_UNLESS_ONE_MONITOR();
+    const StateCase &c = Case();
+    HWND target = target_of(c.key);
+    if (c.key == std::string("/exdlg") && c.sizable) wc::make_sizable(target);
+    wc::bring_to(target, c.start);
+    std::string before = sim_ini_bytes();
+    wc::load_first_workspace();
+
+    EXPECT_EQ(c.zoomed, IsZoomed(target) != FALSE);
+    EXPECT_EQ(c.iconic, IsIconic(target) != FALSE);
+    EXPECT_EQ(c.visible, IsWindowVisible(target) != FALSE);
+    if (c.iconic) {
+        EXPECT_EQ(c.restores_maximized, wc::restores_maximized(target));
+    }
+    const RECT &normal = KeepOnScreen() ? c.rescued : c.as_file;
+    EXPECT_RECT_EQ(normal, wc::normal_rect(target));
+    EXPECT_EQ(sim_ini_bytes(), before) << "a rescue rewrote the file";
+    if (c.visible) {
+        EXPECT_RECT_EQ(normal, wc::restored_rect(target));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReachStateLoad,
+    ::testing::Combine(::testing::ValuesIn(kStateCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<StateCase, bool>> &info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "_On" : "_Off");
     });
@@ -214,6 +312,15 @@ const char kSavedFile[] =
 
 enum class Trigger { MenuGather, HostGather, DisplayChange };
 
+void trigger(Trigger how) {
+    switch (how) {
+    case Trigger::MenuGather: sim_command(IDM_GATHER_WINDOWS); break;
+    case Trigger::HostGather: sim_host_command(IDM_GATHER_WINDOWS); break;
+    case Trigger::DisplayChange: sim_display_change(); break;
+    }
+    sim_pump();
+}
+
 struct GatherCase {
     const char *name;
     Trigger trigger;
@@ -242,12 +349,7 @@ TEST_P(ReachGather, BringsBackEveryUnreachableWindowShownOrHidden) {
     for (const Scattered &w : windows) shown.push_back(IsWindowVisible(w.window) != 0);
     ASSERT_FALSE(shown[3]) << "Sharpen starts hidden";
 
-    switch (GetParam().trigger) {
-    case Trigger::MenuGather: sim_command(IDM_GATHER_WINDOWS); break;
-    case Trigger::HostGather: sim_host_command(IDM_GATHER_WINDOWS); break;
-    case Trigger::DisplayChange: sim_display_change(); break;
-    }
-    sim_pump();
+    trigger(GetParam().trigger);
 
     for (size_t i = 0; i < windows.size(); ++i) {
         SCOPED_TRACE("window " + std::to_string(i));
@@ -266,25 +368,85 @@ TEST_P(ReachGather, BringsBackEveryUnreachableWindowShownOrHidden) {
                    wc::rect_of(windows[3].window));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReachGather,
-    ::testing::Values(
-        GatherCase{"MenuWithOptionOn", Trigger::MenuGather, true, true},
-        GatherCase{"MenuWithOptionOff", Trigger::MenuGather, false, true},
-        GatherCase{"HostCommandWithOptionOn", Trigger::HostGather, true, true},
-        GatherCase{"HostCommandWithOptionOff", Trigger::HostGather, false, true},
-        GatherCase{"DisplayChangeWithOptionOn", Trigger::DisplayChange, true, true},
-        GatherCase{"DisplayChangeWithOptionOff", Trigger::DisplayChange, false, false}),
-    [](const ::testing::TestParamInfo<GatherCase> &info) {
-        return std::string(info.param.name);
-    });
+const GatherCase kGatherCases[] = {
+    {"MenuWithOptionOn", Trigger::MenuGather, true, true},
+    {"MenuWithOptionOff", Trigger::MenuGather, false, true},
+    {"HostCommandWithOptionOn", Trigger::HostGather, true, true},
+    {"HostCommandWithOptionOff", Trigger::HostGather, false, true},
+    {"DisplayChangeWithOptionOn", Trigger::DisplayChange, true, true},
+    {"DisplayChangeWithOptionOff", Trigger::DisplayChange, false, false},
+};
+
+std::string gather_case_name(const ::testing::TestParamInfo<GatherCase> &info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReachGather, ::testing::ValuesIn(kGatherCases),
+                         gather_case_name);
+
+/* Maximized and minimized windows whose normal rectangles are out of reach,
+ * though partly on the screen (the system's placement call would bring back
+ * one wholly off it by itself), and where those rectangles belong. Each
+ * keeps its state; the window active before stays active. */
+struct ScatteredState {
+    HWND window;
+    Start state;
+    RECT away;
+    RECT back;
+};
+
+class ReachGatherStates : public ReachGather {};
+
+TEST_P(ReachGatherStates, BringsBackTheNormalRectanglesAndKeepsTheStates) {
+    SKIP_UNLESS_ONE_MONITOR();
+    const std::vector<ScatteredState> windows = {
+        {sim().main, Start::Maximized, at(-500, -400, 800, 600), at(0, 0, 800, 600)},
+        {wc::filter_window(0), Start::Minimized, at(1240, 100, 240, 200),
+         at(1040, 100, 240, 200)},
+        {wc::filter_window(1), Start::HiddenMaximized, at(100, 1010, 200, 160),
+         at(100, 864, 200, 160)},
+        {wc::filter_window(2), Start::MinimizedFromMaximized, at(-230, 500, 260, 230),
+         at(0, 500, 260, 230)},
+    };
+    auto seen = [](HWND w) {
+        return std::string(IsWindowVisible(w) ? "shown" : "hidden") +
+               (IsZoomed(w) ? " maximized" : "") + (IsIconic(w) ? " minimized" : "") +
+               (IsIconic(w) && wc::restores_maximized(w) ? " restores maximized" : "");
+    };
+    std::vector<std::string> states;
+    for (const ScatteredState &w : windows) {
+        wc::bring_to(w.window, w.state);
+        wc::set_normal_rect(w.window, w.away);
+        ASSERT_EQ(wc::rect_str(w.away), wc::rect_str(wc::normal_rect(w.window)));
+        states.push_back(seen(w.window));
+    }
+    ASSERT_EQ("shown minimized restores maximized", states[3]);
+    ASSERT_TRUE(wc::activate(sim().exdlg));
+
+    trigger(GetParam().trigger);
+
+    for (size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE("window " + std::to_string(i));
+        EXPECT_RECT_EQ(GetParam().brings_back ? windows[i].back : windows[i].away,
+                       wc::normal_rect(windows[i].window));
+        EXPECT_EQ(states[i], seen(windows[i].window));
+    }
+    EXPECT_EQ(sim().exdlg, GetActiveWindow());
+    EXPECT_EQ(sim().exdlg, GetForegroundWindow());
+    EXPECT_EQ(sim_ini_bytes(), kSavedFile);
+    EXPECT_EQ(total_closes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReachGatherStates, ::testing::ValuesIn(kGatherCases),
+                         gather_case_name);
 
 class ReachWindows : public SimTest {};
 
 /* A maximized window's frame hangs past the work area by design: it is
- * Windows' to place, and Gather windows leaves it be. The style bit and
- * the rectangle are set as Windows leaves them on a maximized window, so
- * the test does not depend on how the display maximizes one. */
+ * Windows' to place, and Gather windows leaves it maximized where it is
+ * (only its normal rectangle is held to the rule). The style bit and the
+ * rectangle are set as Windows leaves them on a maximized window, so the
+ * test does not depend on how the display maximizes one. */
 TEST_F(ReachWindows, GatherLeavesAMaximizedWindowAlone) {
     SKIP_UNLESS_ONE_MONITOR();
     int frame = GetSystemMetrics(SM_CXFRAME);
@@ -297,6 +459,7 @@ TEST_F(ReachWindows, GatherLeavesAMaximizedWindowAlone) {
     ASSERT_TRUE(IsZoomed(sim().main));
     sim_command(IDM_GATHER_WINDOWS);
     sim_pump();
+    EXPECT_TRUE(IsZoomed(sim().main));
     EXPECT_RECT_EQ(maximized, wc::rect_of(sim().main));
 }
 

@@ -216,4 +216,66 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+/* ---- Minimized on the second, which is switched off ---- */
+
+/* The normal rectangle a minimized window comes back to is brought onto the
+ * primary as a shown window would be, and the window stays minimized; a load
+ * with both monitors puts the rectangle back on the second. */
+struct MinimizedCase {
+    const char *name;
+    wc::Start state;
+    const char *line;
+    bool keep_on_screen;
+};
+
+void PrintTo(const MinimizedCase &c, std::ostream *os) { *os << c.name; }
+
+class TwoMonitorsMinimized : public TwoMonitorsTest,
+                             public ::testing::WithParamInterface<MinimizedCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.settings["keep_on_screen"] = GetParam().keep_on_screen ? 8 : 0;
+        return wc::with_workspace(config, {{key_of("Levels"), GetParam().line}});
+    }
+};
+
+TEST_P(TwoMonitorsMinimized, ComesBackOnThePrimaryWhenRestored) {
+    const MinimizedCase &c = GetParam();
+    HWND levels = wc::filter_window(0);
+    const RECT there = at(1500, 200, 240, 200);
+    std::string file = sim_ini_bytes();
+    wc::load_first_workspace();
+    wc::bring_to(levels, c.state);
+    ASSERT_TRUE(IsIconic(levels));
+    bool restores_maximized = wc::restores_maximized(levels);
+    EXPECT_RECT_EQ(there, wc::normal_rect(levels));
+
+    ASSERT_TRUE(Switch(1));
+    sim_display_change();
+    sim_pump();
+    EXPECT_TRUE(IsIconic(levels));
+    EXPECT_EQ(restores_maximized, wc::restores_maximized(levels));
+    EXPECT_RECT_EQ(c.keep_on_screen ? at(1040, 200, 240, 200) : there, wc::normal_rect(levels));
+    EXPECT_EQ(sim_ini_bytes(), file);
+
+    ASSERT_TRUE(Switch(2));
+    wc::load_first_workspace();
+    EXPECT_TRUE(IsIconic(levels));
+    EXPECT_EQ(restores_maximized, wc::restores_maximized(levels));
+    EXPECT_RECT_EQ(there, wc::normal_rect(levels));
+    EXPECT_EQ(sim_ini_bytes(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TwoMonitorsMinimized,
+    ::testing::Values(
+        MinimizedCase{"Minimized", wc::Start::Minimized, "1 1500 200 240 200", true},
+        MinimizedCase{"MinimizedFromMaximized", wc::Start::MinimizedFromMaximized,
+                      "5 1500 200 240 200", true},
+        MinimizedCase{"OptionOff", wc::Start::Minimized, "1 1500 200 240 200", false}),
+    [](const ::testing::TestParamInfo<MinimizedCase> &info) {
+        return std::string(info.param.name);
+    });
+
 }  // namespace

@@ -119,6 +119,124 @@ inline HWND filter_window(int i) { return sim().filters[i].window; }
 inline int closes(int i) { return sim().filters[i].close_count; }
 inline bool shown(int i) { return IsWindowVisible(filter_window(i)) != FALSE; }
 
+/* The states a test puts a window in before a load or a gather. */
+enum class Start { Normal, Maximized, Minimized, MinimizedFromMaximized, Hidden, HiddenMaximized };
+
+inline void bring_to(HWND window, Start start) {
+    switch (start) {
+    case Start::Normal: break;
+    case Start::Maximized: ShowWindow(window, SW_MAXIMIZE); break;
+    case Start::Minimized: ShowWindow(window, SW_SHOWMINNOACTIVE); break;
+    case Start::MinimizedFromMaximized:
+        ShowWindow(window, SW_MAXIMIZE);
+        ShowWindow(window, SW_SHOWMINNOACTIVE);
+        break;
+    case Start::Hidden: ShowWindow(window, SW_HIDE); break;
+    case Start::HiddenMaximized:
+        ShowWindow(window, SW_MAXIMIZE);
+        ShowWindow(window, SW_HIDE);
+        break;
+    }
+}
+
+inline WINDOWPLACEMENT placement_of(HWND window) {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    return placement;
+}
+
+/* The normal rectangle in screen coordinates: the test displays have no
+ * taskbar, so workspace and screen coordinates are the same. */
+inline RECT normal_rect(HWND window) { return placement_of(window).rcNormalPosition; }
+
+inline bool restores_maximized(HWND window) {
+    return (placement_of(window).flags & WPF_RESTORETOMAXIMIZED) != 0;
+}
+
+/* Gives the window `rect` as its normal rectangle in whatever state it is,
+ * as a display change or an earlier placement may have left it. */
+inline void set_normal_rect(HWND window, const RECT &rect) {
+    WINDOWPLACEMENT placement = placement_of(window);
+    placement.rcNormalPosition = rect;
+    placement.showCmd = IsWindowVisible(window) ? SW_SHOWNA : SW_HIDE;
+    SetWindowPlacement(window, &placement);
+}
+
+/* Where the window stands once the user has restored it, a minimized one
+ * that comes back maximized restored twice. */
+inline RECT restored_rect(HWND window) {
+    for (int i = 0; i < 2 && (IsIconic(window) || IsZoomed(window)); ++i)
+        ShowWindow(window, SW_RESTORE);
+    return rect_of(window);
+}
+
+/* The show commands of the minimizing and maximizing calls made while it
+ * lives, as Windows reports them to a CBT hook, for one window. */
+class ShowCommands {
+public:
+    explicit ShowCommands(HWND window) : window_(window) {
+        current() = this;
+        hook_ = SetWindowsHookExA(WH_CBT, &ShowCommands::proc, nullptr, GetCurrentThreadId());
+    }
+    ~ShowCommands() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        current() = nullptr;
+    }
+    ShowCommands(const ShowCommands &) = delete;
+    ShowCommands &operator=(const ShowCommands &) = delete;
+
+    bool hooked() const { return hook_ != nullptr; }
+    const std::vector<int> &seen() const { return seen_; }
+
+private:
+    static ShowCommands *&current() {
+        static ShowCommands *recorder = nullptr;
+        return recorder;
+    }
+    static LRESULT CALLBACK proc(int code, WPARAM wparam, LPARAM lparam) {
+        ShowCommands *recorder = current();
+        if (code == HCBT_MINMAX && recorder &&
+            reinterpret_cast<HWND>(wparam) == recorder->window_)
+            recorder->seen_.push_back(LOWORD(lparam));
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+
+    HWND window_;
+    HHOOK hook_ = nullptr;
+    std::vector<int> seen_;
+};
+
+/* Makes `window` the active and foreground one, as the user's click would. */
+inline bool activate(HWND window) {
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    return GetActiveWindow() == window && GetForegroundWindow() == window;
+}
+
+/* Lets the window take any size, as a window that answers WM_GETMINMAXINFO
+ * so does: windows are otherwise kept a little larger than the screen at
+ * most. */
+inline LRESULT CALLBACK any_size_proc(HWND window, UINT message, WPARAM wparam,
+                                      LPARAM lparam) {
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(window, "QuillornTestProc"));
+    if (message == WM_NCDESTROY) RemovePropA(window, "QuillornTestProc");
+    LRESULT result = CallWindowProcA(previous, window, message, wparam, lparam);
+    if (message == WM_GETMINMAXINFO)
+        reinterpret_cast<MINMAXINFO *>(lparam)->ptMaxTrackSize = {8000, 8000};
+    return result;
+}
+
+inline void resize_freely(HWND window, int width, int height) {
+    if (!GetPropA(window, "QuillornTestProc")) {
+        SetPropA(window, "QuillornTestProc",
+                 reinterpret_cast<HANDLE>(GetWindowLongPtrA(window, GWLP_WNDPROC)));
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&any_size_proc));
+    }
+    SetWindowPos(window, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 /* WM_CLOSE messages that reach the host's main window or extended-filter
  * dialog. The host would take one as a request to close that window for
  * good, so the plug-in must never send it there; the simulated windows

@@ -47,11 +47,16 @@ BOOL read_normal_rect(HWND window, RECT *rect, BOOL *maximized)
 }
 
 /* Gives the window `rect` (screen coordinates) as its normal rectangle and
- * `show` as its state; a minimized one comes back maximized when
- * `restore_maximized` says so. Whether the window is shown is never changed
- * here: a hidden window only takes the rectangle, for the host's toggle to
- * show it there. */
-BOOL write_normal_rect(HWND window, const RECT *rect, UINT show, BOOL restore_maximized)
+ * `show` as its state. A minimized window is marked to come back maximized
+ * only with SW_SHOWMINIMIZED, the one show command the mark is documented
+ * for; SW_SHOWNA keeps the state the window has. Whether the window is shown
+ * is never changed here: a hidden window only takes the rectangle, for the
+ * host's toggle to show it there.
+ *
+ * SW_SHOWMINIMIZED and SW_SHOWMAXIMIZED activate the window, and a
+ * placement never should: the window that was active is made so again,
+ * with the focus it had. */
+BOOL write_normal_rect(HWND window, const RECT *rect, UINT show)
 {
     WINDOWPLACEMENT placement;
     placement.length = sizeof placement;
@@ -60,7 +65,15 @@ BOOL write_normal_rect(HWND window, const RECT *rect, UINT show, BOOL restore_ma
     POINT offset = workspace_offset(window, rect);
     placement.rcNormalPosition = *rect;
     OffsetRect(&placement.rcNormalPosition, -offset.x, -offset.y);
-    placement.flags = restore_maximized ? WPF_RESTORETOMAXIMIZED : 0;
+    placement.flags = show == SW_SHOWMINIMIZED ? WPF_RESTORETOMAXIMIZED : 0;
     placement.showCmd = IsWindowVisible(window) ? show : SW_HIDE;
-    return SetWindowPlacement(window, &placement);
+    HWND active = GetActiveWindow();
+    HWND focus = GetFocus();
+    if (!SetWindowPlacement(window, &placement))
+        return FALSE;
+    if (!active || GetActiveWindow() == active || !SetActiveWindow(active))
+        return TRUE;
+    if (focus && GetFocus() != focus)
+        SetFocus(focus);
+    return TRUE;
 }

@@ -174,31 +174,34 @@ static BOOL same_monitor(HWND window, const RECT *rect)
  * maximized window would stay maximized at the wrong size, and a
  * minimized one would only move its icon. A minimized window stays so and
  * comes back as the line says; a maximized one is maximized on the monitor
- * its normal rectangle is on. */
+ * its normal rectangle is on, and one maximized there already only takes
+ * the rectangle. */
 static void apply_state(HWND window, const RECT *now, BOOL now_maximized,
                         const RECT *target, BOOL maximize)
 {
     BOOL same_rect = EqualRect(now, target);
     if (IsIconic(window)) {
         if (!same_rect || now_maximized != maximize)
-            write_normal_rect(window, target, SW_SHOWMINNOACTIVE, maximize);
+            write_normal_rect(window, target, maximize ? SW_SHOWMINIMIZED : SW_SHOWMINNOACTIVE);
         return;
     }
     if (!IsWindowVisible(window)) {
         if (!same_rect)
-            write_normal_rect(window, target, SW_HIDE, FALSE);
+            write_normal_rect(window, target, SW_HIDE);
         return;
     }
     if (!maximize) {
-        write_normal_rect(window, target, SW_SHOWNOACTIVATE, FALSE);
+        write_normal_rect(window, target, SW_SHOWNOACTIVATE);
         return;
     }
-    if (now_maximized && same_rect && same_monitor(window, target))
+    if (now_maximized && same_monitor(window, target)) {
+        if (!same_rect)
+            write_normal_rect(window, target, SW_SHOWNA);
         return;
-    if (now_maximized && !same_monitor(window, target))
-        write_normal_rect(window, target, SW_SHOWNOACTIVATE, FALSE);
-    /* No show command maximizes without activating the window. */
-    write_normal_rect(window, target, SW_SHOWMAXIMIZED, FALSE);
+    }
+    if (now_maximized)
+        write_normal_rect(window, target, SW_SHOWNOACTIVATE);
+    write_normal_rect(window, target, SW_SHOWMAXIMIZED);
 }
 
 void apply_placement(HWND window, const char *text, UINT extra_flags,
@@ -249,12 +252,11 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
     /* A window that is never resized is never maximized either. */
     BOOL maximize = (p.field[FIELD_SHOWN] & MAXIMIZED_BIT) && !(extra_flags & SWP_NOSIZE);
     BOOL by_state = IsIconic(window) || now_maximized || (maximize && IsWindowVisible(window));
-    /* A window the platform places by its state is left to it; the others
-     * go within reach, and the dialog that is never resized stays so. */
-    if (!by_state) {
-        keep_within_reach(window, &target, &flags);
-        flags |= extra_flags;
-    }
+    /* The target is the normal rectangle in every state, the one a
+     * maximized or minimized window comes back to: it goes within reach,
+     * and the dialog that is never resized stays so. */
+    keep_within_reach(window, &target, &flags);
+    flags |= extra_flags;
     BOOL moves = !(flags & SWP_NOMOVE) && (target.left != now.left || target.top != now.top);
     BOOL sizes = !(flags & SWP_NOSIZE) && (width(&target) != width(&now) ||
                                            height(&target) != height(&now));
@@ -280,15 +282,32 @@ void set_shown(HWND window, BOOL shown)
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
-/* A hidden window is left for the host's toggle to show, which the caller
+/* SM_CXFULLSCREEN and SM_CYFULLSCREEN are the size of a full-screen
+ * window's client area on the primary monitor, its work area less the
+ * caption: a size with no origin. So the middle they give is counted from
+ * the primary monitor's work area, which starts past a taskbar at its top
+ * or left, in the coordinates window rectangles are in. A window wider or
+ * taller than the work area is left by the middle with its title bar out of
+ * it, and is moved by the least that brings the title bar in: its left edge
+ * or its top at the work area's. Its size is kept.
+ *
+ * A hidden window is left for the host's toggle to show, which the caller
  * has posted: shown here first, the toggle would hide it again. */
 void center_on_screen(HWND window)
 {
     RECT rect;
-    if (!GetWindowRect(window, &rect))
+    MONITORINFO primary = {sizeof primary};
+    POINT origin = {0, 0};
+    if (!GetWindowRect(window, &rect) ||
+        !GetMonitorInfoA(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &primary))
         return;
-    int x = GetSystemMetrics(SM_CXFULLSCREEN) / 2 - (rect.right - rect.left) / 2;
-    int y = GetSystemMetrics(SM_CYFULLSCREEN) / 2 - (rect.bottom - rect.top) / 2;
+    const RECT &work = primary.rcWork;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    rect.left = work.left + GetSystemMetrics(SM_CXFULLSCREEN) / 2 - width / 2;
+    rect.top = work.top + GetSystemMetrics(SM_CYFULLSCREEN) / 2 - height / 2;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    title_bar_within(window, &work, &rect);
     UINT flags = SWP_NOSIZE | (IsWindowVisible(window) ? SWP_SHOWWINDOW : SWP_NOACTIVATE);
-    SetWindowPos(window, HWND_TOP, x, y, 0, 0, flags);
+    SetWindowPos(window, HWND_TOP, rect.left, rect.top, 0, 0, flags);
 }

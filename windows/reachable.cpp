@@ -12,6 +12,10 @@
  * lands by the edge it hung over. A reachable window is never moved, even
  * partly off-screen: the user put it there. The file is never rewritten, so
  * once the monitor is back the next load puts the window back on it.
+ *
+ * A maximized or minimized window is judged by its normal rectangle, the
+ * one it comes back to when restored, and keeps its state: its frame or
+ * icon is Windows' to place, and hangs past the work area by design.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -77,15 +81,20 @@ static BOOL CALLBACK find_grip(HMONITOR monitor, HDC, LPRECT, LPARAM data)
     return !search->found;
 }
 
+static int caption_height(HWND window)
+{
+    know_display();
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? state.small_caption_height
+                                                                    : state.caption_height;
+}
+
 /* A title bar none of the known work areas holds is looked for again on
  * the monitors as they are this moment, so a window is moved only on
  * Windows' own word, past the first KNOWN_WORK_AREAS monitors too. */
 static BOOL reachable(HWND window, const RECT *rect)
 {
-    know_display();
-    BOOL tool = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
     GripSearch search = {*rect, FALSE};
-    search.grip.bottom = rect->top + (tool ? state.small_caption_height : state.caption_height);
+    search.grip.bottom = rect->top + caption_height(window);
     for (int i = 0; i < state.work_area_count; i++)
         if (grip_within(&search.grip, &state.work_areas[i]))
             return TRUE;
@@ -102,20 +111,31 @@ static int slide(int low, int size, int first, int last)
     return low < first ? first : low;
 }
 
+/* Moves `rect`, where the window is to go, by the least that puts its
+ * title bar, the strip along its top edge that the rule grips, whole inside
+ * `work`; a title bar wider than `work` starts at its left edge. */
+void title_bar_within(HWND window, const RECT *work, RECT *rect)
+{
+    int left = slide(rect->left, rect->right - rect->left, work->left, work->right);
+    int top = slide(rect->top, caption_height(window), work->top, work->bottom);
+    OffsetRect(rect, left - rect->left, top - rect->top);
+}
+
 /* Where an unreachable window goes; FALSE when it is reachable where it is,
- * or when no work area can be read and it is best left alone. A maximized or
- * minimized window is Windows' to place: its frame hangs past the work area
- * by design. */
+ * or when no work area can be read and it is best left alone. A window the
+ * user can resize is made to fit, but never the extended-filter dialog,
+ * which keeps its size. */
 static BOOL rescue(HWND window, const RECT *rect, RECT *place)
 {
-    if (IsZoomed(window) || IsIconic(window) || reachable(window, rect))
+    if (reachable(window, rect))
         return FALSE;
     MONITORINFO info = {sizeof info};
     if (!GetMonitorInfoA(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST), &info))
         return FALSE;
     const RECT &work = info.rcWork;
     int width = rect->right - rect->left, height = rect->bottom - rect->top;
-    if (GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) {
+    if ((GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) &&
+        window != state.exdlg_entry.window) {
         if (width > work.right - work.left)
             width = work.right - work.left;
         if (height > work.bottom - work.top)
@@ -128,9 +148,9 @@ static BOOL rescue(HWND window, const RECT *rect, RECT *place)
     return TRUE;
 }
 
-/* Moves `target`, where a load is about to put the window, within reach,
- * and clears SWP_NOMOVE or SWP_NOSIZE in `flags` when that takes a move or
- * a resize. */
+/* Moves `target`, the normal rectangle a load is about to give the window,
+ * within reach, and clears SWP_NOMOVE or SWP_NOSIZE in `flags` when that
+ * takes a move or a resize. */
 void keep_within_reach(HWND window, RECT *target, UINT *flags)
 {
     RECT place;
@@ -144,13 +164,22 @@ void keep_within_reach(HWND window, RECT *target, UINT *flags)
     *target = place;
 }
 
+/* A maximized or minimized window takes its new normal rectangle in the
+ * state it is in (SW_SHOWNA); one minimized that comes back maximized is
+ * given that mark again, which only SW_SHOWMINIMIZED carries. */
 static void gather(HWND window)
 {
     RECT rect, place;
-    if (!window || !GetWindowRect(window, &rect) || !rescue(window, &rect, &place))
+    BOOL maximized;
+    if (!window || !read_normal_rect(window, &rect, &maximized) ||
+        !rescue(window, &rect, &place))
         return;
-    SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
-                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsIconic(window) || IsZoomed(window))
+        write_normal_rect(window, &place,
+                          IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
+    else
+        SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 /* Shown or hidden: a hidden window brought back now is reachable when Open
