@@ -233,8 +233,8 @@ struct RawHeader {
  * tabs around them left out: no character at either end that some system
  * takes for a blank, and none that the code page turns into another (an
  * unassigned one, or the second of two codes for one character), which
- * would be listed as other bytes. A name longer than any name the plug-in
- * writes is not converted, and not taken to be clear. */
+ * would be listed as other bytes. Names of any length are converted: a
+ * hand-made one may be longer than any buffer of a fixed size. */
 static BOOL exact_name(const BYTE *text, DWORD length)
 {
     BOOL ascii = TRUE;
@@ -242,21 +242,32 @@ static BOOL exact_name(const BYTE *text, DWORD length)
         ascii &= text[i] < 0x80;
     if (ascii)
         return length == 0 || (text[0] > ' ' && text[length - 1] > ' ');
-    WCHAR wide[MAX_PATH];
-    char back[MAX_PATH];
-    if (length >= MAX_PATH)
-        return FALSE;
-    int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS,
-                                    reinterpret_cast<const char *>(text), static_cast<int>(length),
-                                    wide, MAX_PATH);
-    if (units <= 0 || may_be_blank(wide[0]) || may_be_blank(wide[units - 1]) ||
-        WideCharToMultiByte(CP_ACP, 0, wide, units, back, MAX_PATH, NULL, NULL) !=
-            static_cast<int>(length))
-        return FALSE;
-    for (DWORD i = 0; i < length; i++)
-        if (static_cast<BYTE>(back[i]) != text[i])
-            return FALSE;
-    return TRUE;
+    WCHAR short_wide[MAX_PATH];
+    char short_back[MAX_PATH];
+    WCHAR *wide = short_wide;
+    char *back = short_back;
+    if (length >= MAX_PATH) {
+        wide = static_cast<WCHAR *>(GlobalAlloc(GMEM_FIXED, length * sizeof(WCHAR)));
+        back = static_cast<char *>(GlobalAlloc(GMEM_FIXED, length));
+    }
+    BOOL exact = FALSE;
+    int units = wide && back ? MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS,
+                                                   reinterpret_cast<const char *>(text),
+                                                   static_cast<int>(length), wide,
+                                                   static_cast<int>(length))
+                             : 0;
+    if (units > 0 && !may_be_blank(wide[0]) && !may_be_blank(wide[units - 1]) &&
+        WideCharToMultiByte(CP_ACP, 0, wide, units, back, static_cast<int>(length), NULL,
+                            NULL) == static_cast<int>(length)) {
+        exact = TRUE;
+        for (DWORD i = 0; exact && i < length; i++)
+            exact = static_cast<BYTE>(back[i]) == text[i];
+    }
+    if (wide && wide != short_wide)
+        GlobalFree(wide);
+    if (back && back != short_back)
+        GlobalFree(back);
+    return exact;
 }
 
 static BOOL is_space_or_tab(BYTE c)
