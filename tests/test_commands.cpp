@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using wc::closes;
@@ -245,6 +246,20 @@ INSTANTIATE_TEST_SUITE_P(StartStates, WindowCommandsAutoLoad,
 
 /* ---- Choosing a List item: show and raise ---- */
 
+/* The raise is read the moment the choice returns. Under Wine the X server
+ * moves windows in the z-order too: for each part of a window it reports
+ * exposed, and for the window it reports under the pointer, Wine's X11
+ * driver raises that window above the windows covering the spot, when the
+ * thread next looks for messages. The host's start leaves such reports to
+ * the test's first pump, and these filter windows lie on one rectangle, so
+ * after a pump any of them could have been lifted over the chosen one; and
+ * the host's toggle puts a window it shows on top whether or not the choice
+ * raised it. Window calls take effect at once, and no report can come
+ * between calls made without looking for messages in between: so the
+ * chosen window is put below the others by a call, once the host's start
+ * has been handled, and nothing looks for messages until the raise has
+ * been read. On Windows nothing else moves the windows, and the read is
+ * the z-order the choice leaves there too. */
 class WindowCommandsListChoice : public SimTest {
 protected:
     SimConfig Config() override {
@@ -253,30 +268,41 @@ protected:
                           wc::filter("C", true)};
         return config;
     }
+
+    /* Choose filter i's List item with its window below the other filter
+     * windows; the choice must leave it above every other host window. */
+    void choose_from_below(int i) {
+        HWND chosen = wc::filter_window(i);
+        SetWindowPos(chosen, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        std::vector<std::pair<HWND, std::string>> others = {
+            {sim().main, "main"}, {sim().exdlg, "exdlg"}, {sim().plugin, "plugin"}};
+        for (int k = 0; k < static_cast<int>(sim().filters.size()); ++k) {
+            if (k == i) continue;
+            ASSERT_TRUE(wc::above(wc::filter_window(k), chosen)) << "filter " << k;
+            others.emplace_back(wc::filter_window(k), "filter " + std::to_string(k));
+        }
+        sim_command(IDM_WINDOW_FIRST + i);
+        for (const auto &other : others)
+            EXPECT_TRUE(wc::above(chosen, other.first)) << "below " << other.second;
+    }
 };
 
 TEST_F(WindowCommandsListChoice, ShowsAHiddenWindowAndRaisesIt) {
     HWND a = wc::filter_window(0);
     RECT before = wc::rect_of(a);
-    sim_command(IDM_WINDOW_FIRST);
+    ASSERT_NO_FATAL_FAILURE(choose_from_below(0));
     sim_pump();
     EXPECT_TRUE(shown(0));
     EXPECT_EQ(1, closes(0));
-    EXPECT_TRUE(wc::above(a, wc::filter_window(1)));
-    EXPECT_TRUE(wc::above(a, wc::filter_window(2)));
     EXPECT_RECT_EQ(before, wc::rect_of(a));
     EXPECT_EQ(0, closes(1) + closes(2));
 }
 
 TEST_F(WindowCommandsListChoice, RaisesAShownWindowWithoutToggling) {
-    HWND b = wc::filter_window(1);
-    SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ASSERT_TRUE(wc::above(wc::filter_window(2), b));
-    sim_command(IDM_WINDOW_FIRST + 1);
+    ASSERT_NO_FATAL_FAILURE(choose_from_below(1));
     sim_pump();
     EXPECT_TRUE(shown(1));
     EXPECT_EQ(0, total_closes());
-    EXPECT_TRUE(wc::above(b, wc::filter_window(2)));
 }
 
 TEST_F(WindowCommandsListChoice, IdPastTheEntriesDoesNothing) {
