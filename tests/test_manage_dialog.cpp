@@ -22,22 +22,10 @@ std::string replaced(std::string bytes, const std::string &from, const std::stri
 class ManageDialog : public SimTest {
 protected:
     SimConfig Config() override { return with_ini(four_workspaces()); }
-
-    /* Runs `script` in the dialog, then closes it with Close. */
-    void in_dialog(std::function<void(HWND)> script) {
-        bool ran = false;
-        SimDialogResult result = with_manage_dialog([&](HWND dialog) {
-            ran = true;
-            script(dialog);
-            click(dialog, IDCANCEL);
-        });
-        EXPECT_TRUE(ran) << result.error;
-        EXPECT_FALSE(result.timed_out);
-    }
 };
 
 TEST_F(ManageDialog, ListsTheWorkspacesAndIsModalOverTheHost) {
-    in_dialog([](HWND dialog) {
+    in_manage_dialog([](HWND dialog) {
         EXPECT_EQ(window_wtext(dialog),
                   ui_wide(L"Manage workspaces", L"\u914D\u7F6E\u306E\u7BA1\u7406"));
         EXPECT_EQ(manage_rows(dialog),
@@ -65,7 +53,7 @@ TEST_F(ManageDialog, ControlsAndKeyboard) {
         {IDC_MANAGE_DELETE, L"De&lete", L"\u524A\u9664(&L)"},
         {IDCANCEL, L"Close", L"\u9589\u3058\u308B"},
     };
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         std::set<wchar_t> mnemonics;
         for (const Control &c : controls) {
             std::wstring text = window_wtext(GetDlgItem(dialog, c.id));
@@ -106,7 +94,7 @@ TEST_P(ManageRename, RenamesInPlaceAndUndoTakesItBack) {
     const RenameCase &c = GetParam();
     const std::string old_name = c.old_name(), name = c.new_name();
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         ASSERT_TRUE(rename_row(dialog, c.row, old_name, name));
         EXPECT_EQ(manage_status(dialog), "");
         EXPECT_EQ(manage_rows(dialog)[c.row],
@@ -145,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
  * message in the dialog, matched as the profile functions match names. */
 TEST_F(ManageDialog, RenameOntoAnotherWorkspacesNameIsRefused) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         ASSERT_TRUE(rename_row(dialog, 2, "C", "a"));
         EXPECT_EQ(manage_status(dialog),
                   ui_ansi(L"Another workspace is already called \"a\".",
@@ -173,7 +161,7 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
 
     std::vector<std::string> moved = names;
     std::swap(moved[11], moved[12]);
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         select_row(dialog, 12);
         click(dialog, IDC_MANAGE_UP);
         std::vector<std::string> rows = manage_rows(dialog);
@@ -193,7 +181,7 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
     sim_pump();
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W11"});
 
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         select_row(dialog, 11);
         click(dialog, IDC_MANAGE_DOWN);
         EXPECT_EQ(manage_rows(dialog)[12], "\tW12");
@@ -224,7 +212,7 @@ TEST_F(ManageDialog, MovesAWorkspaceWithAVeryLongName) {
     const std::string long_name(2000, 'L');
     std::vector<std::string> names = {"A", long_name, "C"};
     ASSERT_TRUE(Restart(config_with_ini(names)));
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         ASSERT_EQ(manage_rows(dialog).size(), 3u);
         EXPECT_EQ(manage_rows(dialog)[1], "F2\t" + long_name);
         select_row(dialog, 1);
@@ -258,7 +246,7 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
         "[A]\n"
         "second=1";
     ASSERT_TRUE(Restart(with_ini(ini)));
-    in_dialog([](HWND dialog) {
+    in_manage_dialog([](HWND dialog) {
         EXPECT_EQ(manage_rows(dialog),
                   (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC", "F4\tA"}));
         select_row(dialog, 3);
@@ -271,11 +259,11 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
         "[C]\n"
         "/main=1 52 43 646 484\n";
     EXPECT_EQ(sim_ini_bytes(), moved);
-    in_dialog([](HWND dialog) { ASSERT_TRUE(rename_row(dialog, 1, "B", "Bee")); });
+    in_manage_dialog([](HWND dialog) { ASSERT_TRUE(rename_row(dialog, 1, "B", "Bee")); });
     EXPECT_EQ(sim_ini_bytes(), replaced(moved, "[ B ]", "[ Bee ]"));
     choose_undo();
     EXPECT_EQ(sim_ini_bytes(), moved);
-    in_dialog([](HWND dialog) {
+    in_manage_dialog([](HWND dialog) {
         select_row(dialog, 0);
         click(dialog, IDC_MANAGE_DOWN);
     });
@@ -290,7 +278,7 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
 /* The file that takes the old one's place has its attributes. */
 TEST_F(ManageDialog, AHiddenFileStaysHidden) {
     ASSERT_TRUE(SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_HIDDEN));
-    in_dialog([](HWND dialog) {
+    in_manage_dialog([](HWND dialog) {
         select_row(dialog, 0);
         click(dialog, IDC_MANAGE_DOWN);
     });
@@ -304,7 +292,7 @@ TEST_F(ManageDialog, AHiddenFileStaysHidden) {
 /* A rename and a move made, then the file edited by hand: Undo leaves the
  * hand's bytes alone and has nothing left to offer. */
 TEST_F(ManageDialog, UndoLeavesAFileEditedMeanwhileAlone) {
-    in_dialog([](HWND dialog) {
+    in_manage_dialog([](HWND dialog) {
         ASSERT_TRUE(rename_row(dialog, 0, "A", "Alpha"));
         select_row(dialog, 0);
         click(dialog, IDC_MANAGE_DOWN);
@@ -316,7 +304,7 @@ TEST_F(ManageDialog, UndoLeavesAFileEditedMeanwhileAlone) {
 
 TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    in_dialog([](HWND dialog) {
+    in_manage_dialog([](HWND dialog) {
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_DELETE);
         EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tC", "F3\tD"}));
@@ -351,7 +339,7 @@ TEST_P(ManageNamesAlike, ActOnTheRowsOwnSection) {
     const std::vector<std::string> sections = {ini_section("Edit", 0), ini_section("B", 1),
                                                ini_section("edit", 2)};
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         c.change(dialog);
         EXPECT_EQ(manage_status(dialog), "");
     });
@@ -414,7 +402,7 @@ TEST_P(ManageFocusAfterDelete, IsOnTheListAndEnterDeletesNothingMore) {
     const FocusCase &c = GetParam();
     std::vector<std::string> left = c.names;
     left.erase(left.begin() + c.row);
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         select_row(dialog, c.row);
         HWND button = GetDlgItem(dialog, IDC_MANAGE_DELETE);
         for (int tabs = 0; tabs < 8 && GetFocus() != button; ++tabs)
@@ -452,7 +440,7 @@ TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {
                 L"\u914D\u7F6E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u66F4\u3067\u304D"
                 L"\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u4F55\u3082\u5909\u66F4"
                 L"\u3057\u3066\u3044\u307E\u305B\u3093\u3002");
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         ASSERT_TRUE(rename_row(dialog, 1, japanese_name(), "Other"));
         EXPECT_EQ(manage_status(dialog), refused);
         select_row(dialog, 1);

@@ -81,17 +81,6 @@ protected:
         if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
         lock_ = INVALID_HANDLE_VALUE;
     }
-
-    /* Runs `script` in the dialog, then closes it with Close. */
-    void in_dialog(std::function<void(HWND)> script) {
-        bool ran = false;
-        SimDialogResult result = with_manage_dialog([&](HWND dialog) {
-            ran = true;
-            script(dialog);
-            click(dialog, IDCANCEL);
-        });
-        EXPECT_TRUE(ran) << result.error;
-    }
 };
 
 const std::vector<std::string> kNames = {"A", "B", "C"};
@@ -112,7 +101,7 @@ TEST_P(EachRefusedFile, ListsTheWorkspacesAndSaysWhy) {
     open_file_menu();
     EXPECT_TRUE(undo_grayed());
     EXPECT_EQ(undo_caption(), undo_refused_caption());
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC"}));
         EXPECT_EQ(manage_status(dialog), ui_ansi(c.english, c.japanese));
         select_row(dialog, 1);
@@ -134,7 +123,7 @@ TEST_P(EachRefusedFile, DeletesThroughTheProfileFunctions) {
     const RefusedFile &c = GetParam();
     refuse(c.kind);
     const bool writable = c.kind != LOCKED;
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_DELETE);
         if (writable) {
@@ -196,7 +185,7 @@ protected:
 
 TEST_P(RefusedFileNamesAlike, AreNotDeleted) {
     const std::string bytes = sim_ini_bytes();
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         for (int row : {2, 0}) {
             select_row(dialog, row);
             click(dialog, IDC_MANAGE_DELETE);
@@ -231,7 +220,7 @@ protected:
 TEST_F(UnclearFile, ListsTheWorkspacesAndSaysWhy) {
     open_file_menu();
     EXPECT_EQ(undo_caption(), undo_refused_caption());
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC"}));
         EXPECT_EQ(manage_status(dialog),
                   ui_ansi(L"Quillorn.ini has lines Windows may read two ways: workspaces "

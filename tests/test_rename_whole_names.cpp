@@ -20,18 +20,6 @@ std::string not_shown_whole() {
 
 class RenameWholeNames : public SimTest {
 protected:
-    /* Runs `script` in the Manage dialog, then closes it. */
-    void in_dialog(std::function<void(HWND)> script) {
-        bool ran = false;
-        SimDialogResult result = with_manage_dialog([&](HWND dialog) {
-            ran = true;
-            script(dialog);
-            click(dialog, IDCANCEL);
-        });
-        EXPECT_TRUE(ran) << result.error;
-        EXPECT_FALSE(result.timed_out);
-    }
-
     /* Opens the name dialog on row i; `script` gets it and what it proposed. */
     static void rename(HWND dialog, int i, std::function<void(HWND, const std::string &)> script) {
         select_row(dialog, i);
@@ -64,7 +52,7 @@ TEST_F(RenameWholeNames, ProposesTheWholeNameAndChangesNothingWhenItIsKept) {
         SCOPED_TRACE(hex_bytes(name.substr(250)));
         ASSERT_TRUE(Restart(config_with_ini({"A", name, "C"})));
         WorkspaceSnapshot before = WorkspaceSnapshot::take();
-        in_dialog([&](HWND dialog) {
+        in_manage_dialog([&](HWND dialog) {
             rename(dialog, 1, [&](HWND names, const std::string &proposed) {
                 EXPECT_EQ(proposed, name) << hex_bytes(proposed.substr(250));
                 EXPECT_TRUE(ok_enabled(names));
@@ -96,7 +84,7 @@ TEST_P(RenameUnseen, IsNotSavedAndTheStatusLineSaysWhy) {
     if (old_name.empty()) GTEST_SKIP() << "needs code page 932";
     ASSERT_TRUE(Restart(config_with_ini({"A", old_name, "C"})));
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         rename(dialog, 1, [&](HWND names, const std::string &proposed) {
             EXPECT_EQ(proposed, old_name);
             set_edit_text(name_edit(names), c.accepted(old_name));
@@ -143,7 +131,7 @@ TEST_P(RenameAtTheFieldsEdge, TheLongestTypedNameIsRenamedOneMoreIsNot) {
         GTEST_SKIP() << "the code page cannot hold it";
     ASSERT_TRUE(Restart(config_with_ini({"A", "B"})));
     std::string fitted;
-    in_dialog([&](HWND dialog) {
+    in_manage_dialog([&](HWND dialog) {
         rename(dialog, 0, [&](HWND names, const std::string &) {
             HWND edit = name_edit(names);
             set_edit_text(edit, "");

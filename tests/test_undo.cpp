@@ -256,15 +256,6 @@ void write_unseen(const std::string &bytes) {
     CloseHandle(file);
 }
 
-/* Choose Manage workspaces, run `script` in it, and close it. */
-void in_manage_dialog(std::function<void(HWND)> script) {
-    SimDialogResult result = with_manage_dialog([&](HWND dialog) {
-        script(dialog);
-        click(dialog, IDCANCEL);
-    });
-    EXPECT_TRUE(result.appeared) << result.error;
-}
-
 /* A change whose section an unseen edit then renames: the change cannot be
  * taken back, so its step goes at the next Undo, which offers the step
  * before it; that one still works. */

@@ -191,6 +191,20 @@ inline SimDialogResult with_manage_dialog(std::function<void(HWND)> script) {
                                std::move(script));
 }
 
+/* Choose Manage workspaces, run `script` in the dialog, then close it with
+ * Close; the dialog must have appeared, and ended before the limit that
+ * stops a stuck run. */
+inline void in_manage_dialog(std::function<void(HWND)> script) {
+    bool ran = false;
+    SimDialogResult result = with_manage_dialog([&](HWND dialog) {
+        ran = true;
+        script(dialog);
+        click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(ran) << result.error;
+    EXPECT_FALSE(result.timed_out);
+}
+
 /* The name dialog opened over the Manage dialog by pressing `button`:
  * `script` runs in it once it is there. A dialog the script leaves open is
  * ended after a limit that only stops a stuck run. Returns whether it
