@@ -182,7 +182,8 @@ static INT_PTR on_init_dialog(HWND dialog, LPARAM request)
     const char *proposal = asked->buffer ? asked->buffer : asked->proposal;
     SendMessageA(edit, EM_LIMITTEXT, NAME_LIMIT, 0);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(proposal));
-    asked->seen_whole = holds(edit, proposal) && shows_whole(edit);
+    /* Only a rename asks: a save keeps its dialog as it always was. */
+    asked->seen_whole = !asked->buffer && holds(edit, proposal) && shows_whole(edit);
     LONG previous = SetWindowLongW(edit, GWL_WNDPROC,
                                    reinterpret_cast<LONG>(name_edit_proc));
     SetWindowLongW(edit, GWL_USERDATA, previous);
