@@ -1,8 +1,10 @@
 /*
- * The built library as a file: a 32-bit i386 DLL with no entry routine and
- * nothing else that runs at load, importing from the four system DLLs
- * only, exporting the one name, and carrying its resources in both
- * languages. Read from the bytes of build/Quillorn.dll, beside the tests.
+ * The built library as a file: a 32-bit i386 DLL for the Windows GUI
+ * subsystem with no entry routine and nothing else that runs at load,
+ * importing from the four system DLLs only, exporting the one name, and
+ * carrying its resources in both languages, a version resource among them.
+ * Read from the bytes of build/Quillorn.dll, beside the tests, and through
+ * the version API that Windows' file properties use.
  */
 #include <gtest/gtest.h>
 
@@ -10,8 +12,10 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "resource.h"
+#include "version.h"
 #include "sim_host.h"
 
 namespace {
@@ -79,6 +83,11 @@ TEST_F(PeFile, IsA32BitI386Dll) {
     EXPECT_EQ(nt_->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
     EXPECT_TRUE(nt_->FileHeader.Characteristics & IMAGE_FILE_DLL);
     EXPECT_TRUE(nt_->FileHeader.Characteristics & IMAGE_FILE_32BIT_MACHINE);
+}
+
+/* The loader ignores it for a DLL, but tools and reviewers read it. */
+TEST_F(PeFile, NamesTheWindowsGuiSubsystem) {
+    EXPECT_EQ(nt_->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
 TEST_F(PeFile, NothingRunsAtLoad) {
@@ -162,5 +171,105 @@ INSTANTIATE_TEST_SUITE_P(
                       ResourceCase{"Menu", RT_MENU, IDR_MAIN_MENU},
                       ResourceCase{"NameDialog", RT_DIALOG, IDD_NAME}),
     [](const ::testing::TestParamInfo<ResourceCase> &info) {
+        return std::string(info.param.label);
+    });
+
+/* The version resource as Windows' file properties read it: one set of
+ * numbers, and the texts in English and in Japanese. */
+class PeVersion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::wstring path = sim_wide(sim_exe_folder() + "Quillorn.dll");
+        DWORD ignored = 0;
+        DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        ASSERT_NE(size, 0u) << "no version resource (error " << GetLastError() << ")";
+        data_.resize(size);
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, data_.data()));
+    }
+
+    /* The value at a sub-block path, or null with its size 0. */
+    const void *Value(const std::wstring &path, UINT &size) {
+        void *value = nullptr;
+        size = 0;
+        if (!VerQueryValueW(data_.data(), path.c_str(), &value, &size)) return nullptr;
+        return value;
+    }
+
+    /* A text of a StringFileInfo block; "(none)" when it is missing. */
+    std::wstring Text(const std::wstring &block, const wchar_t *name) {
+        UINT size = 0;
+        const void *value = Value(L"\\StringFileInfo\\" + block + L"\\" + name, size);
+        if (!value) return L"(none)";
+        return std::wstring(static_cast<const wchar_t *>(value));
+    }
+
+    std::vector<char> data_;
+};
+
+TEST_F(PeVersion, NumbersAreTheVersionOfThisBuild) {
+    EXPECT_EQ(std::to_string(QUILLORN_VERSION_MAJOR) + "." +
+                  std::to_string(QUILLORN_VERSION_MINOR) + "." +
+                  std::to_string(QUILLORN_VERSION_PATCH),
+              QUILLORN_VERSION);
+    UINT size = 0;
+    const auto *fixed = static_cast<const VS_FIXEDFILEINFO *>(Value(L"\\", size));
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_GE(size, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    const DWORD high = MAKELONG(QUILLORN_VERSION_MINOR, QUILLORN_VERSION_MAJOR);
+    const DWORD low = MAKELONG(0, QUILLORN_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
+    EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "a release build";
+    EXPECT_EQ(fixed->dwFileOS, DWORD(VOS_NT_WINDOWS32));
+    EXPECT_EQ(fixed->dwFileType, DWORD(VFT_DLL));
+}
+
+TEST_F(PeVersion, TranslationsAreEnglishAndJapaneseInUnicode) {
+    UINT size = 0;
+    const auto *pairs = static_cast<const WORD *>(Value(L"\\VarFileInfo\\Translation", size));
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(std::vector<WORD>(pairs, pairs + size / sizeof(WORD)),
+              (std::vector<WORD>{0x0409, 1200, 0x0411, 1200}));
+}
+
+/* Each language's block of texts, as a Translation pair names it. */
+struct VersionBlockCase {
+    const char *label;
+    const wchar_t *block;
+    bool japanese;   /* the description in Japanese, else in ASCII English */
+};
+
+class PeVersionTexts : public PeVersion,
+                       public ::testing::WithParamInterface<VersionBlockCase> {};
+
+TEST_P(PeVersionTexts, SayWhatTheFileIs) {
+    const std::wstring block = GetParam().block;
+    const std::wstring version = sim_wide(QUILLORN_VERSION);
+    EXPECT_EQ(Text(block, L"ProductName"), L"Quillorn");
+    EXPECT_EQ(Text(block, L"InternalName"), L"Quillorn");
+    EXPECT_EQ(Text(block, L"OriginalFilename"), L"Quillorn.dll");
+    EXPECT_EQ(Text(block, L"FileVersion"), version);
+    EXPECT_EQ(Text(block, L"ProductVersion"), version);
+    const std::wstring description = Text(block, L"FileDescription");
+    ASSERT_NE(description, L"(none)");
+    ASSERT_FALSE(description.empty());
+    bool ascii = std::all_of(description.begin(), description.end(),
+                             [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
+    bool kana = std::any_of(description.begin(), description.end(),
+                            [](wchar_t c) { return c >= 0x3040 && c <= 0x30FF; });
+    if (GetParam().japanese)
+        EXPECT_TRUE(kana) << "the Japanese block describes the file in Japanese";
+    else
+        EXPECT_TRUE(ascii) << "the English block describes the file in ASCII";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PeVersionTexts,
+    ::testing::Values(VersionBlockCase{"English", L"040904B0", false},
+                      VersionBlockCase{"Japanese", L"041104B0", true}),
+    [](const ::testing::TestParamInfo<VersionBlockCase> &info) {
         return std::string(info.param.label);
     });
