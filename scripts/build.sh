@@ -25,7 +25,8 @@ fi
 cmake --build build -j"$(nproc)"
 
 # The package for users of the host: the plug-in and its user's guide in
-# English and in Japanese (UTF-8 text with Windows line ends), as
+# English and in Japanese (UTF-8 text with Windows line ends), each opening
+# with what is new in this version (docs/whats-new-*.md), as
 # build/Quillorn-<version>.zip. The version is the one in resources/version.h.
 version=$(sed -n 's/^#define QUILLORN_VERSION "\([^"]*\)".*/\1/p' resources/version.h)
 [ -n "$version" ] || { echo "build.sh: no QUILLORN_VERSION in resources/version.h" >&2; exit 1; }
@@ -34,7 +35,8 @@ trap 'rm -rf "$stage"' EXIT
 cp build/Quillorn.dll "$stage/"
 for lang in en ja; do
   # A byte-order mark, so that older Notepads do not read the text as ANSI.
-  { printf '\xef\xbb\xbf'; sed 's/$/\r/' "docs/guide-$lang.md"; } >"$stage/README-$lang.txt"
+  { printf '\xef\xbb\xbf'; cat "docs/whats-new-$lang.md"; echo; cat "docs/guide-$lang.md"; } |
+    sed 's/$/\r/' >"$stage/README-$lang.txt"
 done
 package="$(pwd)/build/Quillorn-$version.zip"
 rm -f "$package"

@@ -3,8 +3,9 @@
 # each step of its scripted session did: the window placements the session
 # observed (build/demo/demo-log.txt) against the workspace file the plug-in
 # wrote, the screenshots, and the package the build made
-# (build/Quillorn-<version>.zip). Ends with one line
-# "demo: N passed, M failed"; exits non-zero on any failure.
+# (build/Quillorn-<version>.zip), whose guides open with what is new in it.
+# Ends with one line "demo: N passed, M failed"; exits non-zero on any
+# failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 demo=build/demo
@@ -174,14 +175,19 @@ README-ja.txt" "$(unzip -Z1 "$package" | sort)"
              "すべて閉じる" "F1～F12" "自動読込" "まったく同じ名前" "右クリック" "Quillorn.ini"
              "最前面" "不透明度" "うまくいかないとき" "アンインストール"
              "元に戻す" "配置の管理")
+  # What each guide opens with: what is new in this very version.
+  declare -A whats_new=([en]="# What's new in Quillorn $version" [ja]="# Quillorn $version の変更点")
   for lang in en ja; do
     text=$(unzip -p "$package" "README-$lang.txt")
-    expected=$(printf '\xef\xbb\xbf'; sed 's/$/\r/' "docs/guide-$lang.md")
+    expected=$({ printf '\xef\xbb\xbf'; cat "docs/whats-new-$lang.md"; echo; cat "docs/guide-$lang.md"; } |
+               sed 's/$/\r/')
     if [ "$text" == "$expected" ] && iconv -f UTF-8 -t UTF-8 <<<"$text" >/dev/null 2>&1; then
-      ok "README-$lang.txt is docs/guide-$lang.md as UTF-8 with Windows line ends"
+      ok "README-$lang.txt is docs/whats-new-$lang.md, then docs/guide-$lang.md, as UTF-8 with Windows line ends"
     else
-      bad "README-$lang.txt is not docs/guide-$lang.md as UTF-8 with a byte-order mark and CRLF"
+      bad "README-$lang.txt is not docs/whats-new-$lang.md, a blank line and docs/guide-$lang.md as UTF-8 with a byte-order mark and CRLF"
     fi
+    same "README-$lang.txt opens with what is new in $version" \
+      "${whats_new[$lang]}" "$(head -1 <<<"$text" | sed $'s/^\xef\xbb\xbf//; s/\r$//')"
     declare -n topics=topics_$lang
     missing=()
     for topic in "${topics[@]}"; do grep -qF -- "$topic" <<<"$text" || missing+=("$topic"); done
