@@ -15,12 +15,18 @@
 #   scripts/demo.sh --update-docs   after the session, copy the screenshots
 #                                   into docs/screenshots/ (for the README)
 #
-# The demo host keeps Quillorn.ini beside Quillorn.dll in build/, as the real
-# host would; the scripted session starts it afresh.
+# The plug-in keeps Quillorn.ini beside Quillorn.dll, as in the real host, so
+# each kind of run copies the demo host and the plug-in into a folder of its
+# own, and neither touches the other's workspaces:
+#   build/demo/host/          the scripted session's, started afresh each time
+#                             (a copy of its Quillorn.ini ends in build/demo/)
+#   build/demo-interactive/   the interactive demo's, kept from run to run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out="$root/build/demo"
+scripted_host="$out/host"
+interactive_host="$root/build/demo-interactive"
 screen_size=1280x800
 
 # The sessions themselves, run inside the display (see the end). A session
@@ -33,7 +39,7 @@ run_session() {
   # Code page 932 in both runs, so that the filters' Japanese names are what
   # the host gives the plug-in; the user interface language differs.
   env -u LC_ALL LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES="$messages" \
-    timeout -k 5 900 wine build/QuillornHost.exe --script "$winout" \
+    timeout -k 5 900 wine "$scripted_host/QuillornHost.exe" --script "$winout" \
     --session "$session" --shots --step-delay "$delay" &
   local pid=$! name x y w h
   # Screenshots on request: the demo host names the picture and the area.
@@ -68,7 +74,7 @@ if [ "${1:-}" = "--in-display" ]; then
 fi
 
 usage() {
-  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
   exit "${1:-0}"
 }
 
@@ -135,15 +141,19 @@ fi
 if [ "$mode" = interactive ]; then
   messages=en_US.UTF-8
   [ "$lang" = ja ] && messages=ja_JP.UTF-8
+  mkdir -p "$interactive_host"
+  cp build/QuillornHost.exe build/Quillorn.dll "$interactive_host/"
   echo "demo.sh: the demo host is running on $DISPLAY; quit it from its File menu"
+  echo "demo.sh: its workspaces are kept in build/demo-interactive/Quillorn.ini"
   env -u LC_ALL LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES="$messages" \
-    wine build/QuillornHost.exe
+    wine "$interactive_host/QuillornHost.exe"
   wineserver -w || true
   exit 0
 fi
 
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$scripted_host"
+cp build/QuillornHost.exe build/Quillorn.dll "$scripted_host/"
 status=0
 if [ "$mode" = real ]; then
   run_sessions 700 || status=$?

@@ -52,12 +52,27 @@ filters_shown() { places "$1" | grep '^"' | sed 's/.*=\([0-9]*\) .*/\1/' | sort 
 echo "== demo: scripts/demo.sh"
 mkdir -p build
 run_log=build/demo-check.log
+# The workspace files the scripted session must leave alone: the interactive
+# demo's, and the one beside the built plug-in, where the interactive demo
+# used to keep its own. One that does not exist gets a stand-in for the run.
+others=(build/demo-interactive/Quillorn.ini build/Quillorn.ini)
+stand_ins=()
+for ini in "${others[@]}"; do
+  [ -e "$ini" ] && continue
+  mkdir -p "$(dirname "$ini")"
+  printf '; stands in for a workspace file made by hand (tests/demo_check.sh)\r\n' >"$ini"
+  stand_ins+=("$ini")
+done
+before=$(sha1sum "${others[@]}")
 # Its own limits end a stuck session; this one only a demo.sh that hangs.
 if timeout -k 10 2400 scripts/demo.sh >"$run_log" 2>&1 </dev/null; then
   ok "scripts/demo.sh ran both sessions (output in $run_log)"
 else
   bad "scripts/demo.sh failed with status $?; its last lines:" "$(tail -30 "$run_log")"
 fi
+same "the scripted session left the interactive demo's workspace file and the one beside build/Quillorn.dll as they were" \
+  "$before" "$(sha1sum "${others[@]}" 2>&1)"
+rm -f "${stand_ins[@]}"
 
 echo "== demo: what the scripted session did"
 if [ -f "$full" ] && [ -f "$demo/Quillorn.ini" ]; then
