@@ -175,6 +175,9 @@ const StepCase kStepCases[] = {
          sim_pump();
      },
      [] { return filled(IDS_REPORT_RESTORED, wide(japanese_name())); }},
+    {"RestoreShowsTheNameNotItsCaption", [] { return config_with_ini({"R&D", "B"}); },
+     [] { open_workspace(0); },
+     [] { return filled(IDS_REPORT_RESTORED, L"R&D"); }},
     {"AutoLoadRestores", [] { return auto_load_config({"A", "Alpha"}); },
      [] { sim_notify(0); },
      [] { return filled(IDS_REPORT_AUTO_LOADED, L"Alpha"); }},
