@@ -2,9 +2,9 @@
  * The plug-in window's title: the host's title, then the report of the
  * last step, in the UI language. Each report is compared with the text
  * built from the DLL's own resource strings, so the English and the
- * Japanese run each check theirs; the brief examples are also checked
- * word for word. Failed steps must say why and leave every byte of the
- * file as it was.
+ * Japanese run each check theirs; two are also checked word for word,
+ * as a user reads them. Failed steps must say why and leave every byte
+ * of the file as it was.
  */
 #include <string>
 #include <vector>
@@ -102,7 +102,7 @@ TEST_F(StatusTitle, IsTheHostsTitleUntilAStepIsTaken) {
     EXPECT_EQ(title(), L"Quillorn");
 }
 
-/* The brief examples, word for word, in the language of the run. */
+/* Word for word, in the language of the run. */
 TEST_F(StatusTitle, ReadsAsWrittenInEitherLanguage) {
     SimConfig config = three_workspaces();
     config.filters = filters(8);
