@@ -31,6 +31,7 @@ BOOL __cdecl plugin_init(FilterTable *table)
         return FALSE;
     state.entry_count = capacity;
     state.instance = table->instance;
+    remember_title(table->window);
 
     state.menu = LoadMenuA(table->instance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
     if (state.menu) {
@@ -68,6 +69,7 @@ BOOL __cdecl plugin_exit(FilterTable *table)
             GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND) & MF_CHECKED);
     }
     release_undo();
+    release_title();
     release_spare_buffer();
     free_text(state.entries);
     state.entries = NULL;

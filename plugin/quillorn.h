@@ -67,6 +67,9 @@ struct PluginState {
     RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
                                     first KNOWN_WORK_AREAS of them */
     int work_area_count;         /* the work areas known */
+    HWND plugin_window;          /* the window whose title reports the last
+                                    step (ui/status_title.cpp) */
+    WCHAR *title;                /* its title as the host gave it, or null */
 };
 
 extern PluginState state;
@@ -97,7 +100,8 @@ BOOL write_normal_rect(HWND window, const RECT *rect, UINT show);
 /* windows/reachable.cpp */
 void keep_within_reach(HWND window, RECT *target, UINT *flags);
 void title_bar_within(HWND window, const RECT *work, RECT *rect);
-void gather_windows(void);
+/* The windows it brought back within reach. */
+int gather_windows(void);
 void on_display_change(void);
 void forget_display(void);
 
@@ -183,7 +187,8 @@ BOOL load_section(const char *name);
 int save_section(const char *name, const RawSection *raw, const SavedKey *keys, int key_count);
 
 /* workspace/save_load.cpp */
-BOOL save_workspace(const char *name, const RawSection *raw);
+/* The windows whose placement was saved; 0 when none was written. */
+int save_workspace(const char *name, const RawSection *raw);
 void load_workspace(const char *name);
 void apply_entry(const char *key, const char *value);
 
@@ -249,5 +254,18 @@ void release_undo(void);
 
 /* ui/manage_dialog.cpp */
 void manage_workspaces(FilterTable *table);
+
+/* ui/status_title.cpp: the plug-in window's title, as the host gave it,
+ * then the report of the last step. A report's format takes the names (in
+ * the ANSI code page) as %1 and %2; a failure's takes the name and the
+ * reason, told from the file and from `error`, as GetLastError gave it
+ * right after the failed write. */
+void remember_title(HWND window);
+void release_title(void);
+void report(UINT format, const char *first, const char *second);
+void report_saved(const char *name, int windows);
+void report_gathered(int windows);
+void report_undone(const UndoStep *step);
+void report_failure(UINT format, const char *name, DWORD error);
 
 #endif

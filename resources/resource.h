@@ -3,6 +3,7 @@
  *
  *   256, 257, 258      strings; 256 is also the menu
  *   272 .. 295         strings of Undo and the Manage workspaces dialog
+ *   296 .. 335         the plug-in window's report of its last step
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
@@ -37,6 +38,35 @@
 #define IDS_NOT_SHOWN_WHOLE 284
 #define IDS_NAME_SHARED 285
 #define IDS_FILE_UNCLEAR 286
+
+#define IDS_REPORT_TITLE 296
+#define IDS_REPORT_CUT 297
+#define IDS_REPORT_SAVED 298
+#define IDS_REPORT_SAVED_ONE 299
+#define IDS_REPORT_RESTORED 300
+#define IDS_REPORT_AUTO_LOADED 301
+#define IDS_REPORT_AUTO_MISSING 302
+#define IDS_REPORT_GATHERED 303
+#define IDS_REPORT_NOTHING_GATHERED 304
+#define IDS_REPORT_DELETED 305
+#define IDS_REPORT_NOT_DELETED_SHARED 306
+#define IDS_REPORT_RENAMED 307
+#define IDS_REPORT_MOVED_UP 308
+#define IDS_REPORT_MOVED_DOWN 309
+#define IDS_REPORT_UNDONE_DELETE 310
+#define IDS_REPORT_UNDONE_SAVE 311
+#define IDS_REPORT_UNDONE_RENAME 312
+#define IDS_REPORT_UNDONE_MOVE 313
+#define IDS_REPORT_UNDO_DROPPED 314
+#define IDS_REPORT_UNDO_GONE 315
+#define IDS_REPORT_SAVE_FAILED 316
+#define IDS_REPORT_DELETE_FAILED 317
+#define IDS_REPORT_RENAME_FAILED 318
+#define IDS_REPORT_MOVE_FAILED 319
+#define IDS_REPORT_UNDO_FAILED 320
+#define IDS_REASON_READ_ONLY 321
+#define IDS_REASON_SYSTEM 322
+#define IDS_REASON_UNKNOWN 323
 
 #define IDR_MAIN_MENU 256
 

@@ -240,22 +240,6 @@ TEST_F(UndoTest, AFileRewrittenInUnicodeEndsTheListAndUndoSaysWhy) {
     EXPECT_EQ(undo_caption(), undo_refused_caption());
 }
 
-/* Writes `bytes`, of the file's own size, and gives the file back its
- * last-write time: an edit that neither the size nor the time shows, as
- * on a file system that keeps the time to two seconds only. */
-void write_unseen(const std::string &bytes) {
-    ASSERT_EQ(bytes.size(), sim_ini_bytes().size());
-    WIN32_FILE_ATTRIBUTE_DATA before;
-    ASSERT_TRUE(GetFileAttributesExA(sim_ini_path().c_str(), GetFileExInfoStandard, &before));
-    sim_write_ini(bytes);
-    HANDLE file = CreateFileA(sim_ini_path().c_str(), FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime));
-    CloseHandle(file);
-}
-
 /* A change whose section an unseen edit then renames: the change cannot be
  * taken back, so its step goes at the next Undo, which offers the step
  * before it; that one still works. */

@@ -88,6 +88,22 @@ inline void write_by_hand(const std::string &bytes) {
     CloseHandle(file);
 }
 
+/* Writes `bytes`, of the file's own size, and gives the file back its
+ * last-write time: an edit that neither the size nor the time shows, as
+ * on a file system that keeps the time to two seconds only. */
+inline void write_unseen(const std::string &bytes) {
+    ASSERT_EQ(bytes.size(), sim_ini_bytes().size());
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    ASSERT_TRUE(GetFileAttributesExA(sim_ini_path().c_str(), GetFileExInfoStandard, &before));
+    sim_write_ini(bytes);
+    HANDLE file = CreateFileA(sim_ini_path().c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime));
+    CloseHandle(file);
+}
+
 /* Writes `edited` over the file as a hand would, then chooses Undo: the
  * step was made for other lines, so the file and the submenu must stay as
  * they are and Undo have nothing left to offer. */

@@ -240,12 +240,16 @@ static void on_rename(HWND dialog)
         } else if (!read_selected(dialog, i, &file)) {
             status = IDS_NOT_CHANGED;
         } else {
-            if (name_taken(&file, i, name))
+            if (name_taken(&file, i, name)) {
                 status = IDS_NAME_TAKEN;
-            else if (!rename_workspace(&file, i, name))
+            } else if (!rename_workspace(&file, i, name)) {
                 status = IDS_NOT_CHANGED;
+                report_failure(IDS_REPORT_RENAME_FAILED, old_name, GetLastError());
+            }
             release_workspace_file(&file);
         }
+        if (!status)
+            report(IDS_REPORT_RENAMED, old_name, name);
         if (!status && (step.name = copy_text(name)) != NULL) {
             step.old_name = old_name;
             old_name = NULL;
@@ -276,6 +280,10 @@ static void on_move(HWND dialog, int offset)
     step.moved_to = to;
     step.name = section_name(&file, i);
     BOOL moved = step.name && move_workspace(&file, i, to);
+    if (moved)
+        report(offset < 0 ? IDS_REPORT_MOVED_UP : IDS_REPORT_MOVED_DOWN, step.name, NULL);
+    else
+        report_failure(IDS_REPORT_MOVE_FAILED, step.name, GetLastError());
     release_workspace_file(&file);
     if (moved)
         record_undo(&step, &file.stamp);

@@ -43,7 +43,7 @@ static void on_command(FilterTable *table, void *context, UINT id)
             PostMessageA(state.main_entry.window, WM_COMMAND, HOST_RESET_POSITION, 0);
         return;
     case IDM_GATHER_WINDOWS:
-        gather_windows();
+        report_gathered(gather_windows());
         return;
     case IDM_AUTO_LOAD:
     case IDM_KEEP_ON_SCREEN:

@@ -187,23 +187,34 @@ void undo_last(void)
     if (state.undo_count == 0)
         return;
     WorkspaceFile file;
+    UndoStep *step = &state.undo_steps[state.undo_count - 1];
     if (!read_workspace_file(&file)) {
+        DWORD error = GetLastError();
         FileStamp now;
         if (file_stamp(&now) && !same_stamp(&now, &state.file_stamp)) {
+            report(IDS_REPORT_UNDO_DROPPED, PathFindFileNameA(state.ini_path), NULL);
             drop_steps();
             update_undo_item();
+        } else {
+            report_failure(IDS_REPORT_UNDO_FAILED, step->name, error);
         }
         return;
     }
-    UndoStep *step = &state.undo_steps[state.undo_count - 1];
     int i = section_of(&file, step);
     if (!same_stamp(&file.stamp, &state.file_stamp)) {
+        report(IDS_REPORT_UNDO_DROPPED, PathFindFileNameA(state.ini_path), NULL);
         drop_steps();
     } else if (i < 0 || take_back(&file, step, i)) {
+        if (i < 0)
+            report(IDS_REPORT_UNDO_GONE, step->name, PathFindFileNameA(state.ini_path));
+        else
+            report_undone(step);
         release_step(step);
         state.undo_count--;
         if (i >= 0 && !file_stamp(&state.file_stamp))
             drop_steps();
+    } else {
+        report_failure(IDS_REPORT_UNDO_FAILED, step->name, GetLastError());
     }
     release_workspace_file(&file);
     update_undo_item();

@@ -127,7 +127,8 @@ static void save_named(const char *typed)
     UndoStep step = {};
     BOOL captured = capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, &step);
     BOOL other_case = readable && may_differ_in_case(&file, scanned ? &raw : NULL, typed);
-    BOOL saved = save_workspace(name, scanned ? &raw : NULL);
+    int saved = save_workspace(name, scanned ? &raw : NULL);
+    DWORD error = GetLastError();
     if (readable)
         release_workspace_file(&file);
     if (saved) {
@@ -136,8 +137,11 @@ static void save_named(const char *typed)
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
         step.old_name = other_case && step.lines ? rename_to_typed_case(typed) : NULL;
         step.name = copy_text(step.old_name ? typed : name);
+        report_saved(step.old_name ? typed : name, saved);
         if (captured && step.name)
             record_undo(&step, &file.stamp);
+    } else {
+        report_failure(IDS_REPORT_SAVE_FAILED, name, error);
     }
     release_step(&step);
     free_text(listed);
@@ -159,8 +163,10 @@ void save_flow(FilterTable *table, void *context)
 void open_workspace_command(UINT id)
 {
     char *name = read_menu_name(workspace_menu(), id, MF_BYCOMMAND);
-    if (name && name[0])
+    if (name && name[0]) {
         load_workspace(name);
+        report(IDS_REPORT_RESTORED, name, NULL);
+    }
     free_text(name);
 }
 
@@ -181,7 +187,10 @@ UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
     if (deleted) {
         if (position >= 0)
             RemoveMenu(menu, position, MF_BYPOSITION);
+        report(IDS_REPORT_DELETED, step.name, NULL);
         record_undo(&step, &file->stamp);
+    } else {
+        report_failure(IDS_REPORT_DELETE_FAILED, step.name, GetLastError());
     }
     release_step(&step);
     return deleted ? 0 : IDS_NOT_CHANGED;
@@ -198,12 +207,17 @@ UINT delete_through_profile(const char *name, int position)
     for (const char *own = sections; own && *own; own += lstrlenA(own) + 1)
         alike += same_workspace_name(own, name);
     free_text(sections);
-    if (alike > 1)
+    if (alike > 1) {
+        report(IDS_REPORT_NOT_DELETED_SHARED, name, NULL);
         return IDS_NAME_SHARED;
-    if (!delete_workspace(name))
+    }
+    if (!delete_workspace(name)) {
+        report_failure(IDS_REPORT_DELETE_FAILED, name, GetLastError());
         return IDS_NOT_CHANGED;
+    }
     if (position >= 0)
         RemoveMenu(workspace_menu(), position, MF_BYPOSITION);
+    report(IDS_REPORT_DELETED, name, NULL);
     return 0;
 }
 
@@ -229,6 +243,7 @@ UINT delete_workspace_command(int position)
             if (find_section(&file, name) < 0)
                 delete_workspace(name);
             RemoveMenu(menu, position, MF_BYPOSITION);
+            report(IDS_REPORT_DELETED, name, NULL);
         }
         release_workspace_file(&file);
     }
@@ -248,12 +263,16 @@ void on_host_notify(FilterTable *table, void *context, WPARAM wparam)
 static void load_named(HMENU workspaces, const char *wanted)
 {
     int count = GetMenuItemCount(workspaces);
+    BOOL found = FALSE;
     for (int j = 0; j < count; j++) {
         char *name = read_menu_name(workspaces, j, MF_BYPOSITION);
-        if (name && name[0] && lstrcmpA(name, wanted) == 0)
+        if (name && name[0] && lstrcmpA(name, wanted) == 0) {
             load_workspace(name);
+            found = TRUE;
+        }
         free_text(name);
     }
+    report(found ? IDS_REPORT_AUTO_LOADED : IDS_REPORT_AUTO_MISSING, wanted, NULL);
 }
 
 /* The host's entries end at a separator. An entry is told from one by its

@@ -167,29 +167,28 @@ void keep_within_reach(HWND window, RECT *target, UINT *flags)
 /* A maximized or minimized window takes its new normal rectangle in the
  * state it is in (SW_SHOWNA); one minimized that comes back maximized is
  * given that mark again, which only SW_SHOWMINIMIZED carries. */
-static void gather(HWND window)
+static BOOL gather(HWND window)
 {
     RECT rect, place;
     BOOL maximized;
     if (!window || !read_normal_rect(window, &rect, &maximized) ||
         !rescue(window, &rect, &place))
-        return;
+        return FALSE;
     if (IsIconic(window) || IsZoomed(window))
-        write_normal_rect(window, &place,
-                          IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
-    else
-        SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
-                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return write_normal_rect(window, &place,
+                                 IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
+    return SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
+                        place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 /* Shown or hidden: a hidden window brought back now is reachable when Open
  * all or a load shows it later. */
-void gather_windows(void)
+int gather_windows(void)
 {
-    gather(state.main_entry.window);
-    gather(state.exdlg_entry.window);
+    int gathered = gather(state.main_entry.window) + gather(state.exdlg_entry.window);
     for (int k = 0; k < state.entry_count; k++)
-        gather(entry_window(k));
+        gathered += gather(entry_window(k));
+    return gathered;
 }
 
 void on_display_change(void)

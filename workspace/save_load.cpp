@@ -50,30 +50,29 @@ static int collect_keys(SavedKey *keys)
 
 /* Keys of an earlier save that are not written again stay in the section.
  * `raw` is the raw scan of the file as it is now for the name, null when
- * the file could not be read or scanned. Succeeds when the placements were
- * written. */
-BOOL save_workspace(const char *name, const RawSection *raw)
+ * the file could not be read or scanned. */
+int save_workspace(const char *name, const RawSection *raw)
 {
     SavedKey *keys = static_cast<SavedKey *>(
         GlobalAlloc(GPTR, (state.entry_count + 2) * sizeof(SavedKey)));
     if (!keys)
-        return FALSE;
+        return 0;
     int count = collect_keys(keys);
-    int written = FALSE;
-    for (int k = 0; k < count && !written; k++)
-        written = keys[k].readable;
-    if (written)
-        written = save_section(name, raw, keys, count);
+    int windows = 0;
+    for (int k = 0; k < count; k++)
+        windows += keys[k].readable;
+    int written = windows ? save_section(name, raw, keys, count) : FALSE;
     if (written < 0) {
-        written = FALSE;
+        windows = 0;
         for (int k = 0; k < count; k++)
-            written |= write_placement(name, keys[k].key, keys[k].window);
+            windows += write_placement(name, keys[k].key, keys[k].window);
+        written = windows > 0;
     }
     for (int k = 0; k < count; k++)
         if (keys[k].key != state.main_entry.name && keys[k].key != state.exdlg_entry.name)
             free_text(const_cast<char *>(keys[k].key));
     GlobalFree(keys);
-    return written;
+    return written ? windows : 0;
 }
 
 /* The longest key that can name a window: "/exdlg", or the longest of the

@@ -1,0 +1,188 @@
+/*
+ * The report of the last step, in the plug-in window's title after the
+ * title the host gave it. The window has no client area to draw in, and a
+ * title goes away by itself at the next step, so it is where a step that
+ * gives no other sign says what it did, or why it could not: nothing to
+ * close, and no write made or left out because of it.
+ *
+ * Reports are put together in UTF-16 from the resources in the UI
+ * language: its texts need not fit the ANSI code page, while the names
+ * put into them are ANSI bytes in that code page.
+ */
+#include "quillorn.h"
+#include <shlwapi.h>
+
+#include "resource.h"
+
+/* Longer than any name the name dialog takes: a name longer still was
+ * made by hand, and would push the rest of the report out of sight. */
+enum { NAME_LIMIT = MAX_PATH, MESSAGE_SIZE = 512 };
+
+/* The text with %1 and %2 replaced by the parts (null ones by nothing);
+ * `out` null only measures. The length, without a NUL. */
+static int fill(const WCHAR *format, int length, const WCHAR *const parts[2], WCHAR *out)
+{
+    int n = 0;
+    for (int i = 0; i < length; i++) {
+        int k = format[i] == L'%' && i + 1 < length ? format[i + 1] - L'1' : -1;
+        if (k != 0 && k != 1) {
+            if (out)
+                out[n] = format[i];
+            n++;
+            continue;
+        }
+        for (const WCHAR *p = parts[k]; p && *p; p++, n++)
+            if (out)
+                out[n] = *p;
+        i++;
+    }
+    return n;
+}
+
+/* The resource string with its parts in, allocated; null on no memory. */
+static WCHAR *compose(UINT id, const WCHAR *const parts[2])
+{
+    /* With a buffer size of 0, LoadStringW gives a read-only pointer to the
+     * text, which is not NUL-terminated, and its length. */
+    const WCHAR *format = NULL;
+    int length = LoadStringW(state.instance, id, reinterpret_cast<LPWSTR>(&format), 0);
+    if (length <= 0)
+        return NULL;
+    int size = fill(format, length, parts, NULL) + 1;
+    WCHAR *text = static_cast<WCHAR *>(GlobalAlloc(GPTR, size * sizeof(WCHAR)));
+    if (text)
+        fill(format, length, parts, text);
+    return text;
+}
+
+static WCHAR *wide_of(const char *ansi)
+{
+    int length = ansi ? MultiByteToWideChar(CP_ACP, 0, ansi, -1, NULL, 0) : 0;
+    WCHAR *wide = length > 0 ? static_cast<WCHAR *>(GlobalAlloc(GPTR, length * sizeof(WCHAR)))
+                             : NULL;
+    if (wide && !MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, length)) {
+        GlobalFree(wide);
+        return NULL;
+    }
+    return wide;
+}
+
+/* The name whole, or its start and a mark that it goes on: never half of a
+ * surrogate pair. */
+static WCHAR *shown_name(const char *name)
+{
+    WCHAR *wide = wide_of(name);
+    if (!wide || lstrlenW(wide) <= NAME_LIMIT)
+        return wide;
+    int cut = IS_HIGH_SURROGATE(wide[NAME_LIMIT - 1]) ? NAME_LIMIT - 1 : NAME_LIMIT;
+    wide[cut] = L'\0';
+    const WCHAR *parts[2] = {wide, NULL};
+    WCHAR *shown = compose(IDS_REPORT_CUT, parts);
+    GlobalFree(wide);
+    return shown;
+}
+
+/* The report goes after the host's title; it is released. */
+static void show(WCHAR *report)
+{
+    if (!report)
+        return;
+    const WCHAR *parts[2] = {state.title, report};
+    WCHAR *title = state.title && state.plugin_window ? compose(IDS_REPORT_TITLE, parts) : NULL;
+    if (title)
+        SetWindowTextW(state.plugin_window, title);
+    free_text(title);
+    GlobalFree(report);
+}
+
+/* The host names the window before init; a host that left it without a
+ * title gets the name the plug-in gave it. */
+void remember_title(HWND window)
+{
+    state.plugin_window = window;
+    int length = GetWindowTextLengthW(window);
+    state.title = static_cast<WCHAR *>(GlobalAlloc(GPTR, (length + 1) * sizeof(WCHAR)));
+    if (state.title && !GetWindowTextW(window, state.title, length + 1)) {
+        GlobalFree(state.title);
+        state.title = wide_of(exported_table.name);
+    }
+}
+
+void release_title(void)
+{
+    free_text(state.title);
+    state.title = NULL;
+    state.plugin_window = NULL;
+}
+
+void report(UINT format, const char *first, const char *second)
+{
+    WCHAR *parts[2] = {shown_name(first), shown_name(second)};
+    if ((!first || parts[0]) && (!second || parts[1]))
+        show(compose(format, parts));
+    free_text(parts[0]);
+    free_text(parts[1]);
+}
+
+void report_saved(const char *name, int windows)
+{
+    char number[12];
+    wsprintfA(number, "%d", windows);
+    report(windows == 1 ? IDS_REPORT_SAVED_ONE : IDS_REPORT_SAVED, name, number);
+}
+
+void report_gathered(int windows)
+{
+    char number[12];
+    wsprintfA(number, "%d", windows);
+    report(windows ? IDS_REPORT_GATHERED : IDS_REPORT_NOTHING_GATHERED, number, NULL);
+}
+
+void report_undone(const UndoStep *step)
+{
+    /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
+    static const UINT formats[] = {IDS_REPORT_UNDONE_DELETE, IDS_REPORT_UNDONE_SAVE,
+                                   IDS_REPORT_UNDONE_SAVE, IDS_REPORT_UNDONE_RENAME,
+                                   IDS_REPORT_UNDONE_MOVE};
+    report(formats[step->kind], step->name, step->kind == UNDO_RENAME ? step->old_name : NULL);
+}
+
+/* Windows' own words for the error, in the UI language where Windows has
+ * them; else (language 0) in the thread's, the user's or the system's
+ * default language, whichever it has first. */
+static BOOL system_message(DWORD error, WCHAR message[MESSAGE_SIZE])
+{
+    DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                  FORMAT_MESSAGE_MAX_WIDTH_MASK;
+    DWORD length = FormatMessageW(flags, NULL, error, GetUserDefaultUILanguage(), message,
+                                  MESSAGE_SIZE, NULL);
+    if (!length)
+        length = FormatMessageW(flags, NULL, error, 0, message, MESSAGE_SIZE, NULL);
+    while (length > 0 && (message[length - 1] == L' ' || message[length - 1] == L'\r' ||
+                          message[length - 1] == L'\n'))
+        length--;
+    message[length] = L'\0';
+    return length > 0;
+}
+
+/* A read-only file is the one reason the user can put right from its
+ * properties, and the rewrite refuses it before any call could fail, so
+ * it is told by the attribute, not by the error. */
+void report_failure(UINT format, const char *name, DWORD error)
+{
+    WCHAR message[MESSAGE_SIZE] = L"";
+    DWORD attributes = GetFileAttributesA(state.ini_path);
+    UINT why = IDS_REASON_UNKNOWN;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        why = IDS_REASON_READ_ONLY;
+    else if (error && system_message(error, message))
+        why = IDS_REASON_SYSTEM;
+    WCHAR *file = wide_of(PathFindFileNameA(state.ini_path));
+    const WCHAR *reason_parts[2] = {file, message};
+    WCHAR *parts[2] = {shown_name(name), file ? compose(why, reason_parts) : NULL};
+    if (parts[0] && parts[1])
+        show(compose(format, parts));
+    free_text(file);
+    free_text(parts[0]);
+    free_text(parts[1]);
+}
