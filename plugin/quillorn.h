@@ -184,7 +184,8 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
 
 /* workspace/save_load.cpp */
 BOOL save_workspace(const char *name, const RawSection *raw);
-void load_workspace(const char *name);
+/* Whether the file was read for the workspace, found or not. */
+BOOL load_workspace(const char *name);
 void apply_entry(const char *key, const char *value);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
@@ -206,6 +207,7 @@ void add_workspace_item(const char *name);
 void insert_workspace_item(int position, UINT id, const char *name);
 void rename_workspace_item(int position, const char *new_name);
 void move_workspace_item(int position, int before);
+void mark_workspace_item(UINT id);
 void remove_workspace_item_named(const char *name);
 int find_menu_item(HMENU menu, const char *name);
 

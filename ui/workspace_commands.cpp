@@ -138,6 +138,11 @@ static void save_named(const char *typed)
         step.name = copy_text(step.old_name ? typed : name);
         if (captured && step.name)
             record_undo(&step, &file.stamp);
+        /* A new item is the first of its name: there was none before. */
+        if (position < 0)
+            position = find_menu_item(menu, name);
+        if (position >= 0)
+            mark_workspace_item(GetMenuItemID(menu, position));
     }
     release_step(&step);
     free_text(listed);
@@ -159,8 +164,8 @@ void save_flow(FilterTable *table, void *context)
 void open_workspace_command(UINT id)
 {
     char *name = read_menu_name(workspace_menu(), id, MF_BYCOMMAND);
-    if (name && name[0])
-        load_workspace(name);
+    if (name && name[0] && load_workspace(name))
+        mark_workspace_item(id);
     free_text(name);
 }
 
@@ -250,8 +255,8 @@ static void load_named(HMENU workspaces, const char *wanted)
     int count = GetMenuItemCount(workspaces);
     for (int j = 0; j < count; j++) {
         char *name = read_menu_name(workspaces, j, MF_BYPOSITION);
-        if (name && name[0] && lstrcmpA(name, wanted) == 0)
-            load_workspace(name);
+        if (name && name[0] && lstrcmpA(name, wanted) == 0 && load_workspace(name))
+            mark_workspace_item(GetMenuItemID(workspaces, j));
         free_text(name);
     }
 }

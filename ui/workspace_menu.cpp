@@ -9,6 +9,10 @@
  * shortcut registered at start under the name it was registered with, so an
  * id freed by a deletion must not come back for another workspace.
  *
+ * The workspace restored or saved last carries a radio mark in its item's
+ * own type and state, kept in memory only; every change that rewrites or
+ * re-inserts an item keeps it where it was.
+ *
  * Items show their names with every '&' doubled (ui/menu_caption.cpp). The
  * host puts a registered command's text into its own menu as a caption, so
  * a workspace's shortcut is registered under that doubled caption too: the
@@ -118,30 +122,60 @@ void insert_workspace_item(int position, UINT id, const char *name)
 }
 
 /* The item keeps its id: a host shortcut registered for the workspace goes
- * on loading it under its new name. */
+ * on loading it under its new name. Only the text is set, so the mark
+ * stays; a modified item would take the state its flags give it. */
 void rename_workspace_item(int position, const char *new_name)
 {
     HMENU menu = workspace_menu();
     char *caption = menu_caption_of(new_name);
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = caption;
     if (menu && caption)
-        ModifyMenuA(menu, position, MF_BYPOSITION | MF_STRING,
-                    GetMenuItemID(menu, position), caption);
+        SetMenuItemInfoA(menu, position, TRUE, &item);
     free_text(caption);
 }
 
 /* The item at `position` goes before the one at `before` (both as they are
- * now), or last for -1; it keeps its id and caption. */
+ * now), or last for -1; it keeps its id, caption and mark. */
 void move_workspace_item(int position, int before)
 {
     HMENU menu = workspace_menu();
     char *caption = menu ? read_menu_caption(menu, position, MF_BYPOSITION) : NULL;
     if (caption) {
         UINT id = GetMenuItemID(menu, position);
+        BOOL marked = (GetMenuState(menu, position, MF_BYPOSITION) & MF_CHECKED) != 0;
         RemoveMenu(menu, position, MF_BYPOSITION);
-        InsertMenuA(menu, before > position ? before - 1 : before,
-                    MF_BYPOSITION | MF_STRING, id, caption);
+        if (InsertMenuA(menu, before > position ? before - 1 : before,
+                        MF_BYPOSITION | MF_STRING, id, caption) && marked)
+            mark_workspace_item(id);
     }
     free_text(caption);
+}
+
+/* The item of `id` gets the mark and every other item loses it; an id no
+ * item carries leaves none marked. */
+void mark_workspace_item(UINT id)
+{
+    HMENU menu = workspace_menu();
+    int count = menu ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; i++) {
+        MENUITEMINFOA item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+        if (!GetMenuItemInfoA(menu, i, TRUE, &item) || (item.fType & MFT_SEPARATOR))
+            continue;
+        BOOL marked = item.wID == id;
+        UINT type = marked ? item.fType | MFT_RADIOCHECK : item.fType & ~MFT_RADIOCHECK;
+        UINT checked = marked ? item.fState | MFS_CHECKED : item.fState & ~MFS_CHECKED;
+        if (type == item.fType && checked == item.fState)
+            continue;
+        item.fMask = MIIM_FTYPE | MIIM_STATE;
+        item.fType = type;
+        item.fState = checked;
+        SetMenuItemInfoA(menu, i, TRUE, &item);
+    }
 }
 
 void remove_workspace_item_named(const char *name)
