@@ -8,7 +8,7 @@
 
 #include "filter_table.h"
 
-/* One workspace change that Undo can take back. */
+/* One workspace change that Undo can take back and Redo make again. */
 enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE };
 struct UndoStep {
     int kind;                /* an UndoKind */
@@ -20,10 +20,15 @@ struct UndoStep {
                                 section's bytes before it, else null */
     DWORD lines_size;        /* the bytes in lines */
     int place;               /* a deletion, rename or move: the section's
-                                place among the file's sections before it */
+                                place among the file's sections before it;
+                                a save once undone: its place after it */
     int moved_to;            /* a move: its place after it */
-    int menu_position;       /* a deletion: where its item was */
-    UINT menu_id;            /* a deletion: the id its item had */
+    int menu_position;       /* a deletion, or a new save once undone: where
+                                its item was */
+    UINT menu_id;            /* the same: the id its item had */
+    char *redo_lines;        /* a save once undone: the section's bytes as
+                                the save wrote them, else null */
+    DWORD redo_size;         /* the bytes in redo_lines */
 };
 /* The workspace file's size and last write, which tell whether other hands
  * have written it since; all zero for a file that is not there. */
@@ -67,6 +72,10 @@ struct PluginState {
     RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
                                     first KNOWN_WORK_AREAS of them */
     int work_area_count;         /* the work areas known */
+    UndoStep *redo_steps;        /* the undone changes Redo makes again, the
+                                    last undone at the end; null until the
+                                    first */
+    int redo_count;              /* the steps in redo_steps */
 };
 
 extern PluginState state;
@@ -208,7 +217,6 @@ void insert_workspace_item(int position, UINT id, const char *name);
 void rename_workspace_item(int position, const char *new_name);
 void move_workspace_item(int position, int before);
 void mark_workspace_item(UINT id);
-void remove_workspace_item_named(const char *name);
 int find_menu_item(HMENU menu, const char *name);
 
 /* ui/routing.cpp */
@@ -245,9 +253,17 @@ BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *nam
                      UndoStep *step);
 void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
+BOOL names_section(const WorkspaceFile *file, int i, const char *name);
+BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size);
 void undo_last(void);
+void redo_last(void);
 void update_undo_item(void);
+void update_redo_item(void);
 void release_undo(void);
+
+/* ui/redo.cpp */
+int section_to_redo(const WorkspaceFile *file, const UndoStep *step);
+BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
 
 /* ui/manage_dialog.cpp */
 void manage_workspaces(FilterTable *table);

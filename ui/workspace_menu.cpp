@@ -178,14 +178,6 @@ void mark_workspace_item(UINT id)
     }
 }
 
-void remove_workspace_item_named(const char *name)
-{
-    HMENU menu = workspace_menu();
-    int position = menu ? find_menu_item(menu, name) : -1;
-    if (position >= 0)
-        RemoveMenu(menu, position, MF_BYPOSITION);
-}
-
 /* The first item standing for a workspace of that name, as the profile
  * functions match section names. */
 int find_menu_item(HMENU menu, const char *name)
