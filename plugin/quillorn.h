@@ -29,6 +29,8 @@ struct UndoStep {
     char *redo_lines;        /* a save once undone: the section's bytes as
                                 the save wrote them, else null */
     DWORD redo_size;         /* the bytes in redo_lines */
+    BOOL menu_marked;        /* the same: whether its item carried the mark
+                                of the workspace in use */
 };
 /* The workspace file's size and last write, which tell whether other hands
  * have written it since; all zero for a file that is not there. */
@@ -213,7 +215,8 @@ HMENU workspace_menu(void);
 void register_file_commands(FilterTable *table);
 void build_workspace_menu(FilterTable *table);
 void add_workspace_item(const char *name);
-void insert_workspace_item(int position, UINT id, const char *name);
+void insert_workspace_item(int position, UINT id, const char *name, BOOL marked);
+void take_out_item(int position, UndoStep *step);
 void rename_workspace_item(int position, const char *new_name);
 void move_workspace_item(int position, int before);
 void mark_workspace_item(UINT id);

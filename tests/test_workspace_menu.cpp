@@ -653,7 +653,39 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(save_as("N").error, "");
                      choose_undo();
                  },
-                 {}, kABC}),
+                 {}, kABC},
+        MarkCase{"ComesBackWithTheRedoOfASaveNew",
+                 [] {
+                     ASSERT_EQ(save_as("N").error, "");
+                     choose_undo();
+                     choose(IDM_REDO);
+                 },
+                 {"N"}, {"A", "B", "C", "N"}},
+        MarkCase{"ComesBackWithTheUndoOfItsDelete",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(1);
+                     choose_undo();
+                 },
+                 {"B"}, kABC},
+        MarkCase{"StaysWhereARestoreSinceTheDeletePutIt",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(1);
+                     choose(0x8002);
+                     choose_undo();
+                 },
+                 {"C"}, kABC},
+        MarkCase{"GoesAndComesBackWithRedoAndUndoOfItsDelete",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(1);
+                     choose_undo();
+                     choose(IDM_REDO);
+                     EXPECT_TRUE(marked_workspaces().empty());
+                     choose_undo();
+                 },
+                 {"B"}, kABC}),
     [](const ::testing::TestParamInfo<MarkCase> &info) { return info.param.name; });
 
 /* The mark is memory only: restoring and saving write what they wrote

@@ -40,14 +40,10 @@ int section_to_redo(const WorkspaceFile *file, const UndoStep *step)
  * undo. */
 static BOOL delete_again(const WorkspaceFile *file, UndoStep *step, int i)
 {
-    HMENU menu = workspace_menu();
     int position = item_of_section(file, i);
     if (!put_section(file, i, NULL, 0, TRUE))
         return FALSE;
-    step->menu_position = position;
-    step->menu_id = position >= 0 ? GetMenuItemID(menu, position) : 0;
-    if (position >= 0)
-        RemoveMenu(menu, position, MF_BYPOSITION);
+    take_out_item(position, step);
     return TRUE;
 }
 

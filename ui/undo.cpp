@@ -157,7 +157,7 @@ BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines
     int count = GetMenuItemCount(workspace_menu());
     if (step->menu_position >= 0)
         insert_workspace_item(step->menu_position < count ? step->menu_position : count,
-                              step->menu_id, step->name);
+                              step->menu_id, step->name, step->menu_marked);
     return TRUE;
 }
 
@@ -194,14 +194,10 @@ static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
         return put_back(file, step, step->lines, step->lines_size);
     case UNDO_SAVE_NEW:
     {
-        HMENU menu = workspace_menu();
         int position = item_of_section(file, i);
         if (!keep_saved_lines(file, step, i) || !put_section(file, i, NULL, 0, TRUE))
             return FALSE;
-        step->menu_position = position;
-        step->menu_id = position >= 0 ? GetMenuItemID(menu, position) : 0;
-        if (position >= 0)
-            RemoveMenu(menu, position, MF_BYPOSITION);
+        take_out_item(position, step);
         return TRUE;
     }
     case UNDO_SAVE_OVER:

@@ -175,17 +175,13 @@ void open_workspace_command(UINT id)
  * both. */
 UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
 {
-    HMENU menu = workspace_menu();
     UndoStep step = {UNDO_DELETE};
     step.place = i;
-    step.menu_position = position;
-    step.menu_id = position >= 0 ? GetMenuItemID(menu, position) : 0;
     step.name = section_name(file, i);
     step.lines = section_lines(file, i, &step.lines_size);
     BOOL deleted = step.name && step.lines && put_section(file, i, NULL, 0, TRUE);
     if (deleted) {
-        if (position >= 0)
-            RemoveMenu(menu, position, MF_BYPOSITION);
+        take_out_item(position, &step);
         record_undo(&step, &file->stamp);
     }
     release_step(&step);
