@@ -8,7 +8,7 @@
 
 #include "filter_table.h"
 
-/* One workspace change that Undo can take back. */
+/* One workspace change that Undo can take back and Redo make again. */
 enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE };
 struct UndoStep {
     int kind;                /* an UndoKind */
@@ -20,10 +20,17 @@ struct UndoStep {
                                 section's bytes before it, else null */
     DWORD lines_size;        /* the bytes in lines */
     int place;               /* a deletion, rename or move: the section's
-                                place among the file's sections before it */
+                                place among the file's sections before it;
+                                a save once undone: its place after it */
     int moved_to;            /* a move: its place after it */
-    int menu_position;       /* a deletion: where its item was */
-    UINT menu_id;            /* a deletion: the id its item had */
+    int menu_position;       /* a deletion, or a new save once undone: where
+                                its item was */
+    UINT menu_id;            /* the same: the id its item had */
+    char *redo_lines;        /* a save once undone: the section's bytes as
+                                the save wrote them, else null */
+    DWORD redo_size;         /* the bytes in redo_lines */
+    BOOL menu_marked;        /* the same: whether its item carried the mark
+                                of the workspace in use */
 };
 /* The workspace file's size and last write, which tell whether other hands
  * have written it since; all zero for a file that is not there. */
@@ -70,6 +77,10 @@ struct PluginState {
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */
     WCHAR *title;                /* its title as the host gave it, or null */
+    UndoStep *redo_steps;        /* the undone changes Redo makes again, the
+                                    last undone at the end; null until the
+                                    first */
+    int redo_count;              /* the steps in redo_steps */
 };
 
 extern PluginState state;
@@ -189,7 +200,8 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
 /* workspace/save_load.cpp */
 /* The windows whose placement was saved; 0 when none was written. */
 int save_workspace(const char *name, const RawSection *raw);
-void load_workspace(const char *name);
+/* Whether the file was read for the workspace, found or not. */
+BOOL load_workspace(const char *name);
 void apply_entry(const char *key, const char *value);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
@@ -208,10 +220,11 @@ HMENU workspace_menu(void);
 void register_file_commands(FilterTable *table);
 void build_workspace_menu(FilterTable *table);
 void add_workspace_item(const char *name);
-void insert_workspace_item(int position, UINT id, const char *name);
+void insert_workspace_item(int position, UINT id, const char *name, BOOL marked);
+void take_out_item(int position, UndoStep *step);
 void rename_workspace_item(int position, const char *new_name);
 void move_workspace_item(int position, int before);
-void remove_workspace_item_named(const char *name);
+void mark_workspace_item(UINT id);
 int find_menu_item(HMENU menu, const char *name);
 
 /* ui/routing.cpp */
@@ -248,9 +261,17 @@ BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *nam
                      UndoStep *step);
 void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
+BOOL names_section(const WorkspaceFile *file, int i, const char *name);
+BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size);
 void undo_last(void);
+void redo_last(void);
 void update_undo_item(void);
+void update_redo_item(void);
 void release_undo(void);
+
+/* ui/redo.cpp */
+int section_to_redo(const WorkspaceFile *file, const UndoStep *step);
+BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
 
 /* ui/manage_dialog.cpp */
 void manage_workspaces(FilterTable *table);
@@ -265,7 +286,7 @@ void release_title(void);
 void report(UINT format, const char *first, const char *second);
 void report_saved(const char *name, int windows);
 void report_gathered(int windows);
-void report_undone(const UndoStep *step);
+void report_change(const UndoStep *step, BOOL redone);
 void report_failure(UINT format, const char *name, DWORD error);
 
 #endif

@@ -4,6 +4,7 @@
  *   256, 257, 258      strings; 256 is also the menu
  *   272 .. 295         strings of Undo and the Manage workspaces dialog
  *   296 .. 335         the plug-in window's report of its last step
+ *   336 .. 359         strings of Redo
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
@@ -67,6 +68,18 @@
 #define IDS_REASON_READ_ONLY 321
 #define IDS_REASON_SYSTEM 322
 #define IDS_REASON_UNKNOWN 323
+#define IDS_REPORT_REDONE_DELETE 324
+#define IDS_REPORT_REDONE_SAVE 325
+#define IDS_REPORT_REDONE_RENAME 326
+#define IDS_REPORT_REDONE_MOVE 327
+#define IDS_REPORT_REDO_DROPPED 328
+#define IDS_REPORT_REDO_GONE 329
+#define IDS_REPORT_REDO_FAILED 330
+#define IDS_REDO 336
+#define IDS_REDO_DELETE 337
+#define IDS_REDO_SAVE 338
+#define IDS_REDO_RENAME 339
+#define IDS_REDO_MOVE 340
 
 #define IDR_MAIN_MENU 256
 
@@ -95,6 +108,7 @@
 #define IDM_GATHER_WINDOWS 0xA013
 #define IDM_UNDO 0xA014
 #define IDM_MANAGE_WORKSPACES 0xA015
+#define IDM_REDO 0xA016
 #define IDM_AUTO_LOAD 0xA050
 #define IDM_KEEP_ON_SCREEN 0xA051
 

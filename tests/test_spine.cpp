@@ -367,6 +367,7 @@ const std::vector<MenuPopupText> &expected_menu() {
            L"\u306B\u96C6\u3081\u308B"},
           separator,
           {IDM_UNDO, L"Undo", L"\u5143\u306B\u623B\u3059"},
+          {IDM_REDO, L"Redo", L"\u3084\u308A\u76F4\u3059"},
           {IDM_MANAGE_WORKSPACES, L"Manage workspaces...",
            L"\u914D\u7F6E\u306E\u7BA1\u7406..."}},
          true},

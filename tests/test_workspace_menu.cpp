@@ -502,4 +502,202 @@ TEST_F(AmpersandNames, FilterWindowsShowTheirNamesInTheList) {
     }
 }
 
+/* ---- The mark of the workspace in use ----
+ *
+ * The workspace restored or saved last carries a radio mark; the names of
+ * the items that carry any part of one (the check, or the radio type), each
+ * "(half)" when it has only one part. */
+std::vector<std::string> marked_workspaces() {
+    std::vector<std::string> marked;
+    HMENU menu = workspace_submenu();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE;
+        EXPECT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &item));
+        bool radio = (item.fType & MFT_RADIOCHECK) != 0;
+        bool checked = (GetMenuState(menu, i, MF_BYPOSITION) & MF_CHECKED) != 0;
+        if (radio || checked)
+            marked.push_back(menu_text(menu, i) + (radio && checked ? "" : " (half)"));
+    }
+    return marked;
+}
+
+struct MarkCase {
+    const char *name;
+    std::function<void()> steps;
+    std::vector<std::string> marked;     /* the items marked afterwards */
+    std::vector<std::string> captions;   /* the submenu afterwards */
+};
+void PrintTo(const MarkCase &c, std::ostream *out) { *out << c.name; }
+
+class WorkspaceMark : public SimTest, public ::testing::WithParamInterface<MarkCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config = config_with_ini({"A", "B", "C"});
+        config.host_menu = {sim_item("P"), sim_item("C", true)};
+        config.settings["auto_load"] = MF_CHECKED;
+        return config;
+    }
+};
+
+void rename_in_manage(int row, const std::string &old_name, const std::string &name) {
+    in_manage_dialog([&](HWND dialog) { ASSERT_TRUE(rename_row(dialog, row, old_name, name)); });
+}
+void move_in_manage(int row, int button) {
+    in_manage_dialog([&](HWND dialog) {
+        select_row(dialog, row);
+        click(dialog, button);
+    });
+}
+void choose(UINT id) {
+    sim_command(id);
+    sim_pump();
+}
+
+TEST_P(WorkspaceMark, IsOnTheWorkspaceRestoredOrSavedLast) {
+    const MarkCase &c = GetParam();
+    EXPECT_TRUE(marked_workspaces().empty());
+    std::vector<UINT> ids = workspace_ids();
+    c.steps();
+    EXPECT_EQ(marked_workspaces(), c.marked);
+    EXPECT_EQ(workspace_captions(), c.captions);
+    /* Items keep their ids wherever they went; a new one gets the next. */
+    for (size_t i = 0; i < c.captions.size(); ++i) {
+        UINT id = workspace_ids()[i];
+        const std::string &name = c.captions[i];
+        size_t k = std::string("ABC").find(static_cast<char>(toupper(name[0])));
+        UINT expected = k == std::string::npos ? 0x8003 : ids[k];
+        EXPECT_EQ(id, expected) << name;
+    }
+}
+
+const std::vector<std::string> kABC = {"A", "B", "C"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WorkspaceMark,
+    ::testing::Values(
+        MarkCase{"MenuChoice", [] { choose(0x8001); }, {"B"}, kABC},
+        MarkCase{"HostShortcutMovesIt",
+                 [] {
+                     choose(0x8001);
+                     sim_host_command(0x8000);
+                     sim_pump();
+                 },
+                 {"A"}, kABC},
+        MarkCase{"AutoLoad",
+                 [] {
+                     sim_notify(0);
+                     sim_pump();
+                 },
+                 {"C"}, kABC},
+        MarkCase{"SaveNew",
+                 [] {
+                     choose(0x8000);
+                     ASSERT_EQ(save_as("N").error, "");
+                 },
+                 {"N"}, {"A", "B", "C", "N"}},
+        MarkCase{"SaveOverInOtherCase",
+                 [] {
+                     choose(0x8000);
+                     ASSERT_EQ(save_as("b").error, "");
+                 },
+                 {"b"}, {"A", "b", "C"}},
+        MarkCase{"FollowsARename",
+                 [] {
+                     choose(0x8000);
+                     rename_in_manage(0, "A", "Alpha");
+                 },
+                 {"Alpha"}, {"Alpha", "B", "C"}},
+        MarkCase{"MovesWithAMoveDown",
+                 [] {
+                     choose(0x8000);
+                     move_in_manage(0, IDC_MANAGE_DOWN);
+                 },
+                 {"A"}, {"B", "A", "C"}},
+        MarkCase{"StaysWhenAnotherMovesUp",
+                 [] {
+                     choose(0x8000);
+                     move_in_manage(2, IDC_MANAGE_UP);
+                 },
+                 {"A"}, {"A", "C", "B"}},
+        MarkCase{"StaysThroughTheUndoOfAMove",
+                 [] {
+                     choose(0x8002);
+                     move_in_manage(2, IDC_MANAGE_UP);
+                     choose_undo();
+                 },
+                 {"C"}, kABC},
+        MarkCase{"StaysThroughTheUndoOfARename",
+                 [] {
+                     choose(0x8000);
+                     rename_in_manage(0, "A", "Alpha");
+                     choose_undo();
+                 },
+                 {"A"}, kABC},
+        MarkCase{"GoesWithADelete",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(1);
+                 },
+                 {}, {"A", "C"}},
+        MarkCase{"StaysWhenAnotherIsDeletedAndPutBack",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(0);
+                     choose_undo();
+                 },
+                 {"B"}, kABC},
+        MarkCase{"GoesWithTheUndoOfASaveNew",
+                 [] {
+                     ASSERT_EQ(save_as("N").error, "");
+                     choose_undo();
+                 },
+                 {}, kABC},
+        MarkCase{"ComesBackWithTheRedoOfASaveNew",
+                 [] {
+                     ASSERT_EQ(save_as("N").error, "");
+                     choose_undo();
+                     choose(IDM_REDO);
+                 },
+                 {"N"}, {"A", "B", "C", "N"}},
+        MarkCase{"ComesBackWithTheUndoOfItsDelete",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(1);
+                     choose_undo();
+                 },
+                 {"B"}, kABC},
+        MarkCase{"StaysWhereARestoreSinceTheDeletePutIt",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(1);
+                     choose(0x8002);
+                     choose_undo();
+                 },
+                 {"C"}, kABC},
+        MarkCase{"GoesAndComesBackWithRedoAndUndoOfItsDelete",
+                 [] {
+                     choose(0x8001);
+                     right_click_workspace(1);
+                     choose_undo();
+                     choose(IDM_REDO);
+                     EXPECT_TRUE(marked_workspaces().empty());
+                     choose_undo();
+                 },
+                 {"B"}, kABC}),
+    [](const ::testing::TestParamInfo<MarkCase> &info) { return info.param.name; });
+
+/* The mark is memory only: restoring and saving write what they wrote
+ * before, and a new run starts with no item marked. */
+TEST_F(WorkspaceMenuTest, TheMarkIsNotWritten) {
+    const std::string bytes = sim_ini_bytes();
+    sim_command(0x8001);
+    sim_pump();
+    EXPECT_EQ(sim_ini_bytes(), bytes);
+    EXPECT_EQ(marked_workspaces(), std::vector<std::string>{"B"});
+    ASSERT_TRUE(Restart(with_ini(bytes)));
+    EXPECT_TRUE(marked_workspaces().empty());
+}
+
 }  // namespace

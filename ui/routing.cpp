@@ -1,8 +1,9 @@
 /*
  * The plug-in window's procedure: every menu choice, host shortcut, menu
- * right-click, menu opening, host signal and change of the display
- * configuration arrives here. The commands that act on windows alone are
- * carried out here; workspace commands are passed on.
+ * right-click, menu opening, key pressed while the window is active, host
+ * signal and change of the display configuration arrives here. The
+ * commands that act on windows alone are carried out here; workspace
+ * commands are passed on.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -52,6 +53,9 @@ static void on_command(FilterTable *table, void *context, UINT id)
     case IDM_UNDO:
         undo_last();
         return;
+    case IDM_REDO:
+        redo_last();
+        return;
     case IDM_MANAGE_WORKSPACES:
         manage_workspaces(table);
         return;
@@ -84,7 +88,22 @@ static void on_menu_right_click(int position, HMENU menu)
     }
 }
 
-BOOL __cdecl plugin_window_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam,
+/* Ctrl+Z undoes and Ctrl+Y redoes, with Ctrl alone held: Ctrl+Alt (AltGr
+ * on many keyboards) or Shift with them makes another key. The host's own
+ * shortcuts reach the window as commands, never as these keys. */
+static void on_key(HWND window, WPARAM key)
+{
+    if (GetActiveWindow() != window || GetKeyState(VK_CONTROL) >= 0 ||
+        GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_LWIN) < 0 ||
+        GetKeyState(VK_RWIN) < 0)
+        return;
+    if (key == 'Z')
+        undo_last();
+    else if (key == 'Y')
+        redo_last();
+}
+
+BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                 void *context, FilterTable *table)
 {
     forget_display();
@@ -93,13 +112,18 @@ BOOL __cdecl plugin_window_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam
     case WM_HOST_COMMAND:
         on_command(table, context, LOWORD(wparam));
         break;
+    case WM_KEYDOWN:
+        on_key(window, wparam);
+        break;
     case WM_MENURBUTTONUP:
         on_menu_right_click(static_cast<int>(wparam), reinterpret_cast<HMENU>(lparam));
         break;
     case WM_INITMENUPOPUP:
         /* Whether the file can be changed is known only by reading it. */
-        if (state.menu && reinterpret_cast<HMENU>(wparam) == GetSubMenu(state.menu, 0))
+        if (state.menu && reinterpret_cast<HMENU>(wparam) == GetSubMenu(state.menu, 0)) {
             update_undo_item();
+            update_redo_item();
+        }
         break;
     case WM_HOST_NOTIFY:
         on_host_notify(table, context, wparam);

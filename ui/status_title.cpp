@@ -138,13 +138,17 @@ void report_gathered(int windows)
     report(windows ? IDS_REPORT_GATHERED : IDS_REPORT_NOTHING_GATHERED, number, NULL);
 }
 
-void report_undone(const UndoStep *step)
+void report_change(const UndoStep *step, BOOL redone)
 {
     /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
-    static const UINT formats[] = {IDS_REPORT_UNDONE_DELETE, IDS_REPORT_UNDONE_SAVE,
-                                   IDS_REPORT_UNDONE_SAVE, IDS_REPORT_UNDONE_RENAME,
-                                   IDS_REPORT_UNDONE_MOVE};
-    report(formats[step->kind], step->name, step->kind == UNDO_RENAME ? step->old_name : NULL);
+    static const UINT undone[] = {IDS_REPORT_UNDONE_DELETE, IDS_REPORT_UNDONE_SAVE,
+                                  IDS_REPORT_UNDONE_SAVE, IDS_REPORT_UNDONE_RENAME,
+                                  IDS_REPORT_UNDONE_MOVE};
+    static const UINT done_again[] = {IDS_REPORT_REDONE_DELETE, IDS_REPORT_REDONE_SAVE,
+                                      IDS_REPORT_REDONE_SAVE, IDS_REPORT_REDONE_RENAME,
+                                      IDS_REPORT_REDONE_MOVE};
+    report((redone ? done_again : undone)[step->kind], step->name,
+           step->kind == UNDO_RENAME ? step->old_name : NULL);
 }
 
 /* Windows' own words for the error, in the UI language where Windows has

@@ -1,16 +1,19 @@
 /*
- * Undo: the workspace changes made in this run, taken back one by one from
- * the last, and the File menu item that names the next one. The list is
- * kept in memory only, so closing the host forgets it.
+ * Undo and Redo: the workspace changes made in this run, taken back one by
+ * one from the last, and made again one by one from the last taken back,
+ * until a new change is made; and the File menu items that name the next
+ * of each. The lists are kept in memory only, so closing the host forgets
+ * them. How a step is made again is ui/redo.cpp's.
  *
  * Each step takes back one change to the file as it was right after that
- * change. The file's size and last-write time are kept as every change and
- * every undo leaves them; when the file no longer has them, other hands
- * have written it, every step would be applied to lines it was not made
- * for, and the whole list is dropped instead: at the next undo, or at the
- * next change, which then starts a new list. An edit that leaves both as
- * they were may still have taken away the section a step needs: that step
- * alone goes when its turn comes, and the one before it is offered.
+ * change, and makes it again on the file as its undo left it. The file's
+ * size and last-write time are kept as every change, undo and redo leaves
+ * them; when the file no longer has them, other hands have written it,
+ * every step would be applied to lines it was not made for, and both lists
+ * are dropped instead: at the next undo or redo, or at the next change,
+ * which then starts a new list. An edit that leaves both as they were may
+ * still have taken away the section a step needs: that step alone goes
+ * when its turn comes, and the one before it is offered.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -22,6 +25,8 @@ enum { UNDO_LIMIT = 32, CAPTION_SIZE = 1100 };
 /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
 static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
                                     IDS_UNDO_RENAME, IDS_UNDO_MOVE};
+static const UINT redo_formats[] = {IDS_REDO_DELETE, IDS_REDO_SAVE, IDS_REDO_SAVE,
+                                    IDS_REDO_RENAME, IDS_REDO_MOVE};
 
 /* The section's lines and place in the file as read before a change; a
  * workspace that is not in it gets no lines and the place after the last
@@ -75,42 +80,63 @@ void release_step(UndoStep *step)
     free_text(step->name);
     free_text(step->old_name);
     free_text(step->lines);
+    free_text(step->redo_lines);
     ZeroMemory(step, sizeof *step);
+}
+
+static void drop_list(UndoStep *steps, int *count)
+{
+    while (*count > 0)
+        release_step(&steps[--*count]);
 }
 
 static void drop_steps(void)
 {
-    while (state.undo_count > 0)
-        release_step(&state.undo_steps[--state.undo_count]);
+    drop_list(state.undo_steps, &state.undo_count);
+    drop_list(state.redo_steps, &state.redo_count);
 }
 
-/* Takes over the step's texts; the oldest step goes when the list is full.
- * `before` is the file as the change read it. */
+/* Takes over the step's texts; the oldest step goes when the list is full. */
+static void push_step(UndoStep **steps, int *count, UndoStep *step)
+{
+    if (!*steps)
+        *steps = static_cast<UndoStep *>(GlobalAlloc(GPTR, UNDO_LIMIT * sizeof(UndoStep)));
+    if (!*steps) {
+        release_step(step);
+        return;
+    }
+    if (*count == UNDO_LIMIT) {
+        release_step(&(*steps)[0]);
+        for (int k = 1; k < UNDO_LIMIT; k++)
+            (*steps)[k - 1] = (*steps)[k];
+        --*count;
+    }
+    (*steps)[(*count)++] = *step;
+    ZeroMemory(step, sizeof *step);
+}
+
+static void update_items(void)
+{
+    update_undo_item();
+    update_redo_item();
+}
+
+/* Takes over the step's texts. `before` is the file as the change read it.
+ * A new change is one no undone step was made on top of: Redo has nothing
+ * left to make again. */
 void record_undo(UndoStep *step, const FileStamp *before)
 {
     if (!same_stamp(before, &state.file_stamp))
         drop_steps();
-    if (!state.undo_steps)
-        state.undo_steps = static_cast<UndoStep *>(GlobalAlloc(GPTR, UNDO_LIMIT * sizeof(UndoStep)));
-    if (!state.undo_steps) {
-        release_step(step);
-        return;
-    }
-    if (state.undo_count == UNDO_LIMIT) {
-        release_step(&state.undo_steps[0]);
-        for (int k = 1; k < UNDO_LIMIT; k++)
-            state.undo_steps[k - 1] = state.undo_steps[k];
-        state.undo_count--;
-    }
-    state.undo_steps[state.undo_count++] = *step;
-    ZeroMemory(step, sizeof *step);
+    drop_list(state.redo_steps, &state.redo_count);
+    push_step(&state.undo_steps, &state.undo_count, step);
     if (!file_stamp(&state.file_stamp))
         drop_steps();
-    update_undo_item();
+    update_items();
 }
 
 /* Whether section i is still the workspace the step names. */
-static BOOL names_section(const WorkspaceFile *file, int i, const char *name)
+BOOL names_section(const WorkspaceFile *file, int i, const char *name)
 {
     if (i < 0 || i >= file->count)
         return FALSE;
@@ -120,18 +146,18 @@ static BOOL names_section(const WorkspaceFile *file, int i, const char *name)
     return same;
 }
 
-/* The lines go back at their place, between the sections that were around
- * them, whatever sections of a name alike are there; the item too, if the
- * section had one. */
-static BOOL put_back(const WorkspaceFile *file, const UndoStep *step)
+/* The lines go back at the step's place, between the sections that were
+ * around them, whatever sections of a name alike are there; the item too,
+ * if the section had one. */
+BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size)
 {
     int place = step->place < file->count ? step->place : file->count;
-    if (!put_section(file, place, step->lines, step->lines_size, FALSE))
+    if (!put_section(file, place, lines, size, FALSE))
         return FALSE;
     int count = GetMenuItemCount(workspace_menu());
     if (step->menu_position >= 0)
         insert_workspace_item(step->menu_position < count ? step->menu_position : count,
-                              step->menu_id, step->name);
+                              step->menu_id, step->name, step->menu_marked);
     return TRUE;
 }
 
@@ -151,21 +177,35 @@ static int section_of(const WorkspaceFile *file, const UndoStep *step)
     return find_section(file, step->name);
 }
 
-static BOOL take_back(const WorkspaceFile *file, const UndoStep *step, int i)
+/* A save keeps the lines it wrote, and where, for Redo to write them
+ * again byte for byte. */
+static BOOL keep_saved_lines(const WorkspaceFile *file, UndoStep *step, int i)
+{
+    free_text(step->redo_lines);
+    step->redo_lines = section_lines(file, i, &step->redo_size);
+    step->place = i;
+    return step->redo_lines != NULL;
+}
+
+static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
 {
     switch (step->kind) {
     case UNDO_DELETE:
-        return put_back(file, step);
+        return put_back(file, step, step->lines, step->lines_size);
     case UNDO_SAVE_NEW:
-        if (!put_section(file, i, NULL, 0, TRUE))
+    {
+        int position = item_of_section(file, i);
+        if (!keep_saved_lines(file, step, i) || !put_section(file, i, NULL, 0, TRUE))
             return FALSE;
-        remove_workspace_item_named(step->name);
+        take_out_item(position, step);
         return TRUE;
+    }
     case UNDO_SAVE_OVER:
     {
         /* The lines bring back the section line as it was, in its case. */
         int position = step->old_name ? item_of_section(file, i) : -1;
-        if (!put_section(file, i, step->lines, step->lines_size, TRUE))
+        if (!keep_saved_lines(file, step, i) ||
+            !put_section(file, i, step->lines, step->lines_size, TRUE))
             return FALSE;
         if (position >= 0)
             rename_workspace_item(position, step->old_name);
@@ -179,45 +219,82 @@ static BOOL take_back(const WorkspaceFile *file, const UndoStep *step, int i)
     return FALSE;
 }
 
-/* A step that cannot be written now (the file is locked) stays for another
- * try; nothing was changed. A file that cannot be read because other hands
- * have rewritten it (in Unicode, say) ends the list. */
-void undo_last(void)
+typedef int SectionOf(const WorkspaceFile *file, const UndoStep *step);
+typedef BOOL Apply(const WorkspaceFile *file, UndoStep *step, int i);
+
+/* Applies the last step of one list and moves it to the end of the other;
+ * a step whose section is gone goes. A step that cannot be written now
+ * (the file is locked) stays for another try; nothing was changed. A file
+ * that cannot be read because other hands have rewritten it (in Unicode,
+ * say) ends the lists. */
+static void apply_last(UndoStep **from, int *from_count, UndoStep **to, int *to_count,
+                       SectionOf *section_of_step, Apply *apply, BOOL redo)
 {
-    if (state.undo_count == 0)
+    if (*from_count == 0)
         return;
     WorkspaceFile file;
-    UndoStep *step = &state.undo_steps[state.undo_count - 1];
+    UndoStep *step = &(*from)[*from_count - 1];
     if (!read_workspace_file(&file)) {
         DWORD error = GetLastError();
         FileStamp now;
         if (file_stamp(&now) && !same_stamp(&now, &state.file_stamp)) {
-            report(IDS_REPORT_UNDO_DROPPED, PathFindFileNameA(state.ini_path), NULL);
+            report(redo ? IDS_REPORT_REDO_DROPPED : IDS_REPORT_UNDO_DROPPED,
+                   PathFindFileNameA(state.ini_path), NULL);
             drop_steps();
-            update_undo_item();
+            update_items();
         } else {
-            report_failure(IDS_REPORT_UNDO_FAILED, step->name, error);
+            report_failure(redo ? IDS_REPORT_REDO_FAILED : IDS_REPORT_UNDO_FAILED,
+                           step->name, error);
         }
         return;
     }
-    int i = section_of(&file, step);
+    int i = section_of_step(&file, step);
     if (!same_stamp(&file.stamp, &state.file_stamp)) {
-        report(IDS_REPORT_UNDO_DROPPED, PathFindFileNameA(state.ini_path), NULL);
+        report(redo ? IDS_REPORT_REDO_DROPPED : IDS_REPORT_UNDO_DROPPED,
+               PathFindFileNameA(state.ini_path), NULL);
         drop_steps();
-    } else if (i < 0 || take_back(&file, step, i)) {
-        if (i < 0)
-            report(IDS_REPORT_UNDO_GONE, step->name, PathFindFileNameA(state.ini_path));
-        else
-            report_undone(step);
+    } else if (i < 0) {
+        report(redo ? IDS_REPORT_REDO_GONE : IDS_REPORT_UNDO_GONE, step->name,
+               PathFindFileNameA(state.ini_path));
         release_step(step);
-        state.undo_count--;
-        if (i >= 0 && !file_stamp(&state.file_stamp))
+        --*from_count;
+    } else if (apply(&file, step, i)) {
+        report_change(step, redo);
+        --*from_count;
+        push_step(to, to_count, step);
+        if (!file_stamp(&state.file_stamp))
             drop_steps();
     } else {
-        report_failure(IDS_REPORT_UNDO_FAILED, step->name, GetLastError());
+        report_failure(redo ? IDS_REPORT_REDO_FAILED : IDS_REPORT_UNDO_FAILED, step->name,
+                       GetLastError());
     }
     release_workspace_file(&file);
-    update_undo_item();
+    update_items();
+}
+
+void undo_last(void)
+{
+    apply_last(&state.undo_steps, &state.undo_count, &state.redo_steps, &state.redo_count,
+               section_of, take_back, FALSE);
+}
+
+void redo_last(void)
+{
+    apply_last(&state.redo_steps, &state.redo_count, &state.undo_steps, &state.undo_count,
+               section_to_redo, make_again, TRUE);
+}
+
+/* The format of the step's kind with the name of its workspace; FALSE on
+ * no memory. */
+static BOOL step_caption(const UINT formats[], const UndoStep *step, char text[CAPTION_SIZE])
+{
+    char *format = load_string_copy(state.instance, formats[step->kind]);
+    char *caption = menu_caption_of(step->name);
+    if (format && caption)
+        wsprintfA(text, format, caption);
+    free_text(format);
+    free_text(caption);
+    return format && caption;
 }
 
 /* Grayed with nothing to undo: "Undo", or why no change to the file can
@@ -242,23 +319,35 @@ void update_undo_item(void)
         free_text(caption);
         if (!caption && !LoadStringA(state.instance, IDS_UNDO, text, CAPTION_SIZE))
             return;
-    } else {
-        const UndoStep *step = &state.undo_steps[state.undo_count - 1];
-        char *format = load_string_copy(state.instance, undo_formats[step->kind]);
-        char *caption = menu_caption_of(step->name);
-        if (format && caption)
-            wsprintfA(text, format, caption);
-        free_text(format);
-        free_text(caption);
-        if (!format || !caption)
-            return;
+    } else if (!step_caption(undo_formats, &state.undo_steps[state.undo_count - 1], text)) {
+        return;
     }
     ModifyMenuA(state.menu, IDM_UNDO, flags, IDM_UNDO, text);
+}
+
+/* Grayed "Redo" with nothing to redo, else the kind of change and the
+ * workspace it was made to. */
+void update_redo_item(void)
+{
+    if (!state.menu)
+        return;
+    char text[CAPTION_SIZE];
+    UINT flags = MF_BYCOMMAND | MF_STRING;
+    if (state.redo_count == 0) {
+        flags |= MF_GRAYED;
+        if (!LoadStringA(state.instance, IDS_REDO, text, CAPTION_SIZE))
+            return;
+    } else if (!step_caption(redo_formats, &state.redo_steps[state.redo_count - 1], text)) {
+        return;
+    }
+    ModifyMenuA(state.menu, IDM_REDO, flags, IDM_REDO, text);
 }
 
 void release_undo(void)
 {
     drop_steps();
     free_text(state.undo_steps);
+    free_text(state.redo_steps);
     state.undo_steps = NULL;
+    state.redo_steps = NULL;
 }

@@ -140,6 +140,11 @@ static void save_named(const char *typed)
         report_saved(step.old_name ? typed : name, saved);
         if (captured && step.name)
             record_undo(&step, &file.stamp);
+        /* A new item is the first of its name: there was none before. */
+        if (position < 0)
+            position = find_menu_item(menu, name);
+        if (position >= 0)
+            mark_workspace_item(GetMenuItemID(menu, position));
     } else {
         report_failure(IDS_REPORT_SAVE_FAILED, name, error);
     }
@@ -164,7 +169,8 @@ void open_workspace_command(UINT id)
 {
     char *name = read_menu_name(workspace_menu(), id, MF_BYCOMMAND);
     if (name && name[0]) {
-        load_workspace(name);
+        if (load_workspace(name))
+            mark_workspace_item(id);
         report(IDS_REPORT_RESTORED, name, NULL);
     }
     free_text(name);
@@ -176,17 +182,13 @@ void open_workspace_command(UINT id)
  * both. */
 UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
 {
-    HMENU menu = workspace_menu();
     UndoStep step = {UNDO_DELETE};
     step.place = i;
-    step.menu_position = position;
-    step.menu_id = position >= 0 ? GetMenuItemID(menu, position) : 0;
     step.name = section_name(file, i);
     step.lines = section_lines(file, i, &step.lines_size);
     BOOL deleted = step.name && step.lines && put_section(file, i, NULL, 0, TRUE);
     if (deleted) {
-        if (position >= 0)
-            RemoveMenu(menu, position, MF_BYPOSITION);
+        take_out_item(position, &step);
         report(IDS_REPORT_DELETED, step.name, NULL);
         record_undo(&step, &file->stamp);
     } else {
@@ -267,7 +269,8 @@ static void load_named(HMENU workspaces, const char *wanted)
     for (int j = 0; j < count; j++) {
         char *name = read_menu_name(workspaces, j, MF_BYPOSITION);
         if (name && name[0] && lstrcmpA(name, wanted) == 0) {
-            load_workspace(name);
+            if (load_workspace(name))
+                mark_workspace_item(GetMenuItemID(workspaces, j));
             found = TRUE;
         }
         free_text(name);

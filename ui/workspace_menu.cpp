@@ -5,9 +5,16 @@
  * to F12) for each of the first twelve workspaces.
  *
  * A workspace id is never given twice in one run; an item that is renamed,
- * moved or put back by Undo keeps the one it had. The host keeps showing a
- * shortcut registered at start under the name it was registered with, so an
- * id freed by a deletion must not come back for another workspace.
+ * moved or put back by Undo or Redo keeps the one it had. The host keeps
+ * showing a shortcut registered at start under the name it was registered
+ * with, so an id freed by a deletion must not come back for another
+ * workspace.
+ *
+ * The workspace restored or saved last carries a radio mark in its item's
+ * own type and state, kept in memory only; every change that rewrites or
+ * re-inserts an item keeps it where it was. An item that Undo or Redo puts
+ * back gets back the mark it carried when it went, unless another item has
+ * it: only a restore or a save gives it, so none has come since.
  *
  * Items show their names with every '&' doubled (ui/menu_caption.cpp). The
  * host puts a registered command's text into its own menu as a caption, so
@@ -72,6 +79,21 @@ void build_workspace_menu(FilterTable *table)
     free_text(sections);
 }
 
+static BOOL marked_at(HMENU menu, int position)
+{
+    UINT item = GetMenuState(menu, position, MF_BYPOSITION);
+    return item != static_cast<UINT>(-1) && (item & MF_CHECKED);
+}
+
+static BOOL any_item_marked(HMENU menu)
+{
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; i++)
+        if (marked_at(menu, i))
+            return TRUE;
+    return FALSE;
+}
+
 /* Ids past the last one given are fresh. Once those run out, an id that no
  * item carries and that no host shortcut was registered for is reused. */
 static UINT new_workspace_id(HMENU menu)
@@ -101,8 +123,9 @@ void add_workspace_item(const char *name)
 /* An item put back where it was keeps the id it had, so a host shortcut
  * registered for it at start loads it again; only an id that another item
  * has taken meanwhile is replaced with a new one. It goes back even beside
- * an item of the same name, as it was before it went. */
-void insert_workspace_item(int position, UINT id, const char *name)
+ * an item of the same name, as it was before it went, with the mark it
+ * carried then. */
+void insert_workspace_item(int position, UINT id, const char *name, BOOL marked)
 {
     HMENU menu = workspace_menu();
     char *caption = menu_caption_of(name);
@@ -112,44 +135,79 @@ void insert_workspace_item(int position, UINT id, const char *name)
     }
     if (GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
         id = new_workspace_id(menu);
-    if (id)
-        InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, caption);
+    if (id && InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, caption) && marked &&
+        !any_item_marked(menu))
+        mark_workspace_item(id);
     free_text(caption);
 }
 
+/* The item at `position` (none for -1) leaves the submenu; the step keeps
+ * where it was, its id and whether it carried the mark, to put it back. */
+void take_out_item(int position, UndoStep *step)
+{
+    HMENU menu = workspace_menu();
+    step->menu_position = position;
+    step->menu_id = position >= 0 ? GetMenuItemID(menu, position) : 0;
+    step->menu_marked = position >= 0 && marked_at(menu, position);
+    if (position >= 0)
+        RemoveMenu(menu, position, MF_BYPOSITION);
+}
+
 /* The item keeps its id: a host shortcut registered for the workspace goes
- * on loading it under its new name. */
+ * on loading it under its new name. Only the text is set, so the mark
+ * stays; a modified item would take the state its flags give it. */
 void rename_workspace_item(int position, const char *new_name)
 {
     HMENU menu = workspace_menu();
     char *caption = menu_caption_of(new_name);
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = caption;
     if (menu && caption)
-        ModifyMenuA(menu, position, MF_BYPOSITION | MF_STRING,
-                    GetMenuItemID(menu, position), caption);
+        SetMenuItemInfoA(menu, position, TRUE, &item);
     free_text(caption);
 }
 
 /* The item at `position` goes before the one at `before` (both as they are
- * now), or last for -1; it keeps its id and caption. */
+ * now), or last for -1; it keeps its id, caption and mark. */
 void move_workspace_item(int position, int before)
 {
     HMENU menu = workspace_menu();
     char *caption = menu ? read_menu_caption(menu, position, MF_BYPOSITION) : NULL;
     if (caption) {
         UINT id = GetMenuItemID(menu, position);
+        BOOL marked = marked_at(menu, position);
         RemoveMenu(menu, position, MF_BYPOSITION);
-        InsertMenuA(menu, before > position ? before - 1 : before,
-                    MF_BYPOSITION | MF_STRING, id, caption);
+        if (InsertMenuA(menu, before > position ? before - 1 : before,
+                        MF_BYPOSITION | MF_STRING, id, caption) && marked)
+            mark_workspace_item(id);
     }
     free_text(caption);
 }
 
-void remove_workspace_item_named(const char *name)
+/* The item of `id` gets the mark and every other item loses it; an id no
+ * item carries leaves none marked. */
+void mark_workspace_item(UINT id)
 {
     HMENU menu = workspace_menu();
-    int position = menu ? find_menu_item(menu, name) : -1;
-    if (position >= 0)
-        RemoveMenu(menu, position, MF_BYPOSITION);
+    int count = menu ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; i++) {
+        MENUITEMINFOA item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+        if (!GetMenuItemInfoA(menu, i, TRUE, &item) || (item.fType & MFT_SEPARATOR))
+            continue;
+        BOOL marked = item.wID == id;
+        UINT type = marked ? item.fType | MFT_RADIOCHECK : item.fType & ~MFT_RADIOCHECK;
+        UINT checked = marked ? item.fState | MFS_CHECKED : item.fState & ~MFS_CHECKED;
+        if (type == item.fType && checked == item.fState)
+            continue;
+        item.fMask = MIIM_FTYPE | MIIM_STATE;
+        item.fType = type;
+        item.fState = checked;
+        SetMenuItemInfoA(menu, i, TRUE, &item);
+    }
 }
 
 /* The first item standing for a workspace of that name, as the profile

@@ -111,13 +111,14 @@ static BOOL load_key_by_key(const char *name)
 
 /* The name goes to the debugger output once the section could be read,
  * found or not. */
-void load_workspace(const char *name)
+BOOL load_workspace(const char *name)
 {
     order_entries_by_name();
     BOOL read = load_section(name) || load_key_by_key(name);
     release_entry_order();
     if (read)
         OutputDebugStringA(name);
+    return read;
 }
 
 void apply_entry(const char *key, const char *value)
