@@ -281,6 +281,33 @@ const UndoReportCase kUndoCases[] = {
 INSTANTIATE_TEST_SUITE_P(Kinds, StatusTitleUndo, ::testing::ValuesIn(kUndoCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+/* Redo names the change it makes again as Undo named the one it took back. */
+using StatusTitleRedo = StatusTitleUndo;
+
+TEST_P(StatusTitleRedo, NamesTheChangeMadeAgain) {
+    GetParam().change();
+    choose_undo();
+    sim_command(IDM_REDO);
+    sim_pump();
+    EXPECT_EQ(title(), titled(GetParam().report()));
+}
+
+const UndoReportCase kRedoCases[] = {
+    {"Delete", [] { right_click_workspace(1); },
+     [] { return filled(IDS_REPORT_REDONE_DELETE, L"B"); }},
+    {"SaveOfANewWorkspace", [] { save_as("Edit 2"); },
+     [] { return filled(IDS_REPORT_REDONE_SAVE, L"Edit 2"); }},
+    {"SaveOverAWorkspace", [] { save_as("A"); },
+     [] { return filled(IDS_REPORT_REDONE_SAVE, L"A"); }},
+    {"Rename", [] { rename_in_manage(0, "A", "Edit 2"); },
+     [] { return filled(IDS_REPORT_REDONE_RENAME, L"Edit 2", L"A"); }},
+    {"Move", [] { press_in_manage(0, IDC_MANAGE_DOWN); },
+     [] { return filled(IDS_REPORT_REDONE_MOVE, L"A"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StatusTitleRedo, ::testing::ValuesIn(kRedoCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 /* ---- Steps that could not write ---- */
 
 /* How the file is kept from being written: the read-only attribute (with
