@@ -29,8 +29,8 @@ TEST_F(ManageDialog, ListsTheWorkspacesAndIsModalOverTheHost) {
         EXPECT_EQ(window_wtext(dialog),
                   ui_wide(L"Manage workspaces", L"\u914D\u7F6E\u306E\u7BA1\u7406"));
         EXPECT_EQ(manage_rows(dialog),
-                  (std::vector<std::string>{"F1\tA", "F2\t" + japanese_name(), "F3\tC",
-                                            "F4\tD"}));
+                  (std::vector<std::string>{"\tF1\tA", "\tF2\t" + japanese_name(), "\tF3\tC",
+                                            "\tF4\tD"}));
         EXPECT_EQ(manage_selection(dialog), 0);
         EXPECT_FALSE(IsWindowEnabled(sim().main)) << "the host main window";
         EXPECT_FALSE(IsWindowEnabled(sim().plugin)) << "the owner";
@@ -98,7 +98,7 @@ TEST_P(ManageRename, RenamesInPlaceAndUndoTakesItBack) {
         ASSERT_TRUE(rename_row(dialog, c.row, old_name, name));
         EXPECT_EQ(manage_status(dialog), "");
         EXPECT_EQ(manage_rows(dialog)[c.row],
-                  "F" + std::to_string(c.row + 1) + "\t" + name);
+                  "\tF" + std::to_string(c.row + 1) + "\t" + name);
         EXPECT_EQ(manage_selection(dialog), c.row);
     });
     EXPECT_EQ(sim_ini_bytes(),
@@ -129,22 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return std::string("c"); }}),
     [](const ::testing::TestParamInfo<RenameCase> &info) { return info.param.label; });
 
-/* Two workspaces of one name would become one section: refused with a
- * message in the dialog, matched as the profile functions match names. */
+/* Two workspaces of one name would become one section: refused in the
+ * rename dialog, matched as the profile functions match names, naming the
+ * other workspace as the file has it. */
 TEST_F(ManageDialog, RenameOntoAnotherWorkspacesNameIsRefused) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
     in_manage_dialog([&](HWND dialog) {
-        ASSERT_TRUE(rename_row(dialog, 2, "C", "a"));
-        EXPECT_EQ(manage_status(dialog),
-                  ui_ansi(L"Another workspace is already called \"a\".",
-                          L"\u300Ca\u300D\u3068\u3044\u3046\u540D\u524D\u306E\u914D\u7F6E"
+        std::string refusal;
+        ASSERT_TRUE(rename_row(dialog, 2, "C", "a", &refusal));
+        EXPECT_EQ(refusal,
+                  ui_ansi(L"Another workspace is already called \"A\".",
+                          L"\u300CA\u300D\u3068\u3044\u3046\u540D\u524D\u306E\u914D\u7F6E"
                           L"\u306F\u3059\u3067\u306B\u3042\u308A\u307E\u3059\u3002"));
-        ASSERT_TRUE(rename_row(dialog, 0, "A", japanese_name()));
-        EXPECT_NE(manage_status(dialog), "");
-        EXPECT_EQ(manage_rows(dialog)[0], "F1\tA");
+        refusal.clear();
+        ASSERT_TRUE(rename_row(dialog, 0, "A", japanese_name(), &refusal));
+        EXPECT_NE(refusal, "");
+        EXPECT_EQ(manage_status(dialog), "");
+        EXPECT_EQ(manage_rows(dialog)[0], "\tF1\tA");
         /* Cancelled: nothing happens either. */
         select_row(dialog, 3);
-        with_name_dialog_over(dialog, IDC_MANAGE_RENAME,
+        with_dialog_over(dialog, IDC_MANAGE_RENAME,
                               [](HWND names) { click(names, IDCANCEL); });
     });
     expect_snapshot(before);
@@ -165,8 +169,10 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
         select_row(dialog, 12);
         click(dialog, IDC_MANAGE_UP);
         std::vector<std::string> rows = manage_rows(dialog);
-        EXPECT_EQ(rows[11], "F12\tW12");
-        EXPECT_EQ(rows[12], "\tW11");
+        /* W12's item got no host shortcut at start; W11's F12 goes on
+         * loading it until the next start. */
+        EXPECT_EQ(rows[11], manage_row(key_column(0, 12), "W12"));
+        EXPECT_EQ(rows[12], manage_row(key_column(12, 0), "W11"));
         EXPECT_EQ(manage_selection(dialog), 11);
     });
     EXPECT_EQ(ini_sections(), moved);
@@ -184,9 +190,10 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
     in_manage_dialog([&](HWND dialog) {
         select_row(dialog, 11);
         click(dialog, IDC_MANAGE_DOWN);
-        EXPECT_EQ(manage_rows(dialog)[12], "\tW12");
+        EXPECT_EQ(manage_rows(dialog)[12], manage_row("", "W12"));
+        EXPECT_EQ(manage_rows(dialog)[11], manage_row("F12", "W11"));
         click(dialog, IDC_MANAGE_UP);
-        EXPECT_EQ(manage_rows(dialog)[11], "F12\tW12");
+        EXPECT_EQ(manage_rows(dialog)[11], manage_row(key_column(0, 12), "W12"));
     });
     EXPECT_EQ(ini_sections(), moved);
 
@@ -214,10 +221,10 @@ TEST_F(ManageDialog, MovesAWorkspaceWithAVeryLongName) {
     ASSERT_TRUE(Restart(config_with_ini(names)));
     in_manage_dialog([&](HWND dialog) {
         ASSERT_EQ(manage_rows(dialog).size(), 3u);
-        EXPECT_EQ(manage_rows(dialog)[1], "F2\t" + long_name);
+        EXPECT_EQ(manage_rows(dialog)[1], "\tF2\t" + long_name);
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_UP);
-        EXPECT_EQ(manage_rows(dialog)[0], "F1\t" + long_name);
+        EXPECT_EQ(manage_rows(dialog)[0], manage_row(key_column(2, 1), long_name));
         EXPECT_EQ(manage_status(dialog), "");
     });
     EXPECT_EQ(ini_sections(), (std::vector<std::string>{long_name, "A", "C"}));
@@ -248,7 +255,7 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
     ASSERT_TRUE(Restart(with_ini(ini)));
     in_manage_dialog([](HWND dialog) {
         EXPECT_EQ(manage_rows(dialog),
-                  (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC", "F4\tA"}));
+                  (std::vector<std::string>{"\tF1\tA", "\tF2\tB", "\tF3\tC", "\tF4\tA"}));
         select_row(dialog, 3);
         click(dialog, IDC_MANAGE_UP);
     });
@@ -307,7 +314,10 @@ TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
     in_manage_dialog([](HWND dialog) {
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_DELETE);
-        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tC", "F3\tD"}));
+        /* C and D keep their keys until the next start. */
+        EXPECT_EQ(manage_rows(dialog),
+                  (std::vector<std::string>{"\tF1\tA", manage_row(key_column(3, 2), "C"),
+                                            manage_row(key_column(4, 3), "D")}));
         EXPECT_EQ(manage_selection(dialog), 1);
     });
     EXPECT_EQ(workspace_captions(), (std::vector<std::string>{"A", "C", "D"}));
@@ -361,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                         select_row(dialog, 2);
                         click(dialog, IDC_MANAGE_DELETE);
                         EXPECT_EQ(manage_rows(dialog),
-                                  (std::vector<std::string>{"F1\tEdit", "F2\tB"}));
+                                  (std::vector<std::string>{"\tF1\tEdit", "\tF2\tB"}));
                     },
                     [](const std::vector<std::string> &s) { return s[0] + s[1]; },
                     {"Edit", "B"}, {0, 1}},
