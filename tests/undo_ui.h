@@ -227,8 +227,8 @@ inline void in_manage_dialog(std::function<void(HWND)> script) {
     EXPECT_FALSE(result.timed_out);
 }
 
-/* The dialog (the rename dialog) opened over the Manage dialog by pressing
- * `button`: `script` runs in it once it is there. A dialog the script
+/* The dialog (the rename dialog) that `trigger` opens over the Manage
+ * dialog, or pressing `button`: `script` runs in it once it is there. A dialog the script
  * leaves open is ended after a limit that only stops a stuck run. Returns
  * whether it appeared. */
 namespace undo_ui_detail {
@@ -271,16 +271,20 @@ inline VOID CALLBACK nested_tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 }  // namespace undo_ui_detail
 
-inline bool with_dialog_over(HWND outer, int button, std::function<void(HWND)> script) {
+inline bool with_dialog_over(HWND outer, std::function<void()> trigger,
+                             std::function<void(HWND)> script) {
     using namespace undo_ui_detail;
     NestedRun run{outer, std::move(script)};
     NestedRun *previous = nested_run();
     nested_run() = &run;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, nested_tick);
-    click(outer, button);
+    trigger();
     KillTimer(nullptr, timer);
     nested_run() = previous;
     return run.dialog != nullptr;
+}
+inline bool with_dialog_over(HWND outer, int button, std::function<void(HWND)> script) {
+    return with_dialog_over(outer, [=] { click(outer, button); }, std::move(script));
 }
 
 inline HWND rename_edit(HWND dialog) { return GetDlgItem(dialog, IDC_RENAME_EDIT); }
