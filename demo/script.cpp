@@ -696,6 +696,7 @@ void rename_in_dialog(int row, const std::wstring &added, const std::string &wan
                 wait_for([=] {
                     return text_of(GetDlgItem(*names, IDC_RENAME_EDIT)).size() > utf8(added).size();
                 }),
+                shot("rename-dialog-" + lang, [=] { return around({*dialog, *names}); }),
                 act([] { press_keys({VK_RETURN}); }),
                 wait_for([=] { return !IsWindow(*names); }),
                 wait_for([=] {
@@ -956,9 +957,19 @@ int menus_session() {
                "the name dialog");
     check(workspace_items().size() == before, "cancelling saved nothing");
 
-    step("The Manage workspaces dialog, closed");
-    in_manage_dialog([](std::shared_ptr<HWND>) { return std::vector<Stage>{}; },
-                     "the Manage workspaces dialog");
+    step("The Manage workspaces dialog and the rename dialog over it, both closed");
+    in_manage_dialog(
+        [](std::shared_ptr<HWND> dialog) {
+            auto names = std::make_shared<HWND>(nullptr);
+            return std::vector<Stage>{
+                click_list_row(dialog, 0), pause(150), click_control(dialog, IDC_MANAGE_RENAME),
+                wait_for([=] { return (*names = open_dialog_with(IDC_RENAME_EDIT)) != nullptr; }),
+                pause(200),
+                shot("rename-dialog-" + lang, [=] { return around({*dialog, *names}); }),
+                act([] { press_keys({VK_ESCAPE}); }),
+                wait_for([=] { return !IsWindow(*names); })};
+        },
+        "the Manage workspaces dialog and the rename dialog");
     check(workspace_items().size() == before, "closing it changed nothing");
 
     step("Quit the host");
