@@ -250,8 +250,7 @@ void release_undo(void);
  * name as the file will hold it, allocated; null when there is none, when
  * it holds a control character, or when its ANSI form takes `room` bytes
  * or more (room 0: any length). */
-enum { NAME_LIMIT = 256 };
-void filter_name_field(HWND edit, const char *proposal, int limit);
+void filter_name_field(HWND edit, const char *proposal, BOOL editable);
 void release_name_field(HWND edit);
 char *field_name(HWND edit, int room);
 WCHAR refused_in_field(HWND edit);

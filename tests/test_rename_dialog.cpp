@@ -171,7 +171,7 @@ std::wstring wide_outside() { return GetACP() == 932 ? L"\u00E9" : L"\u8868"; }
 TEST_P(RenameDialogRefusal, LeavesTheDialogOpenSayingWhy) {
     const RefusalCase &c = GetParam();
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    std::vector<std::string> rows;
+    std::vector<std::string> names = ini_sections(), rows;
     in_manage_dialog([&](HWND manage) {
         rows = manage_rows(manage);
         select_row(manage, c.row);
@@ -202,7 +202,6 @@ TEST_P(RenameDialogRefusal, LeavesTheDialogOpenSayingWhy) {
         EXPECT_TRUE(appeared);
         EXPECT_EQ(manage_rows(manage)[c.row], "\tF" + std::to_string(c.row + 1) + "\tFine");
     });
-    std::vector<std::string> names = before.captions;
     names[c.row] = "Fine";
     EXPECT_EQ(ini_sections(), names);
     EXPECT_EQ(undo_caption(), undo_caption_for("rename", "Fine"));

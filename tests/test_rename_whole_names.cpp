@@ -153,24 +153,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Filler> &info) { return info.param.label; });
 
 /* A hand-made name longer than typing allows is held whole and stays
- * editable: a character taken away can be typed again, no more. */
+ * editable: a character taken away can be typed again, no more, whatever
+ * bytes its characters take. */
 TEST_F(RenameWholeNames, ANameLongerThanTheLimitStaysEditable) {
-    const std::string old_name(300, 'r');
-    ASSERT_TRUE(Restart(config_with_ini({"A", old_name})));
-    in_manage_dialog([&](HWND dialog) {
-        rename(dialog, 1, [&](HWND names, const std::string &proposed) {
-            EXPECT_EQ(proposed, old_name);
-            HWND edit = rename_edit(names);
-            SendMessageA(edit, EM_SETSEL, 300, 300);
-            sim_type(edit, "\b");
-            EXPECT_EQ(window_text(edit), std::string(299, 'r'));
-            sim_type(edit, "st");
-            EXPECT_EQ(window_text(edit), std::string(299, 'r') + "s");
-            click(names, IDOK);
+    std::vector<std::wstring> names = {std::wstring(300, L'r')};
+    if (GetACP() == 932) names.push_back(std::wstring(300, L'\u8868'));
+    for (const std::wstring &wide : names) {
+        const std::string old_name = sim_ansi(wide);
+        const std::string kept = sim_ansi(wide.substr(0, 299)) + "s";
+        ASSERT_TRUE(Restart(config_with_ini({"A", old_name})));
+        in_manage_dialog([&](HWND dialog) {
+            rename(dialog, 1, [&](HWND names, const std::string &proposed) {
+                EXPECT_EQ(proposed, old_name);
+                HWND edit = rename_edit(names);
+                SendMessageA(edit, EM_SETSEL, 300, 300);
+                sim_type(edit, "\b");
+                EXPECT_EQ(window_wtext(edit), wide.substr(0, 299));
+                sim_type(edit, "st");
+                EXPECT_EQ(window_text(edit), kept);
+                click(names, IDOK);
+            });
+            EXPECT_EQ(manage_rows(dialog)[1], "\tF2\t" + kept);
         });
-        EXPECT_EQ(manage_rows(dialog)[1], "\tF2\t" + std::string(299, 'r') + "s");
-    });
-    EXPECT_EQ(ini_sections(), (std::vector<std::string>{"A", std::string(299, 'r') + "s"}));
+        EXPECT_EQ(ini_sections(), (std::vector<std::string>{"A", kept}));
+    }
 }
 
 }  // namespace

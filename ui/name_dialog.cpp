@@ -61,7 +61,7 @@ static INT_PTR CALLBACK name_dialog_proc(HWND dialog, UINT message, WPARAM wpara
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lparam);
         filter_name_field(GetDlgItem(dialog, IDC_NAME_EDIT), reinterpret_cast<char *>(lparam),
-                          0);
+                          FALSE);
         update_ok_button(dialog);
         return TRUE;
     case WM_COMMAND:

@@ -20,6 +20,8 @@
 #include "quillorn.h"
 #include "code_page.h"
 
+enum { NAME_LIMIT = 256 };
+
 static const WCHAR refused_characters[] = L"\\/:*?\"<>|[]";
 
 static BOOL is_refused(WCHAR character)
@@ -44,12 +46,18 @@ static LRESULT CALLBACK name_edit_proc(HWND edit, UINT message, WPARAM wparam,
     return CallWindowProcW(previous, edit, message, wparam, lparam);
 }
 
-/* A typed name is limited to NAME_LIMIT characters; a longer proposal goes
- * in whole, and `limit` (when larger) lets it stay editable. */
-void filter_name_field(HWND edit, const char *proposal, int limit)
+/* Typing stops at NAME_LIMIT characters; a longer proposal goes in whole.
+ * `editable`: the limit is then its length, so that it can be changed
+ * without adding to it (a field given a character for a text past its
+ * limit may lose characters of the text under Wine, where Windows refuses
+ * the character). */
+void filter_name_field(HWND edit, const char *proposal, BOOL editable)
 {
-    SendMessageA(edit, EM_LIMITTEXT, limit > NAME_LIMIT ? limit : NAME_LIMIT, 0);
+    SendMessageA(edit, EM_LIMITTEXT, NAME_LIMIT, 0);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(proposal));
+    int length = GetWindowTextLengthW(edit);
+    if (editable && length > NAME_LIMIT)
+        SendMessageA(edit, EM_LIMITTEXT, length, 0);
     LONG previous = SetWindowLongW(edit, GWL_WNDPROC, reinterpret_cast<LONG>(name_edit_proc));
     SetWindowLongW(edit, GWL_USERDATA, previous);
 }

@@ -144,7 +144,7 @@ static INT_PTR on_init_dialog(HWND dialog, LPARAM request)
     free_text(prompt);
     /* A hand-made name longer than typing allows stays editable. */
     HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);
-    filter_name_field(edit, name, lstrlenA(name));
+    filter_name_field(edit, name, TRUE);
     place_over_owner(dialog);
     SendMessageA(edit, EM_SETSEL, 0, -1);
     return TRUE;
