@@ -127,7 +127,9 @@ TEST_P(EachRefusedFile, DeletesThroughTheProfileFunctions) {
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_DELETE);
         if (writable) {
-            EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"\tF1\tA", "\tF2\tC"}));
+            /* C keeps its F3 until the next start. */
+            EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{
+                                               "\tF1\tA", manage_row(key_column(3, 2), "C")}));
             EXPECT_EQ(manage_status(dialog), ui_ansi(c.english, c.japanese));
             EXPECT_EQ(manage_selection(dialog), 1);
         } else {

@@ -216,9 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return cannot_hold(wide_outside()); }},
         RefusalCase{"ControlCharacter", 0, L"P\tQ", false,
                     [] {
-                        return ui_wide(L"A workspace name cannot hold line breaks or tabs.",
+                        return ui_wide(L"A workspace name cannot hold line breaks, tabs or "
+                                       L"other control characters.",
                                        L"\u914D\u7F6E\u306E\u540D\u524D\u306B\u6539\u884C"
-                                       L"\u3084\u30BF\u30D6\u306F\u4F7F\u3048\u307E\u305B"
+                                       L"\u3084\u30BF\u30D6\u306A\u3069\u306E\u5236\u5FA1"
+                                       L"\u6587\u5B57\u306F\u4F7F\u3048\u307E\u305B"
                                        L"\u3093\u3002");
                     }},
         RefusalCase{"Empty", 1, L"", false,

@@ -388,10 +388,13 @@ static LRESULT CALLBACK list_proc(HWND list, UINT message, WPARAM wparam, LPARAM
     return CallWindowProcA(previous, list, message, wparam, lparam);
 }
 
+/* The list's own procedure back, when it was replaced. */
 static void end_manage_dialog(HWND dialog)
 {
     HWND list = list_of(dialog);
-    SetWindowLongPtrA(list, GWLP_WNDPROC, GetWindowLongPtrA(list, GWLP_USERDATA));
+    LONG_PTR previous = GetWindowLongPtrA(list, GWLP_USERDATA);
+    if (previous)
+        SetWindowLongPtrA(list, GWLP_WNDPROC, previous);
     EndDialog(dialog, IDCANCEL);
 }
 

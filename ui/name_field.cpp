@@ -62,9 +62,12 @@ void filter_name_field(HWND edit, const char *proposal, BOOL editable)
     SetWindowLongW(edit, GWL_USERDATA, previous);
 }
 
+/* The edit control's own procedure back, when it was replaced. */
 void release_name_field(HWND edit)
 {
-    SetWindowLongW(edit, GWL_WNDPROC, GetWindowLongW(edit, GWL_USERDATA));
+    LONG previous = GetWindowLongW(edit, GWL_USERDATA);
+    if (previous)
+        SetWindowLongW(edit, GWL_WNDPROC, previous);
 }
 
 static BOOL is_space(WCHAR character)
