@@ -662,20 +662,20 @@ void in_manage_dialog(const std::function<void(HWND)> &script) {
                         600000);
 }
 
-/* The name dialog the Rename button opens over the Manage dialog: a thread
- * timer finds it inside its own loop and gives it the new name. */
+/* The rename dialog the Rename button opens over the Manage dialog: a
+ * thread timer finds it inside its own loop and gives it the new name. */
 std::string pending_name;
-BOOL CALLBACK find_name_dialog(HWND window, LPARAM out) {
-    if (!GetDlgItem(window, IDC_NAME_EDIT)) return TRUE;
+BOOL CALLBACK find_rename_dialog(HWND window, LPARAM out) {
+    if (!GetDlgItem(window, IDC_RENAME_EDIT)) return TRUE;
     *reinterpret_cast<HWND *>(out) = window;
     return FALSE;
 }
-VOID CALLBACK name_dialog_tick(HWND, UINT, UINT_PTR timer, DWORD) {
+VOID CALLBACK rename_dialog_tick(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), find_name_dialog, reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), find_rename_dialog, reinterpret_cast<LPARAM>(&found));
     if (!found || pending_name.empty()) return;
     KillTimer(nullptr, timer);
-    SetDlgItemTextA(found, IDC_NAME_EDIT, pending_name.c_str());
+    SetDlgItemTextA(found, IDC_RENAME_EDIT, pending_name.c_str());
     pending_name.clear();
     SendMessageA(GetDlgItem(found, IDOK), BM_CLICK, 0, 0);
 }
@@ -683,7 +683,7 @@ VOID CALLBACK name_dialog_tick(HWND, UINT, UINT_PTR timer, DWORD) {
 void rename_in_dialog(HWND dialog, int row, const std::string &name) {
     select_row(dialog, row);
     pending_name = name;
-    SetTimer(nullptr, 0, 20, name_dialog_tick);
+    SetTimer(nullptr, 0, 20, rename_dialog_tick);
     SendMessageA(GetDlgItem(dialog, IDC_MANAGE_RENAME), BM_CLICK, 0, 0);
 }
 

@@ -672,7 +672,8 @@ void in_manage_dialog(std::function<std::vector<Stage>(std::shared_ptr<HWND>)> s
 }
 
 /* In the Manage workspaces dialog: the row clicked, Rename..., the proposed
- * name kept and `added` typed after it, Enter. */
+ * name kept and `added` typed after it, Enter; the row then ends with
+ * `wanted_row` (a mark of the workspace in use may come before it). */
 void rename_in_dialog(int row, const std::wstring &added, const std::string &wanted_row) {
     in_manage_dialog(
         [=](std::shared_ptr<HWND> dialog) {
@@ -683,21 +684,27 @@ void rename_in_dialog(int row, const std::wstring &added, const std::string &wan
                     return SendDlgItemMessageA(*dialog, IDC_MANAGE_LIST, LB_GETCURSEL, 0, 0) == row;
                 }),
                 pause(150), click_control(dialog, IDC_MANAGE_RENAME),
-                wait_for([=] { return (*names = open_dialog_with(IDC_NAME_EDIT)) != nullptr; }),
+                wait_for([=] { return (*names = open_dialog_with(IDC_RENAME_EDIT)) != nullptr; }),
                 pause(200),
                 act([=] {
-                    std::string text = text_of(GetDlgItem(*names, IDC_NAME_EDIT));
+                    std::string text = text_of(GetDlgItem(*names, IDC_RENAME_EDIT));
                     record("rename-proposed " + text);
-                    note("the name dialog proposes \"" + text + "\"");
+                    note("the rename dialog proposes \"" + text + "\"");
                     press_keys({VK_END});
                     type_text(added);
                 }),
                 wait_for([=] {
-                    return text_of(GetDlgItem(*names, IDC_NAME_EDIT)).size() > utf8(added).size();
+                    return text_of(GetDlgItem(*names, IDC_RENAME_EDIT)).size() > utf8(added).size();
                 }),
+                shot("rename-dialog-" + lang, [=] { return around({*dialog, *names}); }),
                 act([] { press_keys({VK_RETURN}); }),
                 wait_for([=] { return !IsWindow(*names); }),
-                wait_for([=] { return list_row(*dialog, row) == wanted_row; }),
+                wait_for([=] {
+                    std::string shown = list_row(*dialog, row);
+                    return shown.size() >= wanted_row.size() &&
+                           shown.compare(shown.size() - wanted_row.size(), std::string::npos,
+                                         wanted_row) == 0;
+                }),
                 act([=] { note("the dialog lists \"" + list_row(*dialog, row) + "\""); })};
         },
         "renaming in the Manage workspaces dialog");
@@ -897,7 +904,7 @@ int full_session() {
           "File > Open all showed every filter window");
 
     step("Rename \"Review\" to \"Review 2\" in File > Manage workspaces...");
-    rename_in_dialog(1, L" 2", "F2\tReview 2");
+    rename_in_dialog(1, L" 2", "\tF2\tReview 2");
     check(ini_key_count(ini_section("Review 2")) == int(review.size()) &&
               ini_key_count(ini_section("Review")) == 0,
           "the workspace file holds [Review 2] with every window of [Review]");
@@ -950,9 +957,19 @@ int menus_session() {
                "the name dialog");
     check(workspace_items().size() == before, "cancelling saved nothing");
 
-    step("The Manage workspaces dialog, closed");
-    in_manage_dialog([](std::shared_ptr<HWND>) { return std::vector<Stage>{}; },
-                     "the Manage workspaces dialog");
+    step("The Manage workspaces dialog and the rename dialog over it, both closed");
+    in_manage_dialog(
+        [](std::shared_ptr<HWND> dialog) {
+            auto names = std::make_shared<HWND>(nullptr);
+            return std::vector<Stage>{
+                click_list_row(dialog, 0), pause(150), click_control(dialog, IDC_MANAGE_RENAME),
+                wait_for([=] { return (*names = open_dialog_with(IDC_RENAME_EDIT)) != nullptr; }),
+                pause(200),
+                shot("rename-dialog-" + lang, [=] { return around({*dialog, *names}); }),
+                act([] { press_keys({VK_ESCAPE}); }),
+                wait_for([=] { return !IsWindow(*names); })};
+        },
+        "the Manage workspaces dialog and the rename dialog");
     check(workspace_items().size() == before, "closing it changed nothing");
 
     step("Quit the host");

@@ -51,8 +51,6 @@ struct PluginState {
     FilterTable main_entry;      /* "/main": only name and window are used */
     FilterTable exdlg_entry;     /* "/exdlg": only name and window are used */
     char ini_path[MAX_PATH];     /* the workspace file; empty when unusable */
-    struct NameRequest *name_request; /* what the open name dialog was
-                                    asked for (ui/name_dialog.cpp) */
     UINT next_workspace_id;      /* the id the next added workspace gets */
     UINT registered_ids;         /* workspace ids given host shortcuts at start */
     int *name_order;             /* entry positions in name order while a
@@ -233,11 +231,8 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam,
                                 FilterTable *table);
 
 /* ui/name_dialog.cpp: a save's name is proposed and accepted in the
- * caller's buffer of MAX_PATH bytes. A rename proposes the whole name and
- * gets the accepted one, of any length, allocated (null when cancelled),
- * and whether the field showed both whole. */
+ * caller's buffer of MAX_PATH bytes. */
 INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
-char *ask_new_name(HWND owner, const char *name, BOOL *seen_whole);
 
 /* ui/workspace_commands.cpp */
 void save_flow(FilterTable *table, void *context);
@@ -255,6 +250,10 @@ int item_of_section(const WorkspaceFile *file, int i);
 int section_of_item(const WorkspaceFile *file, int position);
 BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name);
 BOOL move_workspace(const WorkspaceFile *file, int from, int to);
+/* Renames section i, when it is still named `old_name`, and records it for
+ * Undo: 0 once done, IDS_NAME_TAKEN with the other workspace's name as
+ * stored in *taken (allocated), or IDS_NOT_CHANGED. */
+UINT rename_and_record(int i, const char *old_name, const char *name, char **taken);
 
 /* ui/undo.cpp */
 BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
@@ -272,6 +271,20 @@ void release_undo(void);
 /* ui/redo.cpp */
 int section_to_redo(const WorkspaceFile *file, const UndoStep *step);
 BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
+
+/* ui/name_field.cpp: the field a name is typed into. field_name gives the
+ * name as the file will hold it, allocated; null when there is none, when
+ * it holds a control character, or when its ANSI form takes `room` bytes
+ * or more (room 0: any length). */
+void filter_name_field(HWND edit, const char *proposal, BOOL editable);
+void release_name_field(HWND edit);
+char *field_name(HWND edit, int room);
+WCHAR refused_in_field(HWND edit);
+
+/* ui/rename_dialog.cpp: asks for section `place`'s new name and renames it
+ * there at OK. FALSE when cancelled; else *status is 0 or the string id of
+ * why the file was not changed. */
+BOOL rename_dialog(HWND owner, int place, const char *name, UINT *status);
 
 /* ui/manage_dialog.cpp */
 void manage_workspaces(FilterTable *table);

@@ -5,8 +5,12 @@
  *   272 .. 295         strings of Undo and the Manage workspaces dialog
  *   296 .. 335         the plug-in window's report of its last step
  *   336 .. 359         strings of Redo
+ *   360 .. 399         strings of the rename dialog and the Manage dialog's
+ *                      rows, Undo button and empty-list hint
  *   4096, 4097         the name dialog and its edit control
- *   4112 .. 4127       the Manage workspaces dialog and its controls
+ *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
+ *                      and on for the controls added to it later
+ *   4128 .. 4143       the rename dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
  *   0xA000 and up      the fixed commands of the menu bar
@@ -36,7 +40,6 @@
 #define IDS_FILE_TOO_LARGE 281
 #define IDS_FILE_UNREADABLE 282
 #define IDS_UNDO_REFUSED 283
-#define IDS_NOT_SHOWN_WHOLE 284
 #define IDS_NAME_SHARED 285
 #define IDS_FILE_UNCLEAR 286
 
@@ -80,6 +83,15 @@
 #define IDS_REDO_SAVE 338
 #define IDS_REDO_RENAME 339
 #define IDS_REDO_MOVE 340
+#define IDS_RENAME_PROMPT 360
+#define IDS_RENAME_EMPTY 361
+#define IDS_RENAME_CHARACTER 362
+#define IDS_RENAME_CONTROL 363
+#define IDS_MANAGE_MARK 364
+#define IDS_MANAGE_KEY_CHANGES 365
+#define IDS_MANAGE_KEY_COMING 366
+#define IDS_MANAGE_KEY_ENDS 367
+#define IDS_MANAGE_EMPTY 368
 
 #define IDR_MAIN_MENU 256
 
@@ -95,6 +107,12 @@
 #define IDC_MANAGE_STATUS 4118
 #define IDC_MANAGE_LABEL 4119
 #define IDC_MANAGE_NOTE 4120
+#define IDC_MANAGE_UNDO 4121
+
+#define IDD_RENAME 4128
+#define IDC_RENAME_PROMPT 4129
+#define IDC_RENAME_EDIT 4130
+#define IDC_RENAME_STATUS 4131
 
 #define IDM_WORKSPACE_FIRST 0x8000
 #define IDM_WORKSPACE_LIMIT 0x9000

@@ -142,7 +142,7 @@ screen=$(sed -n 's/^screen //p' "$full" 2>/dev/null | head -1)
 shots=(arrangement-saved arrangement-scrambled arrangement-restored arrangement-auto-load)
 for lang in en ja; do
   for menu in file list workspace options; do shots+=("menu-$menu-$lang"); done
-  shots+=("host-commands-$lang" "name-dialog-$lang" "manage-dialog-$lang")
+  shots+=("host-commands-$lang" "name-dialog-$lang" "manage-dialog-$lang" "rename-dialog-$lang")
 done
 for name in "${shots[@]}"; do
   png=$demo/$name.png

@@ -254,7 +254,7 @@ TEST_F(HostileHeaders, AreNamedAsTheProfileFunctionsListThem) {
         ASSERT_TRUE(Restart(with_ini(ini)));
         std::vector<std::string> rows;
         for (const std::string &name : profile_section_names(sim_ini_path()))
-            rows.push_back("F" + std::to_string(rows.size() + 1) + "\t" + name);
+            rows.push_back("\tF" + std::to_string(rows.size() + 1) + "\t" + name);
         SimDialogResult shown = with_manage_dialog([&](HWND dialog) {
             if (clear) {
                 EXPECT_EQ(manage_rows(dialog), rows);

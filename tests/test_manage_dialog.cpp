@@ -29,8 +29,8 @@ TEST_F(ManageDialog, ListsTheWorkspacesAndIsModalOverTheHost) {
         EXPECT_EQ(window_wtext(dialog),
                   ui_wide(L"Manage workspaces", L"\u914D\u7F6E\u306E\u7BA1\u7406"));
         EXPECT_EQ(manage_rows(dialog),
-                  (std::vector<std::string>{"F1\tA", "F2\t" + japanese_name(), "F3\tC",
-                                            "F4\tD"}));
+                  (std::vector<std::string>{"\tF1\tA", "\tF2\t" + japanese_name(), "\tF3\tC",
+                                            "\tF4\tD"}));
         EXPECT_EQ(manage_selection(dialog), 0);
         EXPECT_FALSE(IsWindowEnabled(sim().main)) << "the host main window";
         EXPECT_FALSE(IsWindowEnabled(sim().plugin)) << "the owner";
@@ -98,7 +98,7 @@ TEST_P(ManageRename, RenamesInPlaceAndUndoTakesItBack) {
         ASSERT_TRUE(rename_row(dialog, c.row, old_name, name));
         EXPECT_EQ(manage_status(dialog), "");
         EXPECT_EQ(manage_rows(dialog)[c.row],
-                  "F" + std::to_string(c.row + 1) + "\t" + name);
+                  "\tF" + std::to_string(c.row + 1) + "\t" + name);
         EXPECT_EQ(manage_selection(dialog), c.row);
     });
     EXPECT_EQ(sim_ini_bytes(),
@@ -129,22 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return std::string("c"); }}),
     [](const ::testing::TestParamInfo<RenameCase> &info) { return info.param.label; });
 
-/* Two workspaces of one name would become one section: refused with a
- * message in the dialog, matched as the profile functions match names. */
+/* Two workspaces of one name would become one section: refused in the
+ * rename dialog, matched as the profile functions match names, naming the
+ * other workspace as the file has it. */
 TEST_F(ManageDialog, RenameOntoAnotherWorkspacesNameIsRefused) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
     in_manage_dialog([&](HWND dialog) {
-        ASSERT_TRUE(rename_row(dialog, 2, "C", "a"));
-        EXPECT_EQ(manage_status(dialog),
-                  ui_ansi(L"Another workspace is already called \"a\".",
-                          L"\u300Ca\u300D\u3068\u3044\u3046\u540D\u524D\u306E\u914D\u7F6E"
+        std::string refusal;
+        ASSERT_TRUE(rename_row(dialog, 2, "C", "a", &refusal));
+        EXPECT_EQ(refusal,
+                  ui_ansi(L"Another workspace is already called \"A\".",
+                          L"\u300CA\u300D\u3068\u3044\u3046\u540D\u524D\u306E\u914D\u7F6E"
                           L"\u306F\u3059\u3067\u306B\u3042\u308A\u307E\u3059\u3002"));
-        ASSERT_TRUE(rename_row(dialog, 0, "A", japanese_name()));
-        EXPECT_NE(manage_status(dialog), "");
-        EXPECT_EQ(manage_rows(dialog)[0], "F1\tA");
+        refusal.clear();
+        ASSERT_TRUE(rename_row(dialog, 0, "A", japanese_name(), &refusal));
+        EXPECT_NE(refusal, "");
+        EXPECT_EQ(manage_status(dialog), "");
+        EXPECT_EQ(manage_rows(dialog)[0], "\tF1\tA");
         /* Cancelled: nothing happens either. */
         select_row(dialog, 3);
-        with_name_dialog_over(dialog, IDC_MANAGE_RENAME,
+        with_dialog_over(dialog, IDC_MANAGE_RENAME,
                               [](HWND names) { click(names, IDCANCEL); });
     });
     expect_snapshot(before);
@@ -165,8 +169,10 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
         select_row(dialog, 12);
         click(dialog, IDC_MANAGE_UP);
         std::vector<std::string> rows = manage_rows(dialog);
-        EXPECT_EQ(rows[11], "F12\tW12");
-        EXPECT_EQ(rows[12], "\tW11");
+        /* W12's item got no host shortcut at start; W11's F12 goes on
+         * loading it until the next start. */
+        EXPECT_EQ(rows[11], manage_row(key_column(0, 12), "W12"));
+        EXPECT_EQ(rows[12], manage_row(key_column(12, 0), "W11"));
         EXPECT_EQ(manage_selection(dialog), 11);
     });
     EXPECT_EQ(ini_sections(), moved);
@@ -184,9 +190,10 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
     in_manage_dialog([&](HWND dialog) {
         select_row(dialog, 11);
         click(dialog, IDC_MANAGE_DOWN);
-        EXPECT_EQ(manage_rows(dialog)[12], "\tW12");
+        EXPECT_EQ(manage_rows(dialog)[12], manage_row("", "W12"));
+        EXPECT_EQ(manage_rows(dialog)[11], manage_row("F12", "W11"));
         click(dialog, IDC_MANAGE_UP);
-        EXPECT_EQ(manage_rows(dialog)[11], "F12\tW12");
+        EXPECT_EQ(manage_rows(dialog)[11], manage_row(key_column(0, 12), "W12"));
     });
     EXPECT_EQ(ini_sections(), moved);
 
@@ -214,10 +221,10 @@ TEST_F(ManageDialog, MovesAWorkspaceWithAVeryLongName) {
     ASSERT_TRUE(Restart(config_with_ini(names)));
     in_manage_dialog([&](HWND dialog) {
         ASSERT_EQ(manage_rows(dialog).size(), 3u);
-        EXPECT_EQ(manage_rows(dialog)[1], "F2\t" + long_name);
+        EXPECT_EQ(manage_rows(dialog)[1], "\tF2\t" + long_name);
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_UP);
-        EXPECT_EQ(manage_rows(dialog)[0], "F1\t" + long_name);
+        EXPECT_EQ(manage_rows(dialog)[0], manage_row(key_column(2, 1), long_name));
         EXPECT_EQ(manage_status(dialog), "");
     });
     EXPECT_EQ(ini_sections(), (std::vector<std::string>{long_name, "A", "C"}));
@@ -248,7 +255,7 @@ TEST_F(ManageDialog, MovesAndRenamesKeepEveryByte) {
     ASSERT_TRUE(Restart(with_ini(ini)));
     in_manage_dialog([](HWND dialog) {
         EXPECT_EQ(manage_rows(dialog),
-                  (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC", "F4\tA"}));
+                  (std::vector<std::string>{"\tF1\tA", "\tF2\tB", "\tF3\tC", "\tF4\tA"}));
         select_row(dialog, 3);
         click(dialog, IDC_MANAGE_UP);
     });
@@ -307,7 +314,10 @@ TEST_F(ManageDialog, DeleteIsUndoneAsAMenuDeletionIs) {
     in_manage_dialog([](HWND dialog) {
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_DELETE);
-        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tC", "F3\tD"}));
+        /* C and D keep their keys until the next start. */
+        EXPECT_EQ(manage_rows(dialog),
+                  (std::vector<std::string>{"\tF1\tA", manage_row(key_column(3, 2), "C"),
+                                            manage_row(key_column(4, 3), "D")}));
         EXPECT_EQ(manage_selection(dialog), 1);
     });
     EXPECT_EQ(workspace_captions(), (std::vector<std::string>{"A", "C", "D"}));
@@ -361,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                         select_row(dialog, 2);
                         click(dialog, IDC_MANAGE_DELETE);
                         EXPECT_EQ(manage_rows(dialog),
-                                  (std::vector<std::string>{"F1\tEdit", "F2\tB"}));
+                                  (std::vector<std::string>{"\tF1\tEdit", "\tF2\tB"}));
                     },
                     [](const std::vector<std::string> &s) { return s[0] + s[1]; },
                     {"Edit", "B"}, {0, 1}},
@@ -456,3 +466,228 @@ TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {
 }
 
 }  // namespace
+
+/* ---- Keys, the mark, Undo, the empty list, long names. ---- */
+
+namespace keys {
+
+/* A key pressed on the list through the dialog's keyboard handling, held
+ * down for `repeats` more WM_KEYDOWNs marked as repeats (bit 30). */
+void press(HWND dialog, UINT key, int repeats) {
+    HWND list = manage_list(dialog);
+    UINT scan = MapVirtualKeyA(key, 0);
+    auto send = [&](UINT message, LPARAM flags) {
+        MSG msg = {list, message, key, static_cast<LPARAM>(1 | (scan << 16)) | flags,
+                   GetTickCount(), {0, 0}};
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    };
+    SetFocus(list);
+    send(WM_KEYDOWN, 0);
+    for (int k = 0; k < repeats; ++k) send(WM_KEYDOWN, 0x40000000);
+    send(WM_KEYUP, static_cast<LPARAM>(0xC0000000u));
+}
+
+/* On the list's row 1: Delete deletes it, one row a press however long the
+ * key is held; F2 and a double-click open the rename dialog on it. */
+struct KeyCase {
+    const char *label;
+    std::function<void(HWND)> act;
+    std::vector<std::string> left;   /* the workspaces afterwards */
+    bool renames;                    /* opens the rename dialog */
+};
+void PrintTo(const KeyCase &c, std::ostream *out) { *out << c.label; }
+
+class ManageKeys : public ManageDialog, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    SimConfig Config() override { return config_with_ini({"A", "B", "C", "D"}); }
+};
+
+TEST_P(ManageKeys, ActOnTheSelectedRow) {
+    const KeyCase &c = GetParam();
+    in_manage_dialog([&](HWND dialog) {
+        select_row(dialog, 1);
+        std::string proposed;
+        bool appeared = with_dialog_over(dialog, [&] { c.act(dialog); }, [&](HWND rename) {
+            proposed = window_text(rename_edit(rename));
+            set_edit_text(rename_edit(rename), "Bee");
+            click(rename, IDOK);
+        });
+        EXPECT_EQ(appeared, c.renames);
+        if (c.renames) {
+            EXPECT_EQ(proposed, "B");
+        }
+        EXPECT_EQ(GetFocus(), manage_list(dialog));
+        EXPECT_EQ(manage_selection(dialog), 1);
+        EXPECT_EQ(manage_status(dialog), "");
+    });
+    EXPECT_EQ(ini_sections(), c.left);
+    EXPECT_EQ(workspace_captions(), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ManageKeys,
+    ::testing::Values(
+        KeyCase{"Delete", [](HWND dialog) { press(dialog, VK_DELETE, 0); }, {"A", "C", "D"},
+                false},
+        KeyCase{"DeleteHeldDown", [](HWND dialog) { press(dialog, VK_DELETE, 5); },
+                {"A", "C", "D"}, false},
+        KeyCase{"DeleteTwice",
+                [](HWND dialog) {
+                    press(dialog, VK_DELETE, 0);
+                    press(dialog, VK_DELETE, 0);
+                },
+                {"A", "D"}, false},
+        KeyCase{"F2", [](HWND dialog) { press(dialog, VK_F2, 0); }, {"A", "Bee", "C", "D"},
+                true},
+        KeyCase{"DoubleClick",
+                [](HWND dialog) {
+                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MANAGE_LIST, LBN_DBLCLK),
+                                 reinterpret_cast<LPARAM>(manage_list(dialog)));
+                },
+                {"A", "Bee", "C", "D"}, true}),
+    [](const ::testing::TestParamInfo<KeyCase> &info) { return info.param.label; });
+
+}  // namespace keys
+
+/* The Undo button says what File > Undo says, is grayed with it, and does
+ * what it does. */
+TEST_F(ManageDialog, TheUndoButtonIsFileUndo) {
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    in_manage_dialog([&](HWND dialog) {
+        HWND undo = GetDlgItem(dialog, IDC_MANAGE_UNDO);
+        ASSERT_TRUE(undo);
+        EXPECT_EQ(window_wtext(undo), ui_wide(L"Undo", L"\u5143\u306B\u623B\u3059"));
+        EXPECT_FALSE(IsWindowEnabled(undo));
+        select_row(dialog, 1);
+        click(dialog, IDC_MANAGE_DELETE);
+        EXPECT_EQ(window_wtext(undo), undo_caption_for("delete", japanese_name()));
+        EXPECT_EQ(window_wtext(undo), undo_caption());
+        EXPECT_TRUE(IsWindowEnabled(undo));
+        click(dialog, IDC_MANAGE_UNDO);
+        EXPECT_EQ(manage_rows(dialog).size(), 4u);
+        EXPECT_EQ(manage_rows(dialog)[1], "\tF2\t" + japanese_name());
+        EXPECT_EQ(window_wtext(undo), ui_wide(L"Undo", L"\u5143\u306B\u623B\u3059"));
+        EXPECT_FALSE(IsWindowEnabled(undo));
+        EXPECT_EQ(GetFocus(), manage_list(dialog));
+    });
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+/* A hint on how to save a first workspace, when the file was read and
+ * holds none; a file that cannot be read says so instead. */
+struct EmptyCase {
+    const char *label;
+    std::function<SimConfig()> config;
+    bool delete_first;               /* delete the one row there is */
+    bool hint;
+};
+void PrintTo(const EmptyCase &c, std::ostream *out) { *out << c.label; }
+
+class ManageEmpty : public ManageDialog, public ::testing::WithParamInterface<EmptyCase> {
+protected:
+    SimConfig Config() override { return GetParam().config(); }
+};
+
+TEST_P(ManageEmpty, HintsHowToSaveAFirstWorkspace) {
+    const EmptyCase &c = GetParam();
+    const std::string hint =
+        ui_ansi(L"No workspaces yet. To save one, arrange the windows and choose File > Save "
+                L"Workspace.",
+                L"\u914D\u7F6E\u306F\u307E\u3060\u3042\u308A\u307E\u305B\u3093\u3002\u30A6"
+                L"\u30A3\u30F3\u30C9\u30A6\u3092\u4E26\u3079\u3066\u300C\u64CD\u4F5C\u300D"
+                L"\u2192\u300C\u73FE\u5728\u306E\u914D\u7F6E\u3092\u4FDD\u5B58\u300D\u3067"
+                L"\u4FDD\u5B58\u3067\u304D\u307E\u3059\u3002");
+    in_manage_dialog([&](HWND dialog) {
+        if (c.delete_first) {
+            EXPECT_EQ(manage_status(dialog), "");
+            click(dialog, IDC_MANAGE_DELETE);
+        }
+        if (c.hint) {
+            EXPECT_TRUE(manage_rows(dialog).empty());
+            EXPECT_EQ(manage_status(dialog), hint);
+        } else {
+            EXPECT_NE(manage_status(dialog), hint);
+            EXPECT_NE(manage_status(dialog), "");
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ManageEmpty,
+    ::testing::Values(
+        EmptyCase{"NoFile", [] { return SimConfig(); }, false, true},
+        EmptyCase{"NoSections", [] { return with_ini("; kept by hand\r\nloose=1\r\n"); }, false,
+                  true},
+        EmptyCase{"LastOneDeleted", [] { return config_with_ini({"A"}); }, true, true},
+        EmptyCase{"InUnicode", [] { return with_ini(utf16_file("; nothing\r\n")); }, false,
+                  false}),
+    [](const ::testing::TestParamInfo<EmptyCase> &info) { return info.param.label; });
+
+/* The workspace in use, marked in the Workspace submenu by a radio mark,
+ * is marked in the list; captions stay names only. */
+TEST_F(ManageDialog, MarksTheWorkspaceInUse) {
+    in_manage_dialog([](HWND dialog) {
+        for (const std::string &row : manage_rows(dialog))
+            EXPECT_NE(row.substr(0, in_use_mark().size()), in_use_mark()) << row;
+    });
+    ASSERT_TRUE(CheckMenuRadioItem(workspace_submenu(), 0, 3, 2, MF_BYPOSITION));
+    in_manage_dialog([](HWND dialog) {
+        EXPECT_EQ(manage_rows(dialog),
+                  (std::vector<std::string>{"\tF1\tA", "\tF2\t" + japanese_name(),
+                                            manage_row("F3", "C", true), "\tF4\tD"}));
+        select_row(dialog, 2);
+        click(dialog, IDC_MANAGE_DOWN);
+        EXPECT_EQ(manage_rows(dialog)[2], manage_row(key_column(4, 3), "D"));
+    });
+}
+
+/* A workspace saved while the host runs gets its key at the next start;
+ * from then on its row shows it plainly. */
+TEST_F(ManageDialog, ANewWorkspaceShowsTheKeyItGetsAfterRestart) {
+    ASSERT_TRUE(save_as("E").error.empty());
+    in_manage_dialog([](HWND dialog) {
+        EXPECT_EQ(manage_rows(dialog)[4], manage_row(key_column(0, 5), "E"));
+    });
+    const std::string bytes = sim_ini_bytes();
+    ASSERT_TRUE(Restart(with_ini(bytes)));
+    in_manage_dialog([](HWND dialog) { EXPECT_EQ(manage_rows(dialog)[4], "\tF5\tE"); });
+}
+
+/* A name far wider than the list scrolls into view sideways; short names
+ * need no scrolling. */
+TEST_F(ManageDialog, LongNamesScrollSideways) {
+    struct Case { std::vector<std::string> names; bool scrolls; };
+    const Case cases[] = {{{"A", std::string(2000, 'L'), "C"}, true}, {{"A", "B"}, false}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Restart(config_with_ini(c.names)));
+        in_manage_dialog([&](HWND dialog) {
+            HWND list = manage_list(dialog);
+            /* The bar is shown only when there is something to scroll to. */
+            EXPECT_EQ((GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL) != 0, c.scrolls);
+            RECT client;
+            GetClientRect(list, &client);
+            LRESULT extent = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
+            if (c.scrolls) {
+                HDC dc = GetDC(list);
+                HGDIOBJ font = SelectObject(
+                    dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+                SIZE name;
+                GetTextExtentPoint32A(dc, c.names[1].c_str(), 2000, &name);
+                SelectObject(dc, font);
+                ReleaseDC(list, dc);
+                EXPECT_GT(extent, name.cx);
+                SCROLLINFO info = {};
+                info.cbSize = sizeof info;
+                info.fMask = SIF_RANGE | SIF_PAGE;
+                ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+                EXPECT_GT(info.nMax - info.nMin + 1, static_cast<int>(info.nPage));
+            } else {
+                EXPECT_LE(extent, client.right);
+            }
+        });
+    }
+}

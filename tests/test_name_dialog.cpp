@@ -352,21 +352,6 @@ TEST_F(NameDialogTest, TypedCharactersAreJudgedByTheirAnsiForm) {
     EXPECT_TRUE(result.error.empty()) << result.error;
 }
 
-bool put_on_clipboard(HWND owner, const std::string &text) {
-    if (!OpenClipboard(owner)) return false;
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    bool placed = false;
-    if (memory) {
-        std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-        GlobalUnlock(memory);
-        placed = SetClipboardData(CF_TEXT, memory) != nullptr;
-        if (!placed) GlobalFree(memory);
-    }
-    CloseClipboard();
-    return placed;
-}
-
 TEST_F(NameDialogTest, PastedAndSetTextIsNotFiltered) {
     SimDialogResult result = with_save_dialog([&](HWND dialog) {
         HWND edit = name_edit(dialog);

@@ -102,7 +102,7 @@ TEST_P(EachRefusedFile, ListsTheWorkspacesAndSaysWhy) {
     EXPECT_TRUE(undo_grayed());
     EXPECT_EQ(undo_caption(), undo_refused_caption());
     in_manage_dialog([&](HWND dialog) {
-        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC"}));
+        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"\tF1\tA", "\tF2\tB", "\tF3\tC"}));
         EXPECT_EQ(manage_status(dialog), ui_ansi(c.english, c.japanese));
         select_row(dialog, 1);
         EXPECT_FALSE(enabled(dialog, IDC_MANAGE_RENAME));
@@ -127,7 +127,9 @@ TEST_P(EachRefusedFile, DeletesThroughTheProfileFunctions) {
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_DELETE);
         if (writable) {
-            EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tC"}));
+            /* C keeps its F3 until the next start. */
+            EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{
+                                               "\tF1\tA", manage_row(key_column(3, 2), "C")}));
             EXPECT_EQ(manage_status(dialog), ui_ansi(c.english, c.japanese));
             EXPECT_EQ(manage_selection(dialog), 1);
         } else {
@@ -221,7 +223,7 @@ TEST_F(UnclearFile, ListsTheWorkspacesAndSaysWhy) {
     open_file_menu();
     EXPECT_EQ(undo_caption(), undo_refused_caption());
     in_manage_dialog([&](HWND dialog) {
-        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"F1\tA", "F2\tB", "F3\tC"}));
+        EXPECT_EQ(manage_rows(dialog), (std::vector<std::string>{"\tF1\tA", "\tF2\tB", "\tF3\tC"}));
         EXPECT_EQ(manage_status(dialog),
                   ui_ansi(L"Quillorn.ini has lines Windows may read two ways: workspaces "
                           L"cannot be renamed or moved here.",

@@ -2,7 +2,7 @@
  * Helpers shared by the tests of Undo and of the Manage workspaces dialog:
  * the Undo item, a workspace file with a Japanese name (in code page 932
  * where that is the system's) and lines a section read does not show, and
- * driving the dialog and the name dialog it opens over itself.
+ * driving the dialog and the rename dialog it opens over itself.
  */
 #ifndef QUILLORN_TEST_UNDO_UI_H
 #define QUILLORN_TEST_UNDO_UI_H
@@ -170,6 +170,28 @@ struct FileLock {
 
 inline HWND manage_list(HWND dialog) { return GetDlgItem(dialog, IDC_MANAGE_LIST); }
 
+/* The keys column of a row: the F key that loads it now (0: none) and the
+ * one it gets at the next start. */
+inline std::string key_column(int now, int coming) {
+    auto f = [](int k) { return L"F" + std::to_wstring(k); };
+    if (now == coming) return now ? sim_ansi(f(now)) : "";
+    if (!now) return ui_ansi(f(coming) + L" after restart",
+                             L"\u518D\u8D77\u52D5\u5F8C\u306F " + f(coming));
+    if (coming) return ui_ansi(f(now) + L", " + f(coming) + L" after restart",
+                               f(now) + L" (\u518D\u8D77\u52D5\u5F8C\u306F " + f(coming) + L")");
+    return ui_ansi(f(now) + L", none after restart",
+                   f(now) + L" (\u518D\u8D77\u52D5\u5F8C\u306F\u306A\u3057)");
+}
+
+/* The mark of the workspace in use. */
+inline std::string in_use_mark() { return ui_ansi(L"*", L"\u25CF"); }
+
+/* A row of the list: the mark, the keys, a tab before each, and the name. */
+inline std::string manage_row(const std::string &keys, const std::string &name,
+                              bool marked = false) {
+    return (marked ? in_use_mark() : "") + "\t" + keys + "\t" + name;
+}
+
 inline std::vector<std::string> manage_rows(HWND dialog) {
     std::vector<std::string> rows;
     HWND list = manage_list(dialog);
@@ -221,10 +243,10 @@ inline void in_manage_dialog(std::function<void(HWND)> script) {
     EXPECT_FALSE(result.timed_out);
 }
 
-/* The name dialog opened over the Manage dialog by pressing `button`:
- * `script` runs in it once it is there. A dialog the script leaves open is
- * ended after a limit that only stops a stuck run. Returns whether it
- * appeared. */
+/* The dialog (the rename dialog) that `trigger` opens over the Manage
+ * dialog, or pressing `button`: `script` runs in it once it is there. A dialog the script
+ * leaves open is ended after a limit that only stops a stuck run. Returns
+ * whether it appeared. */
 namespace undo_ui_detail {
 struct NestedRun {
     HWND outer;
@@ -237,10 +259,10 @@ inline NestedRun *&nested_run() {
     static NestedRun *run = nullptr;
     return run;
 }
-inline BOOL CALLBACK find_name_dialog(HWND window, LPARAM found) {
+inline BOOL CALLBACK find_inner_dialog(HWND window, LPARAM found) {
     char name[16];
-    if (GetClassNameA(window, name, sizeof name) && std::string(name) == "#32770" &&
-        GetDlgItem(window, IDC_NAME_EDIT)) {
+    if (window != nested_run()->outer && GetClassNameA(window, name, sizeof name) &&
+        std::string(name) == "#32770" && IsWindowVisible(window)) {
         *reinterpret_cast<HWND *>(found) = window;
         return FALSE;
     }
@@ -251,9 +273,9 @@ inline VOID CALLBACK nested_tick(HWND, UINT, UINT_PTR, DWORD) {
     if (!run || run->in_script) return;
     if (!run->dialog) {
         HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), find_name_dialog,
+        EnumThreadWindows(GetCurrentThreadId(), find_inner_dialog,
                           reinterpret_cast<LPARAM>(&dialog));
-        if (!dialog || dialog == run->outer) return;
+        if (!dialog) return;
         run->dialog = dialog;
         run->appeared_at = GetTickCount();
         run->in_script = true;
@@ -265,28 +287,43 @@ inline VOID CALLBACK nested_tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 }  // namespace undo_ui_detail
 
-inline bool with_name_dialog_over(HWND outer, int button, std::function<void(HWND)> script) {
+inline bool with_dialog_over(HWND outer, std::function<void()> trigger,
+                             std::function<void(HWND)> script) {
     using namespace undo_ui_detail;
     NestedRun run{outer, std::move(script)};
     NestedRun *previous = nested_run();
     nested_run() = &run;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, nested_tick);
-    click(outer, button);
+    trigger();
     KillTimer(nullptr, timer);
     nested_run() = previous;
     return run.dialog != nullptr;
 }
+inline bool with_dialog_over(HWND outer, int button, std::function<void(HWND)> script) {
+    return with_dialog_over(outer, [=] { click(outer, button); }, std::move(script));
+}
 
-/* Rename row i to `name` through the name dialog; whether it appeared and
- * proposed the old name `old_name`. */
+inline HWND rename_edit(HWND dialog) { return GetDlgItem(dialog, IDC_RENAME_EDIT); }
+inline std::string rename_status(HWND dialog) {
+    return window_text(GetDlgItem(dialog, IDC_RENAME_STATUS));
+}
+
+/* Rename row i to `name` through the rename dialog; whether it appeared
+ * and proposed the old name `old_name`. A name the dialog refuses leaves it
+ * open: it is cancelled then, and `refusal` (when given) gets its status. */
 inline bool rename_row(HWND dialog, int i, const std::string &old_name,
-                       const std::string &name) {
+                       const std::string &name, std::string *refusal = nullptr) {
     select_row(dialog, i);
     std::string proposed;
-    bool appeared = with_name_dialog_over(dialog, IDC_MANAGE_RENAME, [&](HWND names) {
-        proposed = window_text(name_edit(names));
-        set_edit_text(name_edit(names), name);
+    bool appeared = with_dialog_over(dialog, IDC_MANAGE_RENAME, [&](HWND names) {
+        proposed = window_text(rename_edit(names));
+        set_edit_text(rename_edit(names), name);
         click(names, IDOK);
+        if (dialog_open(names)) {
+            if (refusal) *refusal = rename_status(names);
+            else ADD_FAILURE() << "refused: " << rename_status(names);
+            click(names, IDCANCEL);
+        }
     });
     EXPECT_EQ(proposed, old_name) << hex_bytes(proposed);
     return appeared;

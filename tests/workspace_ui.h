@@ -7,6 +7,7 @@
 #ifndef QUILLORN_TEST_WORKSPACE_UI_H
 #define QUILLORN_TEST_WORKSPACE_UI_H
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -183,6 +184,27 @@ inline void click(HWND dialog, int id) {
 /* The dialog is still up: EndDialog hides it at once. */
 inline bool dialog_open(HWND dialog) {
     return IsWindow(dialog) && IsWindowVisible(dialog);
+}
+
+/* Text put on the clipboard as a program puts it there, in UTF-16; false
+ * when the clipboard cannot be had. */
+inline bool put_on_clipboard(HWND owner, const std::wstring &text) {
+    if (!OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    size_t size = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    bool placed = false;
+    if (memory) {
+        std::memcpy(GlobalLock(memory), text.c_str(), size);
+        GlobalUnlock(memory);
+        placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!placed) GlobalFree(memory);
+    }
+    CloseClipboard();
+    return placed;
+}
+inline bool put_on_clipboard(HWND owner, const std::string &text) {
+    return put_on_clipboard(owner, sim_wide(text));
 }
 
 /* Choose "Save Workspace" and run `script` inside the name dialog. */

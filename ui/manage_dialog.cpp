@@ -1,10 +1,12 @@
 /*
- * The Manage workspaces dialog: the workspaces in file order, the first
- * twelve marked with the F key they get at the host's next start, and
- * buttons to rename, move and delete them. Every change is made in the
- * file at once, reaches the Workspace submenu and goes on the Undo list;
- * the list is read again from the file after each one, so it always shows
- * what the next start will see.
+ * The Manage workspaces dialog: the workspaces in file order, each row
+ * with the F key that loads it now and, where the host's next start gives
+ * it another (the first twelve in this order get F1 to F12), that one; the
+ * workspace in use marked; buttons to rename, move and delete them and to
+ * undo, and the Delete and F2 keys on the list. Every change is made in
+ * the file at once, reaches the Workspace submenu and goes on the Undo
+ * list; the list is read again from the file after each one, so it always
+ * shows what the next start will see.
  *
  * A file whose bytes are not read here (in Unicode, held by another
  * program, too large) is listed as the profile functions list it; the
@@ -16,7 +18,14 @@
 
 #include "resource.h"
 
-enum { SHORTCUT_COUNT = 12, KEY_COLUMN = 20, TEXT_SIZE = 1100 };
+enum { SHORTCUT_COUNT = 12, MARK_COLUMN = 10, COLUMN_GAP = 6, KEY_SIZE = 64,
+       TEXT_SIZE = 1100 };
+
+/* The widths, in pixels of the list's font, that its columns need. */
+struct Columns {
+    HDC dc;                  /* the list's, its font selected; or null */
+    int key, name;           /* the widest key and name texts */
+};
 
 /* Indexed by FileRefusal. */
 static const UINT refusal_texts[] = {0, IDS_FILE_UNICODE, IDS_FILE_LOCKED, IDS_FILE_TOO_LARGE,
@@ -39,12 +48,15 @@ static int refusal(HWND dialog)
 }
 
 /* Without a message of its own, the status says why the file cannot be
- * changed here, if it cannot. */
+ * changed here, if it cannot; or, when it was read and holds no workspace,
+ * how to save one. */
 static void set_status(HWND dialog, UINT id, const char *name)
 {
     if (!id && refusal(dialog)) {
         id = refusal_texts[refusal(dialog)];
         name = PathFindFileNameA(state.ini_path);
+    } else if (!id && SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0) == 0) {
+        id = IDS_MANAGE_EMPTY;
     }
     char text[TEXT_SIZE] = "";
     char *format = id ? load_string_copy(state.instance, id) : NULL;
@@ -69,6 +81,21 @@ static void enable(HWND dialog, int id, BOOL enabled)
     EnableWindow(control, enabled);
 }
 
+/* The Undo button says what File > Undo says, and is grayed with it. A
+ * menu caption's text after a tab names its shortcut key, not the change. */
+static void update_undo_button(HWND dialog)
+{
+    char *caption = read_menu_caption(state.menu, IDM_UNDO, MF_BYCOMMAND);
+    for (char *c = caption; c && *c; c++)
+        if (*c == '\t')
+            *c = 0;
+    if (caption)
+        SetDlgItemTextA(dialog, IDC_MANAGE_UNDO, caption);
+    free_text(caption);
+    UINT item = GetMenuState(state.menu, IDM_UNDO, MF_BYCOMMAND);
+    enable(dialog, IDC_MANAGE_UNDO, item != static_cast<UINT>(-1) && !(item & MF_GRAYED));
+}
+
 static void update_buttons(HWND dialog)
 {
     int i = selected(dialog);
@@ -78,32 +105,71 @@ static void update_buttons(HWND dialog)
     enable(dialog, IDC_MANAGE_DELETE, i >= 0);
     enable(dialog, IDC_MANAGE_UP, changeable && i > 0);
     enable(dialog, IDC_MANAGE_DOWN, changeable && i >= 0 && i < count - 1);
+    update_undo_button(dialog);
 }
 
-/* A row: the key the workspace gets at the next start, a tab, and its name
- * whole. A hand-edited name can be longer than any fixed buffer, and a row
- * cut short would no longer match its section when it is acted on. */
-static char *row_text(int i, const char *name)
+/* The key that loads row i's workspace, whose item is at `position` of the
+ * Workspace submenu: the host keeps the shortcut F(k+1) registered at start
+ * for the k-th id, whichever workspace the item carrying it is now; the
+ * next start gives the first twelve rows F1 to F12. Both are shown when
+ * they differ. */
+static void key_text(int i, int position, char text[KEY_SIZE])
 {
-    char key[8] = "";
-    if (i < SHORTCUT_COUNT)
-        wsprintfA(key, "F%d", i + 1);
-    int key_length = lstrlenA(key), length = lstrlenA(name);
-    char *text = static_cast<char *>(GlobalAlloc(GPTR, key_length + length + 2));
+    HMENU menu = workspace_menu();
+    UINT id = position >= 0 ? GetMenuItemID(menu, position) : static_cast<UINT>(-1);
+    int now = id >= IDM_WORKSPACE_FIRST && id - IDM_WORKSPACE_FIRST < state.registered_ids
+                  ? id - IDM_WORKSPACE_FIRST + 1
+                  : 0;
+    int coming = i < SHORTCUT_COUNT ? i + 1 : 0;
+    UINT format = now == coming ? 0
+                  : !now        ? IDS_MANAGE_KEY_COMING
+                  : coming      ? IDS_MANAGE_KEY_CHANGES
+                                : IDS_MANAGE_KEY_ENDS;
+    char pattern[KEY_SIZE] = "F%d";
+    text[0] = 0;
+    if ((now || coming) && (!format || LoadStringA(state.instance, format, pattern, KEY_SIZE)))
+        wsprintfA(text, pattern, now ? now : coming, coming);
+}
+
+static int text_width(const Columns *columns, const char *text)
+{
+    SIZE size;
+    return columns->dc && GetTextExtentPoint32A(columns->dc, text, lstrlenA(text), &size)
+               ? size.cx
+               : 0;
+}
+
+/* A row: the mark of the workspace in use, a tab, its keys, a tab, and its
+ * name whole. A hand-edited name can be longer than any fixed buffer, and
+ * a row cut short would no longer match its section when it is acted on. */
+static char *row_text(int i, int position, const char *name, Columns *columns)
+{
+    char key[KEY_SIZE], mark[8] = "";
+    key_text(i, position, key);
+    UINT item = position >= 0 ? GetMenuState(workspace_menu(), position, MF_BYPOSITION)
+                              : static_cast<UINT>(-1);
+    if (item != static_cast<UINT>(-1) && (item & MF_CHECKED) &&
+        !LoadStringA(state.instance, IDS_MANAGE_MARK, mark, sizeof mark))
+        return NULL;
+    int key_width = text_width(columns, key), name_width = text_width(columns, name);
+    columns->key = key_width > columns->key ? key_width : columns->key;
+    columns->name = name_width > columns->name ? name_width : columns->name;
+    int mark_length = lstrlenA(mark), key_length = lstrlenA(key), length = lstrlenA(name);
+    char *text = static_cast<char *>(
+        GlobalAlloc(GPTR, mark_length + key_length + length + 3));
     if (!text)
         return NULL;
-    lstrcpynA(text, key, key_length + 1);
-    text[key_length] = '\t';
-    lstrcpynA(text + key_length + 1, name, length + 1);
+    wsprintfA(text, "%s\t%s\t", mark, key);
+    lstrcpynA(text + mark_length + key_length + 2, name, length + 1);
     return text;
 }
 
 /* The next row; FALSE when it could not be made, so that no later row
  * takes another's place. */
-static BOOL add_row(HWND list, const char *name)
+static BOOL add_row(HWND list, int position, const char *name, Columns *columns)
 {
     int i = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    char *text = name ? row_text(i, name) : NULL;
+    char *text = name ? row_text(i, position, name, columns) : NULL;
     if (text)
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     free_text(text);
@@ -114,22 +180,38 @@ static BOOL add_row(HWND list, const char *name)
  * file either (another program holds it), as the Workspace submenu lists
  * them, which they filled: a file that cannot be read is not one without
  * workspaces. */
-static void fill_from_profile(HWND list)
+static void fill_from_profile(HWND list, Columns *columns)
 {
+    HMENU menu = workspace_menu();
     char *sections = read_profile_text(NULL, NULL);
     const char *name = sections;
-    while (name && *name && add_row(list, name))
+    while (name && *name && add_row(list, find_menu_item(menu, name), name, columns))
         name += lstrlenA(name) + 1;
     free_text(sections);
-    HMENU menu = workspace_menu();
     int count = menu && SendMessageA(list, LB_GETCOUNT, 0, 0) == 0 ? GetMenuItemCount(menu) : 0;
     for (int k = 0; k < count; k++) {
         char *name = read_menu_name(menu, k, MF_BYPOSITION);
-        BOOL added = add_row(list, name);
+        BOOL added = add_row(list, k, name, columns);
         free_text(name);
         if (!added)
             break;
     }
+}
+
+/* The keys' column as wide as its widest text, and the list scrolling
+ * sideways as far as its widest name reaches. Tab stops are in dialog
+ * units of the list's font, which is the dialog's. */
+static void set_columns(HWND dialog, const Columns *columns)
+{
+    RECT units = {0, 0, 4, 8};
+    if (!MapDialogRect(dialog, &units) || units.right <= 0)
+        return;
+    HWND list = list_of(dialog);
+    int stops[2] = {MARK_COLUMN, 0};
+    stops[1] = MARK_COLUMN + (columns->key * 4 + units.right - 1) / units.right + COLUMN_GAP;
+    SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+    SendMessageA(list, LB_SETHORIZONTALEXTENT,
+                 stops[1] * units.right / 4 + columns->name + units.right, 0);
 }
 
 static void fill_list(HWND dialog, int select)
@@ -137,19 +219,27 @@ static void fill_list(HWND dialog, int select)
     HWND list = list_of(dialog);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    Columns columns = {GetDC(list)};
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = columns.dc && font ? SelectObject(columns.dc, font) : NULL;
     WorkspaceFile file;
     if (read_workspace_file(&file)) {
         for (int i = 0; i < file.count; i++) {
             char *name = section_name(&file, i);
-            BOOL added = add_row(list, name);
+            BOOL added = add_row(list, name ? item_of_section(&file, i) : -1, name, &columns);
             free_text(name);
             if (!added)
                 break;
         }
         release_workspace_file(&file);
     } else {
-        fill_from_profile(list);
+        fill_from_profile(list, &columns);
     }
+    if (previous)
+        SelectObject(columns.dc, previous);
+    if (columns.dc)
+        ReleaseDC(list, columns.dc);
+    set_columns(dialog, &columns);
     SetWindowLongPtrA(dialog, DWLP_USER, file.refusal);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, NULL, TRUE);
@@ -166,10 +256,12 @@ static char *row_name(HWND dialog, int i)
     char *text = length >= 0 ? static_cast<char *>(GlobalAlloc(GPTR, length + 1)) : NULL;
     char *name = NULL;
     if (text && SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) >= 0) {
+        /* The name follows the second tab: neither the mark nor the keys
+         * hold one. */
         const char *shown = text;
-        while (*shown && *shown != '\t')
-            shown++;
-        name = *shown ? copy_text(shown + 1) : NULL;
+        for (int tabs = 0; *shown && tabs < 2; shown++)
+            tabs += *shown == '\t';
+        name = copy_text(shown);
     }
     free_text(text);
     return name;
@@ -203,22 +295,9 @@ static BOOL read_selected_or_show_file(HWND dialog, int i, WorkspaceFile *file)
     return FALSE;
 }
 
-static BOOL name_taken(const WorkspaceFile *file, int i, const char *name)
-{
-    for (int j = 0; j < file->count; j++) {
-        char *other = j != i ? section_name(file, j) : NULL;
-        BOOL same = other && same_workspace_name(other, name);
-        free_text(other);
-        if (same)
-            return TRUE;
-    }
-    return FALSE;
-}
-
-/* The name dialog proposes the whole old name and refuses what it always
- * refuses; a name another workspace has is refused here, as the two would
- * become one section. So is a rename whose old or new name the field could
- * not show whole: what would be saved is not what the user saw. */
+/* The rename dialog checks the name and makes the change; a name another
+ * workspace has, or one the field refuses, it refuses itself and stays
+ * open. */
 static void on_rename(HWND dialog)
 {
     int i = selected(dialog);
@@ -227,39 +306,11 @@ static void on_rename(HWND dialog)
         return;
     char *old_name = section_name(&file, i);
     release_workspace_file(&file);
-    if (!old_name)
-        return;
-    BOOL seen_whole = FALSE;
-    char *name = ask_new_name(dialog, old_name, &seen_whole);
     UINT status = 0;
-    if (name && lstrcmpA(name, old_name) != 0) {
-        UndoStep step = {UNDO_RENAME};
-        step.place = i;
-        if (!seen_whole) {
-            status = IDS_NOT_SHOWN_WHOLE;
-        } else if (!read_selected(dialog, i, &file)) {
-            status = IDS_NOT_CHANGED;
-        } else {
-            if (name_taken(&file, i, name)) {
-                status = IDS_NAME_TAKEN;
-            } else if (!rename_workspace(&file, i, name)) {
-                status = IDS_NOT_CHANGED;
-                report_failure(IDS_REPORT_RENAME_FAILED, old_name, GetLastError());
-            }
-            release_workspace_file(&file);
-        }
-        if (!status)
-            report(IDS_REPORT_RENAMED, old_name, name);
-        if (!status && (step.name = copy_text(name)) != NULL) {
-            step.old_name = old_name;
-            old_name = NULL;
-            record_undo(&step, &file.stamp);
-        }
-        release_step(&step);
-        set_status(dialog, status, name);
+    if (old_name && rename_dialog(dialog, i, old_name, &status)) {
+        set_status(dialog, status, NULL);
         fill_list(dialog, i);
     }
-    free_text(name);
     free_text(old_name);
     SetFocus(list_of(dialog));
 }
@@ -314,10 +365,48 @@ static void on_delete(HWND dialog)
     focus_list(dialog);
 }
 
+/* What File > Undo does, asked of the plug-in window as the menu asks it. */
+static void on_undo(HWND dialog)
+{
+    SendMessageA(GetWindow(dialog, GW_OWNER), WM_COMMAND, IDM_UNDO, 0);
+    fill_list(dialog, selected(dialog));
+    set_status(dialog, 0, NULL);
+}
+
+/* Delete deletes the selected row and F2 renames it, as the buttons do
+ * while they can. A key held down repeats its WM_KEYDOWN (bit 30 of lParam
+ * set): only the first deletes, so one press takes one row. */
+static LRESULT CALLBACK list_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    HWND dialog = GetParent(list);
+    int button = message != WM_KEYDOWN ? 0
+                 : wparam == VK_DELETE ? IDC_MANAGE_DELETE
+                 : wparam == VK_F2     ? IDC_MANAGE_RENAME
+                                       : 0;
+    if (button) {
+        if (!(lparam & 0x40000000) && IsWindowEnabled(GetDlgItem(dialog, button)))
+            SendMessageA(dialog, WM_COMMAND, button, 0);
+        return 0;
+    }
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_USERDATA));
+    return CallWindowProcA(previous, list, message, wparam, lparam);
+}
+
+/* The list's own procedure back, when it was replaced. */
+static void end_manage_dialog(HWND dialog)
+{
+    HWND list = list_of(dialog);
+    LONG_PTR previous = GetWindowLongPtrA(list, GWLP_USERDATA);
+    if (previous)
+        SetWindowLongPtrA(list, GWLP_WNDPROC, previous);
+    EndDialog(dialog, IDCANCEL);
+}
+
 static INT_PTR on_init_dialog(HWND dialog)
 {
-    int column = KEY_COLUMN;
-    SendMessageA(list_of(dialog), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&column));
+    HWND list = list_of(dialog);
+    SetWindowLongPtrA(list, GWLP_USERDATA,
+                      SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_proc)));
     fill_list(dialog, 0);
     set_status(dialog, 0, NULL);
     SetFocus(list_of(dialog));
@@ -328,7 +417,10 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
 {
     switch (LOWORD(wparam)) {
     case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
+        end_manage_dialog(dialog);
+        return TRUE;
+    case IDC_MANAGE_UNDO:
+        on_undo(dialog);
         return TRUE;
     case IDC_MANAGE_RENAME:
         on_rename(dialog);
@@ -362,7 +454,7 @@ static INT_PTR CALLBACK manage_dialog_proc(HWND dialog, UINT message, WPARAM wpa
     case WM_COMMAND:
         return on_command(dialog, wparam);
     case WM_CLOSE:
-        EndDialog(dialog, IDCANCEL);
+        end_manage_dialog(dialog);
         return TRUE;
     }
     return FALSE;

@@ -1,0 +1,182 @@
+/*
+ * The dialog that renames a workspace from the Manage workspaces dialog:
+ * a line naming the workspace, a field that scrolls and so holds the whole
+ * name, of any length, and a line saying why a name was refused. The field
+ * is the save's (ui/name_field.cpp): what it refuses as typed it refuses
+ * here; what was pasted past it is refused at OK, with the reason.
+ *
+ * A refused name leaves the dialog open with the text selected, so the
+ * user corrects what was typed rather than typing it again. The rename is
+ * made at OK, against the file as it is then; only a file that changed
+ * meanwhile or cannot be written ends the dialog without it, and the Manage
+ * dialog says so.
+ */
+#include "quillorn.h"
+#include "resource.h"
+
+struct RenameRequest {
+    int place;               /* the section's place in the file */
+    const char *name;        /* its name as the list was read */
+    UINT status;             /* why the file was not changed, or 0 */
+};
+
+static RenameRequest *request_of(HWND dialog)
+{
+    return reinterpret_cast<RenameRequest *>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+/* The string with its one "%s" replaced by `name` whole, allocated, or
+ * null: wsprintf would cut a long name. '%' is never the second byte of a
+ * double-byte character. */
+static char *with_name(UINT id, const char *name)
+{
+    char *format = load_string_copy(state.instance, id);
+    if (!format)
+        return NULL;
+    int at = 0;
+    while (format[at] && !(format[at] == '%' && format[at + 1] == 's'))
+        at++;
+    int rest = format[at] ? at + 2 : at, length = lstrlenA(name);
+    char *text = static_cast<char *>(GlobalAlloc(GPTR, lstrlenA(format) + length + 1));
+    if (text) {
+        lstrcpynA(text, format, at + 1);
+        lstrcpynA(text + at, name, length + 1);
+        lstrcpynA(text + at + length, format + rest, lstrlenA(format + rest) + 1);
+    }
+    free_text(format);
+    return text;
+}
+
+static void select_text(HWND dialog)
+{
+    HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+}
+
+/* The status line says why, and the text is selected for correcting. */
+static void refuse(HWND dialog, const char *reason)
+{
+    SetDlgItemTextA(dialog, IDC_RENAME_STATUS, reason ? reason : "");
+    select_text(dialog);
+}
+
+/* A character typing would have refused, shown as it is (it may be one the
+ * ANSI code page has no form for), or a control character, named. */
+static void refuse_character(HWND dialog, WCHAR character)
+{
+    WCHAR format[256], text[264];
+    BOOL control = character < 0x20 || character == 0x7F;
+    if (!LoadStringW(state.instance, control ? IDS_RENAME_CONTROL : IDS_RENAME_CHARACTER,
+                     format, 256)) {
+        refuse(dialog, NULL);
+        return;
+    }
+    WCHAR shown[2] = {character, 0};
+    wsprintfW(text, format, shown);
+    SetDlgItemTextW(dialog, IDC_RENAME_STATUS, text);
+    select_text(dialog);
+}
+
+static void end_rename_dialog(HWND dialog, INT_PTR code)
+{
+    release_name_field(GetDlgItem(dialog, IDC_RENAME_EDIT));
+    EndDialog(dialog, code);
+}
+
+static void on_ok(HWND dialog)
+{
+    HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);
+    WCHAR refused = refused_in_field(edit);
+    if (refused) {
+        refuse_character(dialog, refused);
+        return;
+    }
+    char *name = field_name(edit, 0);
+    if (!name) {
+        char *reason = load_string_copy(state.instance, IDS_RENAME_EMPTY);
+        refuse(dialog, reason);
+        free_text(reason);
+        return;
+    }
+    RenameRequest *asked = request_of(dialog);
+    char *taken = NULL;
+    if (lstrcmpA(name, asked->name) != 0)
+        asked->status = rename_and_record(asked->place, asked->name, name, &taken);
+    free_text(name);
+    if (asked->status == IDS_NAME_TAKEN) {
+        asked->status = 0;
+        char *reason = taken ? with_name(IDS_NAME_TAKEN, taken) : NULL;
+        refuse(dialog, reason);
+        free_text(reason);
+        free_text(taken);
+        return;
+    }
+    end_rename_dialog(dialog, IDOK);
+}
+
+/* Centred on the Manage dialog, its title bar within the work area of the
+ * monitor that dialog is on. */
+static void place_over_owner(HWND dialog)
+{
+    RECT owner, rect;
+    MONITORINFO monitor = {sizeof monitor};
+    HWND owner_window = GetWindow(dialog, GW_OWNER);
+    if (!owner_window || !GetWindowRect(owner_window, &owner) || !GetWindowRect(dialog, &rect) ||
+        !GetMonitorInfoA(MonitorFromWindow(owner_window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    rect.left = (owner.left + owner.right - width) / 2;
+    rect.top = (owner.top + owner.bottom - height) / 2;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    title_bar_within(dialog, &monitor.rcWork, &rect);
+    SetWindowPos(dialog, NULL, rect.left, rect.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+static INT_PTR on_init_dialog(HWND dialog, LPARAM request)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, request);
+    const char *name = reinterpret_cast<RenameRequest *>(request)->name;
+    char *prompt = with_name(IDS_RENAME_PROMPT, name);
+    SetDlgItemTextA(dialog, IDC_RENAME_PROMPT, prompt ? prompt : "");
+    free_text(prompt);
+    /* A hand-made name longer than typing allows stays editable. */
+    HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);
+    filter_name_field(edit, name, TRUE);
+    place_over_owner(dialog);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    return TRUE;
+}
+
+static INT_PTR CALLBACK rename_dialog_proc(HWND dialog, UINT message, WPARAM wparam,
+                                           LPARAM lparam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return on_init_dialog(dialog, lparam);
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDOK)
+            on_ok(dialog);
+        else if (LOWORD(wparam) == IDCANCEL)
+            end_rename_dialog(dialog, IDCANCEL);
+        else
+            return FALSE;
+        return TRUE;
+    case WM_CLOSE:
+        end_rename_dialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL rename_dialog(HWND owner, int place, const char *name, UINT *status)
+{
+    RenameRequest request = {place, name, 0};
+    if (DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_RENAME), owner,
+                        rename_dialog_proc, reinterpret_cast<LPARAM>(&request)) != IDOK)
+        return FALSE;
+    *status = request.status;
+    return TRUE;
+}
