@@ -191,7 +191,8 @@ TEST_F(ManageDialog, MovesIntoAndOutOfTheFirstTwelve) {
         select_row(dialog, 11);
         click(dialog, IDC_MANAGE_DOWN);
         EXPECT_EQ(manage_rows(dialog)[12], manage_row("", "W12"));
-        EXPECT_EQ(manage_rows(dialog)[11], manage_row("F12", "W11"));
+        /* W11 was restored by its key above, so it is the one in use. */
+        EXPECT_EQ(manage_rows(dialog)[11], manage_row("F12", "W11", true));
         click(dialog, IDC_MANAGE_UP);
         EXPECT_EQ(manage_rows(dialog)[11], manage_row(key_column(0, 12), "W12"));
     });
@@ -650,7 +651,8 @@ TEST_F(ManageDialog, MarksTheWorkspaceInUse) {
 TEST_F(ManageDialog, ANewWorkspaceShowsTheKeyItGetsAfterRestart) {
     ASSERT_TRUE(save_as("E").error.empty());
     in_manage_dialog([](HWND dialog) {
-        EXPECT_EQ(manage_rows(dialog)[4], manage_row(key_column(0, 5), "E"));
+        /* Saved last, it is also the one in use. */
+        EXPECT_EQ(manage_rows(dialog)[4], manage_row(key_column(0, 5), "E", true));
     });
     const std::string bytes = sim_ini_bytes();
     ASSERT_TRUE(Restart(with_ini(bytes)));
