@@ -939,6 +939,15 @@ int menus_session() {
     record_commands("start");
     record_workspaces("start");
 
+    step("Press F2: \"Review\" comes back, marked as the workspace in use, and the "
+         "plug-in's title says so");
+    size_t debug_from = sim_debug_strings().size();
+    press_on_main({VK_F2});
+    check(pump_until([&] { return sim_debug_strings().size() > debug_from; }, kStuckMs),
+          "F2 restored a workspace");
+    settle();
+    record_debug(debug_from);
+
     step("The plug-in's menus");
     shoot_menus();
 
