@@ -27,32 +27,6 @@ const std::wstring &plain_undo() {
     return text;
 }
 
-/* The caption Redo should have for that kind of change to `name`. */
-std::wstring redo_caption_for(const std::string &kind, const std::string &name) {
-    struct Kind { const char *kind; const wchar_t *japanese; };
-    static const Kind kinds[] = {{"delete", L"\u524A\u9664"},
-                                 {"save", L"\u4FDD\u5B58"},
-                                 {"rename", L"\u540D\u524D\u306E\u5909\u66F4"},
-                                 {"move", L"\u79FB\u52D5"}};
-    std::wstring wide = sim_wide(name);
-    for (const Kind &k : kinds)
-        if (kind == k.kind)
-            return ui_wide(L"Redo " + sim_wide(kind) + L" \"" + wide + L"\"",
-                           L"\u300C" + wide + L"\u300D\u306E" + k.japanese +
-                               L"\u3092\u3084\u308A\u76F4\u3059");
-    return L"?";
-}
-
-void rename_in_manage(int row, const std::string &old_name, const std::string &name) {
-    in_manage_dialog([&](HWND dialog) { ASSERT_TRUE(rename_row(dialog, row, old_name, name)); });
-}
-void move_in_manage(int row, int button) {
-    in_manage_dialog([&](HWND dialog) {
-        select_row(dialog, row);
-        click(dialog, button);
-    });
-}
-
 class RedoTest : public SimTest {
 protected:
     SimConfig Config() override { return with_ini(four_workspaces()); }
@@ -172,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return name_of("Cut"); },
                  [] { rename_in_manage(1, "edit", "Cut"); }},
         RedoCase{"MoveDown", "move", nullptr, [] { return name_of("A"); },
-                 [] { move_in_manage(0, IDC_MANAGE_DOWN); }},
+                 [] { press_in_manage(0, IDC_MANAGE_DOWN); }},
         RedoCase{"MoveUpJapanese", "move", nullptr, japanese_name,
-                 [] { move_in_manage(1, IDC_MANAGE_UP); }},
+                 [] { press_in_manage(1, IDC_MANAGE_UP); }},
         RedoCase{"MoveToTheEnd", "move", nullptr, [] { return name_of("C"); },
-                 [] { move_in_manage(2, IDC_MANAGE_DOWN); }},
+                 [] { press_in_manage(2, IDC_MANAGE_DOWN); }},
         RedoCase{"MoveTheSecondOfNamesAlike", "move", kAlike,
                  [] { return name_of("edit"); },
-                 [] { move_in_manage(1, IDC_MANAGE_UP); }}),
+                 [] { press_in_manage(1, IDC_MANAGE_UP); }}),
     [](const ::testing::TestParamInfo<RedoCase> &info) { return info.param.label; });
 
 /* Undos taken back in turn, the last undone first, each leaving the bytes
@@ -260,16 +234,7 @@ TEST_F(RedoTest, ARedoWhoseSectionIsGoneDropsOnlyThatStep) {
     size_t at = edited.find("[A]");
     ASSERT_NE(at, std::string::npos);
     edited.replace(at, 3, "[X]");
-    /* The same size, and the last-write time given back. */
-    WIN32_FILE_ATTRIBUTE_DATA before;
-    ASSERT_TRUE(GetFileAttributesExA(sim_ini_path().c_str(), GetFileExInfoStandard, &before));
-    sim_write_ini(edited);
-    HANDLE file = CreateFileA(sim_ini_path().c_str(), FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime));
-    CloseHandle(file);
+    write_unseen(edited);
 
     EXPECT_EQ(redo_caption(), redo_caption_for("rename", "Alpha"));
     choose_redo();

@@ -82,16 +82,7 @@ void gather() {
     sim_pump();
 }
 
-void press_in_manage(int row, int button) {
-    in_manage_dialog([=](HWND dialog) {
-        select_row(dialog, row);
-        click(dialog, button);
-    });
-}
 
-void rename_in_manage(int row, const std::string &old_name, const std::string &name) {
-    in_manage_dialog([&](HWND dialog) { EXPECT_TRUE(rename_row(dialog, row, old_name, name)); });
-}
 
 class StatusTitle : public SimTest {
 protected:

@@ -541,15 +541,6 @@ protected:
     }
 };
 
-void rename_in_manage(int row, const std::string &old_name, const std::string &name) {
-    in_manage_dialog([&](HWND dialog) { ASSERT_TRUE(rename_row(dialog, row, old_name, name)); });
-}
-void move_in_manage(int row, int button) {
-    in_manage_dialog([&](HWND dialog) {
-        select_row(dialog, row);
-        click(dialog, button);
-    });
-}
 void choose(UINT id) {
     sim_command(id);
     sim_pump();
@@ -612,19 +603,19 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"MovesWithAMoveDown",
                  [] {
                      choose(0x8000);
-                     move_in_manage(0, IDC_MANAGE_DOWN);
+                     press_in_manage(0, IDC_MANAGE_DOWN);
                  },
                  {"A"}, {"B", "A", "C"}},
         MarkCase{"StaysWhenAnotherMovesUp",
                  [] {
                      choose(0x8000);
-                     move_in_manage(2, IDC_MANAGE_UP);
+                     press_in_manage(2, IDC_MANAGE_UP);
                  },
                  {"A"}, {"A", "C", "B"}},
         MarkCase{"StaysThroughTheUndoOfAMove",
                  [] {
                      choose(0x8002);
-                     move_in_manage(2, IDC_MANAGE_UP);
+                     press_in_manage(2, IDC_MANAGE_UP);
                      choose_undo();
                  },
                  {"C"}, kABC},

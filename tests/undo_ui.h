@@ -116,9 +116,12 @@ inline void expect_undo_leaves_alone(const std::string &edited) {
     EXPECT_TRUE(undo_grayed());
 }
 
-/* The caption Undo should have for that kind of change ("delete", "save",
- * "rename", "move") to the workspace `name` (ANSI bytes). */
-inline std::wstring undo_caption_for(const std::string &kind, const std::string &name) {
+/* The caption Undo or Redo should have for that kind of change ("delete",
+ * "save", "rename", "move") to the workspace `name` (ANSI bytes): `verb`
+ * in English, `japanese_verb` (after を) in Japanese. */
+inline std::wstring change_caption_for(const std::wstring &verb,
+                                       const std::wstring &japanese_verb,
+                                       const std::string &kind, const std::string &name) {
     struct Kind { const char *kind; const wchar_t *japanese; };
     static const Kind kinds[] = {{"delete", L"\u524A\u9664"},
                                  {"save", L"\u4FDD\u5B58"},
@@ -127,10 +130,16 @@ inline std::wstring undo_caption_for(const std::string &kind, const std::string 
     std::wstring wide = sim_wide(name);
     for (const Kind &k : kinds)
         if (kind == k.kind)
-            return ui_wide(L"Undo " + sim_wide(kind) + L" \"" + wide + L"\"",
-                           L"\u300C" + wide + L"\u300D\u306E" + k.japanese +
-                               L"\u3092\u5143\u306B\u623B\u3059");
+            return ui_wide(verb + L" " + sim_wide(kind) + L" \"" + wide + L"\"",
+                           L"\u300C" + wide + L"\u300D\u306E" + k.japanese + L"\u3092" +
+                               japanese_verb);
     return L"?";
+}
+inline std::wstring undo_caption_for(const std::string &kind, const std::string &name) {
+    return change_caption_for(L"Undo", L"\u5143\u306B\u623B\u3059", kind, name);
+}
+inline std::wstring redo_caption_for(const std::string &kind, const std::string &name) {
+    return change_caption_for(L"Redo", L"\u3084\u308A\u76F4\u3059", kind, name);
 }
 
 /* What Undo must bring back: the file's bytes and the submenu. */
@@ -327,6 +336,18 @@ inline bool rename_row(HWND dialog, int i, const std::string &old_name,
     });
     EXPECT_EQ(proposed, old_name) << hex_bytes(proposed);
     return appeared;
+}
+
+/* The same from a Manage dialog opened for it, and a button pressed on a
+ * row there. */
+inline void rename_in_manage(int row, const std::string &old_name, const std::string &name) {
+    in_manage_dialog([&](HWND dialog) { EXPECT_TRUE(rename_row(dialog, row, old_name, name)); });
+}
+inline void press_in_manage(int row, int button) {
+    in_manage_dialog([=](HWND dialog) {
+        select_row(dialog, row);
+        click(dialog, button);
+    });
 }
 
 #endif
