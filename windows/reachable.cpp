@@ -178,18 +178,21 @@ static void gather(HWND window)
         write_normal_rect(window, &place,
                           IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
     else
-        SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
-                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        defer_move(window, NULL, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 /* Shown or hidden: a hidden window brought back now is reachable when Open
- * all or a load shows it later. */
+ * all or a load shows it later. The windows in the normal state move
+ * together. */
 void gather_windows(void)
 {
+    begin_moves();
     gather(state.main_entry.window);
     gather(state.exdlg_entry.window);
     for (int k = 0; k < state.entry_count; k++)
         gather(entry_window(k));
+    end_moves();
 }
 
 void on_display_change(void)

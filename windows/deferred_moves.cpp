@@ -1,0 +1,121 @@
+/*
+ * The moves of a load or of a gather, made together: BeginDeferWindowPos,
+ * DeferWindowPos for each window, EndDeferWindowPos. Windows then moves,
+ * sizes and reorders them all in one screen refresh, instead of redrawing
+ * after each SetWindowPos, where the user would see the windows jump one
+ * after another.
+ *
+ * The moves are also kept beside the batch, since a batch can fail as a
+ * whole: DeferWindowPos may give NULL, and the batch is gone then and must
+ * not be ended; EndDeferWindowPos may fail having made some of the moves or
+ * none (Wine stops at a window destroyed since it was added). Each move
+ * kept is then made with its own SetWindowPos, as it was before there were
+ * batches, so that no load ends half-applied. A window already where its
+ * move puts it is left out, as a load leaves it out; a change in the
+ * z-order cannot be seen to have been made, so it is made again, and made
+ * in the same order it comes to the same z-order.
+ *
+ * The batch has the same outcome as those calls one by one, made at the
+ * moment each was added, because nothing in between reads what a move
+ * changes, and three things end the batch before they would:
+ * - a line for a window the batch already moves reads that window, which
+ *   must be as the earlier line left it (Windows does not say what a
+ *   second entry for one window in a batch does);
+ * - a maximize, restore or minimize through the placement record may bring
+ *   windows to the top and activate them, so reorders gathered before it
+ *   take effect before it, as they did;
+ * - Windows requires all windows of a batch to have the same parent.
+ * EndDeferWindowPos makes the moves in the order they were added, as the
+ * calls came one after another; every entry carries SWP_NOACTIVATE, and
+ * hWndInsertAfter counts only where SWP_NOZORDER is clear.
+ */
+#include "quillorn.h"
+
+struct DeferredMove {
+    HWND window;
+    HWND insert_after;
+    int x, y, cx, cy;
+    UINT flags;
+};
+
+/* Sizes in unsigned arithmetic, as the load counts them. */
+static BOOL in_place(const DeferredMove *move)
+{
+    RECT now;
+    return GetWindowRect(move->window, &now) && now.left == move->x && now.top == move->y &&
+           static_cast<DWORD>(now.right) - static_cast<DWORD>(now.left) ==
+               static_cast<DWORD>(move->cx) &&
+           static_cast<DWORD>(now.bottom) - static_cast<DWORD>(now.top) ==
+               static_cast<DWORD>(move->cy);
+}
+
+/* The moves kept, each with its own call; those in place left out. */
+static void move_each(void)
+{
+    for (int i = 0; i < state.move_count; i++) {
+        const DeferredMove *move = &state.moves[i];
+        if (!(move->flags & SWP_NOZORDER) || !in_place(move))
+            SetWindowPos(move->window, move->insert_after, move->x, move->y, move->cx, move->cy,
+                         move->flags);
+    }
+    state.move_count = 0;
+}
+
+/* Ends the batch: its moves are made together, or one by one. */
+static void make_moves(void)
+{
+    if (state.batch && EndDeferWindowPos(state.batch))
+        state.move_count = 0;
+    state.batch = NULL;
+    move_each();
+}
+
+/* Without the memory to keep the moves, each is made at once. */
+void begin_moves(void)
+{
+    state.move_count = 0;
+    state.move_capacity = state.entry_count + 2;
+    state.moves = static_cast<DeferredMove *>(
+        GlobalAlloc(GMEM_FIXED, state.move_capacity * sizeof(DeferredMove)));
+}
+
+void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags)
+{
+    HWND parent = GetAncestor(window, GA_PARENT);
+    if (state.move_count &&
+        (parent != state.batch_parent || state.move_count == state.move_capacity))
+        make_moves();
+    if (!state.moves) {
+        SetWindowPos(window, insert_after, x, y, cx, cy, flags);
+        return;
+    }
+    DeferredMove move = {window, insert_after, x, y, cx, cy, flags};
+    state.moves[state.move_count++] = move;
+    if (!state.batch) {
+        state.batch = BeginDeferWindowPos(state.move_capacity);
+        state.batch_parent = parent;
+    }
+    if (state.batch)
+        state.batch = DeferWindowPos(state.batch, window, insert_after, x, y, cx, cy, flags);
+    if (!state.batch)
+        move_each();
+}
+
+void settle_moves(HWND window, BOOL reorders)
+{
+    for (int i = 0; i < state.move_count; i++)
+        if (state.moves[i].window == window ||
+            (reorders && !(state.moves[i].flags & SWP_NOZORDER))) {
+            make_moves();
+            return;
+        }
+}
+
+void end_moves(void)
+{
+    make_moves();
+    if (state.moves)
+        GlobalFree(state.moves);
+    state.moves = NULL;
+    state.move_capacity = 0;
+}
