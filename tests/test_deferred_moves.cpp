@@ -5,7 +5,8 @@
  * whole (here: a window of it destroyed while the load still runs, which
  * Wine's EndDeferWindowPos stops at) still leaves every surviving window
  * where its line puts it, topmost lines included. What a window is sent,
- * and when, is read from the host's filter windows themselves.
+ * and when, is read from the host's filter windows themselves; the batch
+ * calls are counted, and made to fail, by the simulated host.
  */
 #include <algorithm>
 #include <ostream>
@@ -59,6 +60,29 @@ TEST_F(DeferredMoves, EveryStyleReachesItsWindowBeforeAnyWindowMoves) {
     EXPECT_RECT_EQ(at(560, 80, 240, 160), wc::rect_of(wc::filter_window(2)));
     EXPECT_EQ(128, wc::alpha(wc::filter_window(2)));
     EXPECT_TRUE(wc::topmost(wc::filter_window(3)));
+}
+
+/* ---- A state change after a reorder ---- */
+
+/* A maximize through the placement record brings the window to the top; a
+ * reorder that an earlier line asked for is made before it, as when each
+ * line made its own calls. A starts topmost and its line drops that; B's
+ * line maximizes it. The z-order is read as the command returns, before
+ * anything looks for messages. */
+class DeferredMovesBeforeAMaximize : public SimTest {
+protected:
+    SimConfig Config() override {
+        return five_filters({{"\"A\"", "1 50 60 240 160"}, {"\"B\"", "5 300 70 250 170"}});
+    }
+};
+
+TEST_F(DeferredMovesBeforeAMaximize, LeavesTheMaximizedWindowAboveTheOneDroppedFromTopmost) {
+    HWND a = wc::filter_window(0), b = wc::filter_window(1);
+    wc::make_topmost(a);
+    sim_command(IDM_WORKSPACE_FIRST);
+    EXPECT_FALSE(wc::topmost(a));
+    EXPECT_TRUE(IsZoomed(b));
+    EXPECT_TRUE(wc::above(b, a));
 }
 
 /* ---- A batch that fails ---- */
