@@ -67,12 +67,11 @@ struct PluginState {
     RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
                                     first KNOWN_WORK_AREAS of them */
     int work_area_count;         /* the work areas known */
-    HDWP batch;                  /* the deferred moves of the load or gather
-                                    under way, or null (windows/deferred_moves.cpp) */
-    HWND batch_parent;           /* the parent the batch's windows share */
-    struct DeferredMove *moves;  /* the batch's moves, kept for the calls one
-                                    by one should it fail; null outside a
-                                    load or gather, or without the memory */
+    struct DeferredMove *moves;  /* the moves of the load or gather under
+                                    way, kept to be made in one batch; null
+                                    outside them, or without the memory
+                                    (windows/deferred_moves.cpp) */
+    HWND batch_parent;           /* the parent the kept moves' windows share */
     int move_count;              /* the moves kept */
     int move_capacity;           /* the room in moves */
 };

@@ -5,15 +5,15 @@
  * after each SetWindowPos, where the user would see the windows jump one
  * after another.
  *
- * The moves are also kept beside the batch, since a batch can fail as a
- * whole: DeferWindowPos may give NULL, and the batch is gone then and must
- * not be ended; EndDeferWindowPos may fail having made some of the moves or
- * none (Wine stops at a window destroyed since it was added). Each move
- * kept is then made with its own SetWindowPos, as it was before there were
- * batches, so that no load ends half-applied. A window already where its
- * move puts it is left out, as a load leaves it out; a change in the
- * z-order cannot be seen to have been made, so it is made again, and made
- * in the same order it comes to the same z-order.
+ * The moves are kept until the batch is made, and after it too when it
+ * fails as a whole: DeferWindowPos may give NULL, and the batch is gone
+ * then and must not be ended; EndDeferWindowPos may fail having made some
+ * of the moves or none. Each move kept is then made with its own
+ * SetWindowPos, as it was before there were batches, so that no load ends
+ * half-applied. A window already where its move puts it is left out, as a
+ * load leaves it out; a change in the z-order cannot be seen to have been
+ * made, so it is made again, and made in the same order it comes to the
+ * same z-order.
  *
  * The batch has the same outcome as those calls one by one, made at the
  * moment each was added, because nothing in between reads what a move
@@ -25,9 +25,8 @@
  *   windows to the top and activate them, so reorders gathered before it
  *   take effect before it, as they did;
  * - Windows requires all windows of a batch to have the same parent.
- * EndDeferWindowPos makes the moves in the order they were added, as the
- * calls came one after another; every entry carries SWP_NOACTIVATE, and
- * hWndInsertAfter counts only where SWP_NOZORDER is clear.
+ * Every entry carries SWP_NOACTIVATE, and a window whose z-order does not
+ * change carries SWP_NOZORDER, so that its hWndInsertAfter is ignored.
  */
 #include "quillorn.h"
 
@@ -61,12 +60,40 @@ static void move_each(void)
     state.move_count = 0;
 }
 
-/* Ends the batch: its moves are made together, or one by one. */
+/* Where the move's window goes in the batch. Windows does not say in which
+ * order it makes a batch's moves, and two windows both asked to go to the
+ * top of the topmost ones (or of the others) would leave that to it; so
+ * the batch says where each goes. The calls one by one leave each run at
+ * the top of its band in the reverse of the order they were made: the
+ * last one asked first, with HWND_TOPMOST or HWND_NOTOPMOST, each earlier
+ * one right after the one asked after it. The batch is made from the last
+ * move to the first, so that made in that order too it comes out alike. */
+static HWND place_in_batch(const DeferredMove *move, HWND *last_topmost, HWND *last_other)
+{
+    if (move->flags & SWP_NOZORDER)
+        return move->insert_after;
+    HWND *last = move->insert_after == HWND_TOPMOST ? last_topmost : last_other;
+    HWND after = *last ? *last : move->insert_after;
+    *last = move->window;
+    return after;
+}
+
+/* The moves kept, made together, or one by one when the batch fails. */
 static void make_moves(void)
 {
-    if (state.batch && EndDeferWindowPos(state.batch))
+    if (!state.move_count)
+        return;
+    HDWP batch = BeginDeferWindowPos(state.move_count);
+    HWND last_topmost = NULL, last_other = NULL;
+    for (int i = state.move_count - 1; i >= 0 && batch; i--) {
+        const DeferredMove *move = &state.moves[i];
+        batch = DeferWindowPos(batch, move->window,
+                               place_in_batch(move, &last_topmost, &last_other), move->x,
+                               move->y, move->cx, move->cy, move->flags);
+    }
+    /* A batch DeferWindowPos failed is gone, and is not ended. */
+    if (batch && EndDeferWindowPos(batch))
         state.move_count = 0;
-    state.batch = NULL;
     move_each();
 }
 
@@ -91,14 +118,7 @@ void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UI
     }
     DeferredMove move = {window, insert_after, x, y, cx, cy, flags};
     state.moves[state.move_count++] = move;
-    if (!state.batch) {
-        state.batch = BeginDeferWindowPos(state.move_capacity);
-        state.batch_parent = parent;
-    }
-    if (state.batch)
-        state.batch = DeferWindowPos(state.batch, window, insert_after, x, y, cx, cy, flags);
-    if (!state.batch)
-        move_each();
+    state.batch_parent = parent;
 }
 
 void settle_moves(HWND window, BOOL reorders)
