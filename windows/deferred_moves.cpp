@@ -97,9 +97,14 @@ static void make_moves(void)
     move_each();
 }
 
-/* Without the memory to keep the moves, each is made at once. */
+/* Without the memory to keep the moves, each is made at once. A gather
+ * that a display change brings in the middle of a load shares the load's
+ * moves, and makes them when it ends; the load's moves after it are made
+ * at once. */
 void begin_moves(void)
 {
+    if (state.moves)
+        return;
     state.move_count = 0;
     state.move_capacity = state.entry_count + 2;
     state.moves = static_cast<DeferredMove *>(

@@ -171,6 +171,8 @@ static void gather(HWND window)
 {
     RECT rect, place;
     BOOL maximized;
+    /* A window listed twice is judged where the first gather put it. */
+    settle_moves(window, FALSE);
     if (!window || !read_normal_rect(window, &rect, &maximized) ||
         !rescue(window, &rect, &place))
         return;
