@@ -2,13 +2,13 @@
  * A load moves its windows together, in one deferred batch, after every
  * line has settled what must come first: styles and layered attributes
  * reach every window before any window moves. A batch that fails as a
- * whole (here: a window of it destroyed while the load still runs, which
- * Wine's EndDeferWindowPos stops at) still leaves every surviving window
- * where its line puts it, topmost lines included. What a window is sent,
+ * whole (a DeferWindowPos that gives NULL or an EndDeferWindowPos that
+ * fails, both made so by the simulated host) or one of whose windows is
+ * destroyed while the load runs still leaves every surviving window where
+ * its line puts it, topmost lines included. What a window is sent,
  * and when, is read from the host's filter windows themselves; the batch
  * calls are counted, and made to fail, by the simulated host.
  */
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
