@@ -26,6 +26,8 @@
  *             into a temporary file, flushed, that then replaces it
  *   keep      a load with Keep windows on screen checked vs. the same load
  *             with it unchecked (old file)
+ *   gather    Gather windows with every window out of reach vs. the same
+ *             SetWindowPos calls, one a window, to where it put them
  *
  * Wine keeps a parsed profile file in memory only while the file is older
  * than 2.1 s; a younger file is parsed again at every profile call. So
@@ -589,6 +591,35 @@ void session_figures(int sections, int windows) {
     figure(sections, windows, "inplace_fresh", in_place_run(true, false));
     figure(sections, windows, "tenth_old", in_place_run(false, true));
     figure(sections, windows, "tenth_fresh", in_place_run(true, true));
+
+    /* Gather windows with every window out of reach, each where it was
+     * to the right of the screen, against the same moves made one by one. */
+    const std::vector<HWND> gathered = saved_windows();
+    auto scatter = [&gathered] {
+        for (size_t i = 0; i < gathered.size(); ++i)
+            SetWindowPos(gathered[i], nullptr, 3000 + static_cast<int>(i % 50), 100, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        sim_pump();
+    };
+    figure(sections, windows, "gather", [&](int) {
+        Sample sample;
+        scatter();
+        double t0 = now_ms();
+        sim_command(IDM_GATHER_WINDOWS);
+        sample.dll = now_ms() - t0;
+        std::vector<RECT> places(gathered.size());
+        for (size_t i = 0; i < gathered.size(); ++i) GetWindowRect(gathered[i], &places[i]);
+        sim_pump();
+        scatter();
+        t0 = now_ms();
+        for (size_t i = 0; i < gathered.size(); ++i)
+            SetWindowPos(gathered[i], nullptr, places[i].left, places[i].top,
+                         places[i].right - places[i].left, places[i].bottom - places[i].top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        sample.bare = now_ms() - t0;
+        sim_pump();
+        return sample;
+    });
 
     /* Every save finds every window moved since the section was written,
      * so every value it writes is new. */

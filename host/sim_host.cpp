@@ -359,7 +359,16 @@ BOOL sim_exit() {
     return host_state.exit_result;
 }
 
+void sim_destroy_filter(size_t index) {
+    if (index >= host_state.filters.size()) return;
+    SimFilter &filter = host_state.filters[index];
+    if (filter.window) DestroyWindow(filter.window);
+    filter.window = nullptr;
+    filter.record.window = nullptr;
+}
+
 void sim_stop() {
+    host_state.on_filter_message = nullptr;
     if (host_state.started && host_state.init_result && !host_state.exit_called)
         sim_exit();
     forwarding = false;

@@ -159,6 +159,17 @@ struct SimSave {
     int value;
 };
 
+/* The plug-in's deferred window positioning, once sim_watch_batches has
+ * been called: the calls it made, and the ones to fail (counted from 1;
+ * 0 fails none). */
+struct SimBatches {
+    int begins = 0;          /* BeginDeferWindowPos */
+    int defers = 0;          /* DeferWindowPos */
+    int ends = 0;            /* EndDeferWindowPos */
+    int failing_defer = 0;   /* this DeferWindowPos gives NULL */
+    int failing_end = 0;     /* this EndDeferWindowPos makes no move, FALSE */
+};
+
 struct SimHost {
     SimConfig config;
     bool started = false;
@@ -211,6 +222,12 @@ struct SimHost {
     int reset_count = 0;               /* WM_COMMAND 111 to the main window */
     std::vector<int> traps;            /* byte offsets of trap slots called */
     std::vector<std::string> faults;   /* bad arguments and host troubles */
+
+    /* A test's hand inside the host while the plug-in runs: called with
+     * every message a filter window gets, before the host handles it (to
+     * destroy a window in the middle of a load, say). */
+    std::function<void(HWND window, UINT message)> on_filter_message;
+    SimBatches batches;
 };
 
 /* The one host. Valid before, during and after a run. */
@@ -248,6 +265,15 @@ void sim_pump(HWND dialog = nullptr);
  * accelerators of its own, say). Keyboard and mouse input waiting in the
  * queue is handled too, after what was posted. */
 void sim_pump_with(const std::function<void(MSG &msg)> &dispatch);
+
+/* Route the loaded plug-in's BeginDeferWindowPos, DeferWindowPos and
+ * EndDeferWindowPos through sim().batches (sim_batches.cpp); false when
+ * its imports could not be changed. Lasts while the module is loaded. */
+bool sim_watch_batches();
+
+/* Destroy filter `index`'s window, as a host may while the plug-in runs;
+ * its record has no window from then on. */
+void sim_destroy_filter(size_t index);
 
 /* The plug-in's menu bar (GetMenu of the plug-in window). */
 HMENU sim_plugin_menu();

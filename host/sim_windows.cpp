@@ -38,6 +38,7 @@ void toggle(HWND window) {
 
 LRESULT CALLBACK filter_proc(HWND window, UINT message, WPARAM wparam,
                              LPARAM lparam) {
+    if (sim().on_filter_message) sim().on_filter_message(window, message);
     if (message == WM_CLOSE) {
         /* The host's filter windows never close: WM_CLOSE shows or hides. */
         LONG_PTR index = GetWindowLongPtrA(window, GWLP_USERDATA);

@@ -79,6 +79,13 @@ struct PluginState {
                                     last undone at the end; null until the
                                     first */
     int redo_count;              /* the steps in redo_steps */
+    struct DeferredMove *moves;  /* the moves of the load or gather under
+                                    way, kept to be made in one batch; null
+                                    outside them, or without the memory
+                                    (windows/deferred_moves.cpp) */
+    HWND batch_parent;           /* the parent the kept moves' windows share */
+    int move_count;              /* the moves kept */
+    int move_capacity;           /* the room in moves */
 };
 
 extern PluginState state;
@@ -105,6 +112,16 @@ void center_on_screen(HWND window);
 /* windows/normal_rect.cpp */
 BOOL read_normal_rect(HWND window, RECT *rect, BOOL *maximized);
 BOOL write_normal_rect(HWND window, const RECT *rect, UINT show);
+
+/* windows/deferred_moves.cpp: between begin_moves and end_moves, the
+ * moves defer_move is given (SetWindowPos's arguments) are made together,
+ * at the latest by end_moves. settle_moves makes those gathered so far
+ * first when one is of `window`, or, with `reorders`, when one changes
+ * the z-order. */
+void begin_moves(void);
+void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+void settle_moves(HWND window, BOOL reorders);
+void end_moves(void);
 
 /* windows/reachable.cpp */
 void keep_within_reach(HWND window, RECT *target, UINT *flags);

@@ -11,16 +11,18 @@
 # --only-100 times S=N=100 alone, the combination the last lines report.
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with four lines:
+# figure grows, and ends with five lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
 #   keep on screen S=100 N=100: ratio X
 #   load-in-place S=100 N=100: ratio X
+#   gather S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, all on a
 # workspace file older than two seconds; keep on screen is a load with Keep
 # windows on screen against the same load without it, load-in-place a load
-# into windows that are already as the workspace says. The raw rows are kept
-# in build/bench-results.tsv.
+# into windows that are already as the workspace says, gather Gather windows
+# with every window out of reach against the same moves made one by one.
+# The raw rows are kept in build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -84,7 +86,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   2> >(grep -v "^X connection" >&2)
 
 figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
-figures="$figures save_old save_fresh move undo_move undo_rename keep_old"
+figures="$figures save_old save_fresh move undo_move undo_rename keep_old gather"
 
 echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
@@ -137,3 +139,5 @@ echo "save S=100 N=100: ratio ${save:-not measured}"
 keep=$(ratio keep_old)
 echo "keep on screen S=100 N=100: ratio ${keep:-not measured}"
 echo "load-in-place S=100 N=100: ratio ${in_place:-not measured}"
+gather=$(ratio gather)
+echo "gather S=100 N=100: ratio ${gather:-not measured}"

@@ -1,6 +1,7 @@
 /*
- * A load leaves out every call that would leave a window as it is. Its
- * outcome must be the one of the calls it made before it left any out, so
+ * A load leaves out every call that would leave a window as it is, and
+ * makes its moves together in one deferred batch. Its outcome must be the
+ * one of the per-window calls it made before it left any out, so
  * for a table of windows' starting states (already in place, moved,
  * resized, hidden, shown, topmost, layered, the always-transparent filter)
  * the windows after a load through the plug-in are compared with the

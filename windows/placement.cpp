@@ -213,6 +213,8 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
     parse_placement(text, lstrlenA(text), &p);
     if (p.count == 0)
         return;
+    /* The window as an earlier line of this load left it. */
+    settle_moves(window, FALSE);
     RECT now;
     BOOL now_maximized;
     if (!read_normal_rect(window, &now, &now_maximized))
@@ -263,12 +265,13 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
 
     apply_opacity(window, p.field[FIELD_OPACITY]);
     if (by_state) {
+        settle_moves(NULL, TRUE);
         apply_state(window, &now, now_maximized, &target, maximize);
         flags |= SWP_NOMOVE | SWP_NOSIZE;
     }
     if ((!by_state && (moves || sizes)) || !(flags & SWP_NOZORDER))
-        SetWindowPos(window, insert_after, target.left, target.top, width(&target),
-                     height(&target), flags);
+        defer_move(window, insert_after, target.left, target.top, width(&target),
+                   height(&target), flags);
     if (apply_shown)
         set_shown(window, p.field[FIELD_SHOWN] & SHOWN_BIT);
 }

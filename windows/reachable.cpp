@@ -171,23 +171,29 @@ static BOOL gather(HWND window)
 {
     RECT rect, place;
     BOOL maximized;
+    /* A window listed twice is judged where the first gather put it. */
+    settle_moves(window, FALSE);
     if (!window || !read_normal_rect(window, &rect, &maximized) ||
         !rescue(window, &rect, &place))
         return FALSE;
     if (IsIconic(window) || IsZoomed(window))
         return write_normal_rect(window, &place,
                                  IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
-    return SetWindowPos(window, NULL, place.left, place.top, place.right - place.left,
-                        place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    defer_move(window, NULL, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
 }
 
 /* Shown or hidden: a hidden window brought back now is reachable when Open
- * all or a load shows it later. */
+ * all or a load shows it later. The windows in the normal state move
+ * together. */
 int gather_windows(void)
 {
+    begin_moves();
     int gathered = gather(state.main_entry.window) + gather(state.exdlg_entry.window);
     for (int k = 0; k < state.entry_count; k++)
         gathered += gather(entry_window(k));
+    end_moves();
     return gathered;
 }
 

@@ -110,11 +110,13 @@ static BOOL load_key_by_key(const char *name)
 }
 
 /* The name goes to the debugger output once the section could be read,
- * found or not. */
+ * found or not. The windows the lines move, move together. */
 BOOL load_workspace(const char *name)
 {
     order_entries_by_name();
+    begin_moves();
     BOOL read = load_section(name) || load_key_by_key(name);
+    end_moves();
     release_entry_order();
     if (read)
         OutputDebugStringA(name);

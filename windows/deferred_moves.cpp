@@ -1,0 +1,146 @@
+/*
+ * The moves of a load or of a gather, made together: BeginDeferWindowPos,
+ * DeferWindowPos for each window, EndDeferWindowPos. Windows then moves,
+ * sizes and reorders them all in one screen refresh, instead of redrawing
+ * after each SetWindowPos, where the user would see the windows jump one
+ * after another.
+ *
+ * The moves are kept until the batch is made, and after it too when it
+ * fails as a whole: DeferWindowPos may give NULL, and the batch is gone
+ * then and must not be ended; EndDeferWindowPos may fail having made some
+ * of the moves or none. Each move kept is then made with its own
+ * SetWindowPos, as it was before there were batches, so that no load ends
+ * half-applied. A window already where its move puts it is left out, as a
+ * load leaves it out; a change in the z-order cannot be seen to have been
+ * made, so it is made again, and made in the same order it comes to the
+ * same z-order.
+ *
+ * The batch has the same outcome as those calls one by one, made at the
+ * moment each was added, because nothing in between reads what a move
+ * changes, and three things end the batch before they would:
+ * - a line for a window the batch already moves reads that window, which
+ *   must be as the earlier line left it (Windows does not say what a
+ *   second entry for one window in a batch does);
+ * - a maximize, restore or minimize through the placement record may bring
+ *   windows to the top and activate them, so reorders gathered before it
+ *   take effect before it, as they did;
+ * - Windows requires all windows of a batch to have the same parent.
+ * Every entry carries SWP_NOACTIVATE, and a window whose z-order does not
+ * change carries SWP_NOZORDER, so that its hWndInsertAfter is ignored.
+ */
+#include "quillorn.h"
+
+struct DeferredMove {
+    HWND window;
+    HWND insert_after;
+    int x, y, cx, cy;
+    UINT flags;
+};
+
+/* Sizes in unsigned arithmetic, as the load counts them. */
+static BOOL in_place(const DeferredMove *move)
+{
+    RECT now;
+    return GetWindowRect(move->window, &now) && now.left == move->x && now.top == move->y &&
+           static_cast<DWORD>(now.right) - static_cast<DWORD>(now.left) ==
+               static_cast<DWORD>(move->cx) &&
+           static_cast<DWORD>(now.bottom) - static_cast<DWORD>(now.top) ==
+               static_cast<DWORD>(move->cy);
+}
+
+/* The moves kept, each with its own call; those in place left out. */
+static void move_each(void)
+{
+    for (int i = 0; i < state.move_count; i++) {
+        const DeferredMove *move = &state.moves[i];
+        if (!(move->flags & SWP_NOZORDER) || !in_place(move))
+            SetWindowPos(move->window, move->insert_after, move->x, move->y, move->cx, move->cy,
+                         move->flags);
+    }
+    state.move_count = 0;
+}
+
+/* Where the move's window goes in the batch. Windows does not say in which
+ * order it makes a batch's moves, and two windows both asked to go to the
+ * top of the topmost ones (or of the others) would leave that to it; so
+ * the batch says where each goes. The calls one by one leave each run at
+ * the top of its band in the reverse of the order they were made: the
+ * last one asked first, with HWND_TOPMOST or HWND_NOTOPMOST, each earlier
+ * one right after the one asked after it. The batch is made from the last
+ * move to the first, so that made in that order too it comes out alike. */
+static HWND place_in_batch(const DeferredMove *move, HWND *last_topmost, HWND *last_other)
+{
+    if (move->flags & SWP_NOZORDER)
+        return move->insert_after;
+    HWND *last = move->insert_after == HWND_TOPMOST ? last_topmost : last_other;
+    HWND after = *last ? *last : move->insert_after;
+    *last = move->window;
+    return after;
+}
+
+/* The moves kept, made together, or one by one when the batch fails. */
+static void make_moves(void)
+{
+    if (!state.move_count)
+        return;
+    HDWP batch = BeginDeferWindowPos(state.move_count);
+    HWND last_topmost = NULL, last_other = NULL;
+    for (int i = state.move_count - 1; i >= 0 && batch; i--) {
+        const DeferredMove *move = &state.moves[i];
+        batch = DeferWindowPos(batch, move->window,
+                               place_in_batch(move, &last_topmost, &last_other), move->x,
+                               move->y, move->cx, move->cy, move->flags);
+    }
+    /* A batch DeferWindowPos failed is gone, and is not ended. */
+    if (batch && EndDeferWindowPos(batch))
+        state.move_count = 0;
+    move_each();
+}
+
+/* Without the memory to keep the moves, each is made at once. A gather
+ * that a display change brings in the middle of a load shares the load's
+ * moves, and makes them when it ends; the load's moves after it are made
+ * at once. */
+void begin_moves(void)
+{
+    if (state.moves)
+        return;
+    state.move_count = 0;
+    state.move_capacity = state.entry_count + 2;
+    state.moves = static_cast<DeferredMove *>(
+        GlobalAlloc(GMEM_FIXED, state.move_capacity * sizeof(DeferredMove)));
+}
+
+void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags)
+{
+    HWND parent = GetAncestor(window, GA_PARENT);
+    if (state.move_count &&
+        (parent != state.batch_parent || state.move_count == state.move_capacity))
+        make_moves();
+    if (!state.moves) {
+        SetWindowPos(window, insert_after, x, y, cx, cy, flags);
+        return;
+    }
+    DeferredMove move = {window, insert_after, x, y, cx, cy, flags};
+    state.moves[state.move_count++] = move;
+    state.batch_parent = parent;
+}
+
+void settle_moves(HWND window, BOOL reorders)
+{
+    for (int i = 0; i < state.move_count; i++)
+        if (state.moves[i].window == window ||
+            (reorders && !(state.moves[i].flags & SWP_NOZORDER))) {
+            make_moves();
+            return;
+        }
+}
+
+void end_moves(void)
+{
+    make_moves();
+    if (state.moves)
+        GlobalFree(state.moves);
+    state.moves = NULL;
+    state.move_capacity = 0;
+}
