@@ -89,8 +89,11 @@ static int caption_height(HWND window)
 }
 
 /* A title bar none of the known work areas holds is looked for again on
- * the monitors as they are this moment, so a window is moved only on
- * Windows' own word, past the first KNOWN_WORK_AREAS monitors too. */
+ * every monitor when there may be more than those, so a window is moved
+ * only on Windows' own word, past the first KNOWN_WORK_AREAS monitors too.
+ * Fewer than that are all there were at the first question of this
+ * message, and asking again for each window out of reach would cost a
+ * Gather of many such windows more than their moves. */
 static BOOL reachable(HWND window, const RECT *rect)
 {
     GripSearch search = {*rect, FALSE};
@@ -98,6 +101,8 @@ static BOOL reachable(HWND window, const RECT *rect)
     for (int i = 0; i < state.work_area_count; i++)
         if (grip_within(&search.grip, &state.work_areas[i]))
             return TRUE;
+    if (state.work_area_count < KNOWN_WORK_AREAS)
+        return FALSE;
     EnumDisplayMonitors(NULL, NULL, find_grip, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
