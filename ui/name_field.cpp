@@ -46,11 +46,12 @@ static LRESULT CALLBACK name_edit_proc(HWND edit, UINT message, WPARAM wparam,
     return CallWindowProcW(previous, edit, message, wparam, lparam);
 }
 
-/* Typing stops at NAME_LIMIT characters; a longer proposal goes in whole.
+/* Typing stops at NAME_LIMIT; a longer proposal goes in whole.
  * `editable`: the limit is then its length, so that it can be changed
  * without adding to it (a field given a character for a text past its
  * limit may lose characters of the text under Wine, where Windows refuses
- * the character). */
+ * the character). The limit is in characters in a field made Unicode, as
+ * the rename dialog's is; Windows counts it in bytes in one made ANSI. */
 void filter_name_field(HWND edit, const char *proposal, BOOL editable)
 {
     SendMessageA(edit, EM_LIMITTEXT, NAME_LIMIT, 0);

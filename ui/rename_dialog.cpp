@@ -174,7 +174,9 @@ static INT_PTR CALLBACK rename_dialog_proc(HWND dialog, UINT message, WPARAM wpa
 BOOL rename_dialog(HWND owner, int place, const char *name, UINT *status)
 {
     RenameRequest request = {place, name, 0};
-    if (DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_RENAME), owner,
+    /* Made Unicode, so that its field counts its limit in characters on
+     * Windows too: a field made ANSI counts bytes there. */
+    if (DialogBoxParamW(state.instance, MAKEINTRESOURCEW(IDD_RENAME), owner,
                         rename_dialog_proc, reinterpret_cast<LPARAM>(&request)) != IDOK)
         return FALSE;
     *status = request.status;

@@ -83,6 +83,18 @@ static WCHAR *shown_name(const char *name)
 }
 
 /* The report goes after the host's title; it is released. */
+/* The host's window may be an ANSI one, whose procedure would be given
+ * the title in the ANSI code page, which may lack characters of the UI
+ * language's texts: such a window's title is set as its default procedure
+ * sets it, in UTF-16. */
+static void set_title(const WCHAR *title)
+{
+    if (IsWindowUnicode(state.plugin_window))
+        SetWindowTextW(state.plugin_window, title);
+    else
+        DefWindowProcW(state.plugin_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
+}
+
 static void show(WCHAR *report)
 {
     if (!report)
@@ -90,7 +102,7 @@ static void show(WCHAR *report)
     const WCHAR *parts[2] = {state.title, report};
     WCHAR *title = state.title && state.plugin_window ? compose(IDS_REPORT_TITLE, parts) : NULL;
     if (title)
-        SetWindowTextW(state.plugin_window, title);
+        set_title(title);
     free_text(title);
     GlobalFree(report);
 }

@@ -60,22 +60,28 @@ static void move_each(void)
     state.move_count = 0;
 }
 
-/* Where the move's window goes in the batch. Windows does not say in which
- * order it makes a batch's moves, and two windows both asked to go to the
- * top of the topmost ones (or of the others) would leave that to it; so
- * the batch says where each goes. The calls one by one leave each run at
- * the top of its band in the reverse of the order they were made: the
- * last one asked first, with HWND_TOPMOST or HWND_NOTOPMOST, each earlier
- * one right after the one asked after it. The batch is made from the last
- * move to the first, so that made in that order too it comes out alike. */
-static HWND place_in_batch(const DeferredMove *move, HWND *last_topmost, HWND *last_other)
+/* Microsoft documents where one reorder puts its window, but not in which
+ * order a batch makes its entries, nor where a window goes that is put
+ * right after one the same batch makes topmost. So a batch holds at most
+ * one reorder: with more, it moves and sizes every window, and the
+ * reorders follow it one by one in the order the lines asked for them,
+ * as the calls one by one made them. */
+static int reorders(void)
 {
-    if (move->flags & SWP_NOZORDER)
-        return move->insert_after;
-    HWND *last = move->insert_after == HWND_TOPMOST ? last_topmost : last_other;
-    HWND after = *last ? *last : move->insert_after;
-    *last = move->window;
-    return after;
+    int count = 0;
+    for (int i = 0; i < state.move_count; i++)
+        count += !(state.moves[i].flags & SWP_NOZORDER);
+    return count;
+}
+
+static void reorder_each(void)
+{
+    for (int i = 0; i < state.move_count; i++) {
+        const DeferredMove *move = &state.moves[i];
+        if (!(move->flags & SWP_NOZORDER))
+            SetWindowPos(move->window, move->insert_after, 0, 0, 0, 0,
+                         (move->flags | SWP_NOMOVE | SWP_NOSIZE) & ~SWP_FRAMECHANGED);
+    }
 }
 
 /* The moves kept, made together, or one by one when the batch fails. */
@@ -83,17 +89,19 @@ static void make_moves(void)
 {
     if (!state.move_count)
         return;
+    UINT apart = reorders() > 1 ? SWP_NOZORDER : 0;
     HDWP batch = BeginDeferWindowPos(state.move_count);
-    HWND last_topmost = NULL, last_other = NULL;
-    for (int i = state.move_count - 1; i >= 0 && batch; i--) {
+    for (int i = 0; i < state.move_count && batch; i++) {
         const DeferredMove *move = &state.moves[i];
-        batch = DeferWindowPos(batch, move->window,
-                               place_in_batch(move, &last_topmost, &last_other), move->x,
-                               move->y, move->cx, move->cy, move->flags);
+        batch = DeferWindowPos(batch, move->window, move->insert_after, move->x, move->y,
+                               move->cx, move->cy, move->flags | apart);
     }
     /* A batch DeferWindowPos failed is gone, and is not ended. */
-    if (batch && EndDeferWindowPos(batch))
+    if (batch && EndDeferWindowPos(batch)) {
+        if (apart)
+            reorder_each();
         state.move_count = 0;
+    }
     move_each();
 }
 
