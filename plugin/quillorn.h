@@ -240,6 +240,8 @@ void take_out_item(int position, UndoStep *step);
 void rename_workspace_item(int position, const char *new_name);
 void move_workspace_item(int position, int before);
 void mark_workspace_item(UINT id);
+/* Whether the item at `position` (none for -1) carries the mark. */
+BOOL marked_at(HMENU menu, int position);
 int find_menu_item(HMENU menu, const char *name);
 
 /* ui/routing.cpp */
@@ -297,6 +299,7 @@ void filter_name_field(HWND edit, const char *proposal, BOOL editable);
 void release_name_field(HWND edit);
 char *field_name(HWND edit, int room);
 WCHAR refused_in_field(HWND edit);
+BOOL is_control(WCHAR character);
 
 /* ui/rename_dialog.cpp: asks for section `place`'s new name and renames it
  * there at OK. FALSE when cancelled; else *status is 0 or the string id of

@@ -146,9 +146,7 @@ static char *row_text(int i, int position, const char *name, Columns *columns)
 {
     char key[KEY_SIZE], mark[8] = "";
     key_text(i, position, key);
-    UINT item = position >= 0 ? GetMenuState(workspace_menu(), position, MF_BYPOSITION)
-                              : static_cast<UINT>(-1);
-    if (item != static_cast<UINT>(-1) && (item & MF_CHECKED) &&
+    if (marked_at(workspace_menu(), position) &&
         !LoadStringA(state.instance, IDS_MANAGE_MARK, mark, sizeof mark))
         return NULL;
     int key_width = text_width(columns, key), name_width = text_width(columns, name);

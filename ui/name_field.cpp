@@ -32,7 +32,7 @@ static BOOL is_refused(WCHAR character)
     return !code_page_holds(character, GetACP());
 }
 
-static BOOL is_control(WCHAR character)
+BOOL is_control(WCHAR character)
 {
     return character < 0x20 || character == 0x7F;
 }

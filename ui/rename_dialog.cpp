@@ -66,8 +66,8 @@ static void refuse(HWND dialog, const char *reason)
 static void refuse_character(HWND dialog, WCHAR character)
 {
     WCHAR format[256], text[264];
-    BOOL control = character < 0x20 || character == 0x7F;
-    if (!LoadStringW(state.instance, control ? IDS_RENAME_CONTROL : IDS_RENAME_CHARACTER,
+    if (!LoadStringW(state.instance,
+                     is_control(character) ? IDS_RENAME_CONTROL : IDS_RENAME_CHARACTER,
                      format, 256)) {
         refuse(dialog, NULL);
         return;

@@ -82,7 +82,6 @@ static WCHAR *shown_name(const char *name)
     return shown;
 }
 
-/* The report goes after the host's title; it is released. */
 /* The host's window may be an ANSI one, whose procedure would be given
  * the title in the ANSI code page, which may lack characters of the UI
  * language's texts: such a window's title is set as its default procedure
@@ -95,6 +94,7 @@ static void set_title(const WCHAR *title)
         DefWindowProcW(state.plugin_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
 }
 
+/* The report goes after the host's title; it is released. */
 static void show(WCHAR *report)
 {
     if (!report)

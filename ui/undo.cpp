@@ -219,54 +219,52 @@ static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
     return FALSE;
 }
 
-typedef int SectionOf(const WorkspaceFile *file, const UndoStep *step);
-typedef BOOL Apply(const WorkspaceFile *file, UndoStep *step, int i);
-
-/* Applies the last step of one list and moves it to the end of the other;
- * a step whose section is gone goes. A step that cannot be written now
- * (the file is locked) stays for another try; nothing was changed. A file
- * that cannot be read because other hands have rewritten it (in Unicode,
- * say) ends the lists. */
-static void apply_last(UndoStep **from, int *from_count, UndoStep **to, int *to_count,
-                       SectionOf *section_of_step, Apply *apply, BOOL redo)
+/* Applies the last step of one list (Undo's, or Redo's when `redo`) and
+ * moves it to the end of the other; a step whose section is gone goes. A
+ * step that cannot be written now (the file is locked) stays for another
+ * try; nothing was changed. A file that cannot be read because other hands
+ * have rewritten it (in Unicode, say) ends the lists. */
+static void apply_last(BOOL redo)
 {
+    UndoStep **from = redo ? &state.redo_steps : &state.undo_steps;
+    int *from_count = redo ? &state.redo_count : &state.undo_count;
+    UndoStep **to = redo ? &state.undo_steps : &state.redo_steps;
+    int *to_count = redo ? &state.undo_count : &state.redo_count;
     if (*from_count == 0)
         return;
+    UINT dropped = redo ? IDS_REPORT_REDO_DROPPED : IDS_REPORT_UNDO_DROPPED;
+    UINT failed = redo ? IDS_REPORT_REDO_FAILED : IDS_REPORT_UNDO_FAILED;
     WorkspaceFile file;
     UndoStep *step = &(*from)[*from_count - 1];
     if (!read_workspace_file(&file)) {
         DWORD error = GetLastError();
         FileStamp now;
         if (file_stamp(&now) && !same_stamp(&now, &state.file_stamp)) {
-            report(redo ? IDS_REPORT_REDO_DROPPED : IDS_REPORT_UNDO_DROPPED,
-                   PathFindFileNameA(state.ini_path), NULL);
+            report(dropped, PathFindFileNameA(state.ini_path), NULL);
             drop_steps();
             update_items();
         } else {
-            report_failure(redo ? IDS_REPORT_REDO_FAILED : IDS_REPORT_UNDO_FAILED,
-                           step->name, error);
+            report_failure(failed, step->name, error);
         }
         return;
     }
-    int i = section_of_step(&file, step);
+    int i = redo ? section_to_redo(&file, step) : section_of(&file, step);
     if (!same_stamp(&file.stamp, &state.file_stamp)) {
-        report(redo ? IDS_REPORT_REDO_DROPPED : IDS_REPORT_UNDO_DROPPED,
-               PathFindFileNameA(state.ini_path), NULL);
+        report(dropped, PathFindFileNameA(state.ini_path), NULL);
         drop_steps();
     } else if (i < 0) {
         report(redo ? IDS_REPORT_REDO_GONE : IDS_REPORT_UNDO_GONE, step->name,
                PathFindFileNameA(state.ini_path));
         release_step(step);
         --*from_count;
-    } else if (apply(&file, step, i)) {
+    } else if (redo ? make_again(&file, step, i) : take_back(&file, step, i)) {
         report_change(step, redo);
         --*from_count;
         push_step(to, to_count, step);
         if (!file_stamp(&state.file_stamp))
             drop_steps();
     } else {
-        report_failure(redo ? IDS_REPORT_REDO_FAILED : IDS_REPORT_UNDO_FAILED, step->name,
-                       GetLastError());
+        report_failure(failed, step->name, GetLastError());
     }
     release_workspace_file(&file);
     update_items();
@@ -274,14 +272,12 @@ static void apply_last(UndoStep **from, int *from_count, UndoStep **to, int *to_
 
 void undo_last(void)
 {
-    apply_last(&state.undo_steps, &state.undo_count, &state.redo_steps, &state.redo_count,
-               section_of, take_back, FALSE);
+    apply_last(FALSE);
 }
 
 void redo_last(void)
 {
-    apply_last(&state.redo_steps, &state.redo_count, &state.undo_steps, &state.undo_count,
-               section_to_redo, make_again, TRUE);
+    apply_last(TRUE);
 }
 
 /* The format of the step's kind with the name of its workspace; FALSE on

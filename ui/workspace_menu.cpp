@@ -79,9 +79,10 @@ void build_workspace_menu(FilterTable *table)
     free_text(sections);
 }
 
-static BOOL marked_at(HMENU menu, int position)
+BOOL marked_at(HMENU menu, int position)
 {
-    UINT item = GetMenuState(menu, position, MF_BYPOSITION);
+    UINT item = position >= 0 ? GetMenuState(menu, position, MF_BYPOSITION)
+                              : static_cast<UINT>(-1);
     return item != static_cast<UINT>(-1) && (item & MF_CHECKED);
 }
 
@@ -148,7 +149,7 @@ void take_out_item(int position, UndoStep *step)
     HMENU menu = workspace_menu();
     step->menu_position = position;
     step->menu_id = position >= 0 ? GetMenuItemID(menu, position) : 0;
-    step->menu_marked = position >= 0 && marked_at(menu, position);
+    step->menu_marked = marked_at(menu, position);
     if (position >= 0)
         RemoveMenu(menu, position, MF_BYPOSITION);
 }
