@@ -166,6 +166,12 @@ std::wstring cannot_hold(const std::wstring &c) {
                    L"\u300C" + c + L"\u300D\u306F\u914D\u7F6E\u306E\u540D\u524D\u306B\u4F7F"
                                    L"\u3048\u307E\u305B\u3093\u3002");
 }
+std::wstring empty_name() {
+    return ui_wide(L"The name is empty: type a name for the workspace.",
+                   L"\u540D\u524D\u304C\u7A7A\u3067\u3059\u3002\u914D"
+                   L"\u7F6E\u306E\u540D\u524D\u3092\u5165\u529B\u3057"
+                   L"\u3066\u304F\u3060\u3055\u3044\u3002");
+}
 std::wstring wide_outside() { return GetACP() == 932 ? L"\u00E9" : L"\u8868"; }
 
 TEST_P(RenameDialogRefusal, LeavesTheDialogOpenSayingWhy) {
@@ -224,19 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                                        L"\u3093\u3002");
                     }},
         RefusalCase{"Empty", 1, L"", false,
-                    [] {
-                        return ui_wide(L"The name is empty: type a name for the workspace.",
-                                       L"\u540D\u524D\u304C\u7A7A\u3067\u3059\u3002\u914D"
-                                       L"\u7F6E\u306E\u540D\u524D\u3092\u5165\u529B\u3057"
-                                       L"\u3066\u304F\u3060\u3055\u3044\u3002");
-                    }},
+                    [] { return empty_name(); }},
         RefusalCase{"SpacesAlone", 1, L"   ", false,
-                    [] {
-                        return ui_wide(L"The name is empty: type a name for the workspace.",
-                                       L"\u540D\u524D\u304C\u7A7A\u3067\u3059\u3002\u914D"
-                                       L"\u7F6E\u306E\u540D\u524D\u3092\u5165\u529B\u3057"
-                                       L"\u3066\u304F\u3060\u3055\u3044\u3002");
-                    }},
+                    [] { return empty_name(); }},
         /* Named as the file has it, not as typed. */
         RefusalCase{"TakenInAnotherCase", 0, L"r&d", false,
                     [] {
