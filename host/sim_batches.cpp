@@ -14,6 +14,7 @@ namespace {
 
 HDWP WINAPI begin_batch(int count) {
     sim().batches.begins++;
+    sim().batches.reorders = 0;
     return BeginDeferWindowPos(count);
 }
 
@@ -21,6 +22,7 @@ HDWP WINAPI defer_in_batch(HDWP batch, HWND window, HWND insert_after, int x, in
                            int cx, int cy, UINT flags) {
     SimBatches &b = sim().batches;
     if (++b.defers == b.failing_defer) return nullptr;
+    if (!(flags & SWP_NOZORDER) && ++b.reorders > b.most_reorders) b.most_reorders = b.reorders;
     return DeferWindowPos(batch, window, insert_after, x, y, cx, cy, flags);
 }
 

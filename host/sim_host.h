@@ -168,6 +168,9 @@ struct SimBatches {
     int ends = 0;            /* EndDeferWindowPos */
     int failing_defer = 0;   /* this DeferWindowPos gives NULL */
     int failing_end = 0;     /* this EndDeferWindowPos makes no move, FALSE */
+    int reorders = 0;        /* entries of the batch under way without
+                                SWP_NOZORDER */
+    int most_reorders = 0;   /* the most of them any batch had */
 };
 
 struct SimHost {

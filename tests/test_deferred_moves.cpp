@@ -171,4 +171,24 @@ TEST_F(DeferredMoves, MovesEveryWindowInOneBatch) {
     for (int i = 0; i < 5; ++i) EXPECT_RECT_EQ(kPlaced[i], wc::rect_of(wc::filter_window(i)));
 }
 
+/* Windows does not document the order of a batch's entries, nor whether
+ * a window put right after one the batch makes topmost becomes topmost:
+ * with C and D both to be made topmost, the batch only moves, and the two
+ * reorders follow it in their lines' order, D last and so on top. */
+class DeferredMovesTwoTopmost : public SimTest {
+protected:
+    SimConfig Config() override { return five_filters(kLines); }
+};
+
+TEST_F(DeferredMovesTwoTopmost, AskForNoReorderInTheBatch) {
+    ASSERT_TRUE(sim_watch_batches());
+    wc::load_first_workspace();
+    EXPECT_EQ(1, sim().batches.begins);
+    EXPECT_EQ(0, sim().batches.most_reorders);
+    EXPECT_TRUE(wc::topmost(wc::filter_window(2)));
+    EXPECT_TRUE(wc::topmost(wc::filter_window(3)));
+    EXPECT_TRUE(wc::above(wc::filter_window(3), wc::filter_window(2)));
+    for (int i = 0; i < 5; ++i) EXPECT_RECT_EQ(kPlaced[i], wc::rect_of(wc::filter_window(i)));
+}
+
 }  // namespace
