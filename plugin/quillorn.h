@@ -39,6 +39,27 @@ struct FileStamp {
     FILETIME written;
 };
 
+/* The monitors a workspace was saved on, or Windows reports now: at most
+ * SETUP_MONITORS of them, in one order (by rcMonitor's left, then top, then
+ * right, then bottom), so that two readings of the same desk compare equal.
+ * A workspace keeps at most SETUP_ARRANGEMENTS arrangements, one a setup. */
+enum { SETUP_MONITORS = 16, SETUP_ARRANGEMENTS = 4 };
+struct SetupMonitor {
+    RECT monitor;            /* rcMonitor */
+    RECT work;               /* rcWork */
+};
+struct Setup {
+    int count;               /* the monitors, 1 to SETUP_MONITORS */
+    int primary;             /* the primary one's index */
+    SetupMonitor monitors[SETUP_MONITORS];
+};
+/* Which of today's monitors each saved one corresponds to. */
+struct MonitorMatch {
+    int to[SETUP_MONITORS];  /* today's index for each saved index */
+    int by_rect;             /* saved monitors matched by their rectangle */
+    int by_size;             /* and by their size alone */
+};
+
 /* The work areas kept for one message; a title bar none of them holds is
  * looked for again on every monitor (windows/reachable.cpp). */
 enum { KNOWN_WORK_AREAS = 16 };
@@ -321,5 +342,44 @@ void report_saved(const char *name, int windows);
 void report_gathered(int windows);
 void report_change(const UndoStep *step, BOOL redone);
 void report_failure(UINT format, const char *name, DWORD error);
+
+/* windows/monitor_match.cpp: setups compared and matched, and window
+ * rectangles carried from a saved monitor to today's, with no call into
+ * the system. */
+void sort_setup(Setup *setup);
+BOOL same_setup(const Setup *a, const Setup *b);
+void match_monitors(const Setup *saved, const Setup *now, MonitorMatch *match);
+int home_monitor(const Setup *saved, const RECT *rect, int caption_height);
+void map_rect(const RECT *from_work, const RECT *to_work, BOOL sizable, RECT *rect);
+void map_window(const Setup *saved, const Setup *now, const MonitorMatch *match,
+                int caption_height, BOOL sizable, RECT *rect);
+
+/* windows/monitors.cpp: FALSE when Windows reports no monitor or more than
+ * SETUP_MONITORS. */
+BOOL read_setup(Setup *setup);
+
+/* workspace/setup_line.cpp: the line an arrangement's save writes beside
+ * its window lines, "/setup" (or "/N/setup" in variant N), naming the setup
+ * it was saved on and the sum of each line it wrote. */
+enum { SETUP_VARIANTS = 9 };
+struct SetupLine {
+    Setup setup;
+    DWORD sequence;          /* the save's number: higher is more recent */
+    const char *sums;        /* the sums as the value holds them, borrowed */
+    int sum_count;
+};
+/* The variant a key belongs to, 1 to SETUP_VARIANTS for "/N" and an
+ * ordinary key, else 0; *ordinary gets the key past that prefix. */
+int key_variant(const char *key, int length, const char **ordinary);
+BOOL is_setup_key(const char *ordinary, int length);
+BOOL is_window_key(const char *ordinary, int length);
+DWORD line_sum(const char *ordinary, int key_length, const char *value, int value_length);
+/* FALSE for a damaged line. */
+BOOL parse_setup_line(const char *value, int length, SetupLine *line);
+BOOL vouches(const SetupLine *line, DWORD sum);
+/* The bytes format_setup_line may write, its NUL included. */
+int setup_line_room(int sum_count);
+int format_setup_line(char *text, DWORD sequence, const Setup *setup, const DWORD *sums,
+                      int sum_count);
 
 #endif
