@@ -234,6 +234,8 @@ TEST(MonitorMap, RectKeepsItsPlaceWithinTheWorkArea) {
     } cases[] = {
         {"same work-area size: the same offset, hanging off too", wide, at(1920, 0, 1920, 1040),
          true, at(-50, 100, 800, 600), at(1870, 100, 800, 600)},
+        {"same work-area size: the same offset, larger and not sizable", wide,
+         at(1920, 0, 1920, 1040), false, at(-100, -20, 2100, 1100), at(1820, -20, 2100, 1100)},
         {"at the right and bottom edges", wide, small, true, at(1120, 440, 800, 600),
          at(480, 384, 800, 600)},
         {"at the left and top edges", wide, at(100, 50, 1280, 984), true, at(0, 0, 800, 600),

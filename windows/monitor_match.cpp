@@ -150,11 +150,11 @@ void match_monitors(const Setup *saved, const Setup *now, MonitorMatch *match)
         }
     }
 
-    if (!saved_taken[saved->primary] && !now_taken[now->primary])
-        pair(match, saved_taken, now_taken, saved->primary, now->primary);
-
-    /* Nearest the saved primary first; a monitor left without a partner in
-     * its direction goes with the rest. */
+    /* Primary to primary needs no pairing of its own: the saved primary,
+     * when still untaken, has no direction from itself, and goes with the
+     * rest to today's primary, which no direction takes either. Nearest the
+     * saved primary first; a monitor left without a partner in its
+     * direction goes with the rest. */
     BOOL placed[SETUP_MONITORS];
     for (int i = 0; i < saved->count; i++)
         placed[i] = saved_taken[i];
