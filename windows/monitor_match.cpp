@@ -87,19 +87,19 @@ static int direction(const Setup *setup, int i, LONGLONG *distance)
     return dy < 0 ? ABOVE : BELOW;
 }
 
-/* The untaken monitor of `setup` in `way` nearest its primary, the first
- * in order among equals; -1 for none. */
+/* The untaken monitor of `setup` in `way` (any, for 0) nearest its
+ * primary, the first in order among equals; -1 for none. */
 static int nearest_in(const Setup *setup, const BOOL *taken, int way)
 {
     int best = -1;
     LONGLONG best_distance = 0, distance;
-    for (int i = 0; i < setup->count; i++)
-        if (!taken[i] && (way ? direction(setup, i, &distance) == way
-                              : direction(setup, i, &distance) != 0) &&
-            (best < 0 || distance < best_distance)) {
+    for (int i = 0; i < setup->count; i++) {
+        int its = direction(setup, i, &distance);
+        if (!taken[i] && its && (!way || its == way) && (best < 0 || distance < best_distance)) {
             best = i;
             best_distance = distance;
         }
+    }
     return best;
 }
 
@@ -155,14 +155,11 @@ void match_monitors(const Setup *saved, const Setup *now, MonitorMatch *match)
      * rest to today's primary, which no direction takes either. Nearest the
      * saved primary first; a monitor left without a partner in its
      * direction goes with the rest. */
-    BOOL placed[SETUP_MONITORS];
-    for (int i = 0; i < saved->count; i++)
-        placed[i] = saved_taken[i];
     int i;
-    while ((i = nearest_in(saved, placed, 0)) >= 0) {
+    while ((i = nearest_in(saved, saved_taken, 0)) >= 0) {
         LONGLONG distance;
         int j = nearest_in(now, now_taken, direction(saved, i, &distance));
-        placed[i] = TRUE;
+        saved_taken[i] = TRUE;
         if (j >= 0)
             pair(match, saved_taken, now_taken, i, j);
     }
