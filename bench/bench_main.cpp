@@ -64,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "quillorn.h"
 #include "resource.h"
 #include "sim_host.h"
 
@@ -657,6 +658,131 @@ void session_figures(int sections, int windows) {
     sim_stop();
 }
 
+/* ---- monitor setups ---- */
+
+/* Section text (NUL-separated, as WritePrivateProfileSectionA takes it)
+ * parsed back into its lines. */
+std::vector<std::pair<std::string, std::string>> text_lines(const std::string &text) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (size_t at = 0; at < text.size() && text[at];) {
+        std::string line(text.c_str() + at);
+        size_t equals = line.find('=');
+        lines.push_back({line.substr(0, equals), line.substr(equals + 1)});
+        at += line.size() + 1;
+    }
+    return lines;
+}
+
+/* The lines with the setup line a save on `setup` writes after them. */
+std::string with_setup_line(const std::string &text, const ::Setup &setup) {
+    std::vector<DWORD> sums;
+    for (const auto &line : text_lines(text))
+        sums.push_back(line_sum(line.first.data(), static_cast<int>(line.first.size()),
+                                line.second.data(), static_cast<int>(line.second.size())));
+    std::string value(setup_line_room(static_cast<int>(sums.size())), '\0');
+    value.resize(format_setup_line(&value[0], 1, &setup, sums.data(),
+                                   static_cast<int>(sums.size())));
+    return text.substr(0, text.size() - 1) + "/setup=" + value + '\0' + '\0';
+}
+
+/* The monitors as Windows reports them, in the setup line's order. */
+::Setup setup_now() {
+    ::Setup setup = {};
+    for (const SimMonitor &m : sim_monitors()) {
+        if (setup.count == SETUP_MONITORS) break;
+        if (m.primary) setup.primary = setup.count;
+        setup.monitors[setup.count++] = {m.monitor, m.work};
+    }
+    sort_setup(&setup);
+    return setup;
+}
+
+/* A load with the setup line of today's monitors against the same load
+ * without it; a load whose setup line names a larger monitor, so that
+ * every window is carried over, against today's load of lines that put
+ * the windows where that one did; and a save over an arrangement of that
+ * other monitor, which keeps it as a variant, against the bare write of
+ * the section the save leaves. */
+void setup_figures(int sections, int windows) {
+    if (!start(sections, windows)) return;
+    const int a = sections / 2 - 1, b = sections / 2;
+    BareLoad loads[2] = {make_bare_load(a, windows), make_bare_load(b, windows)};
+    const std::string plain[2] = {section_text(a, windows), section_text(b, windows)};
+    const std::string names[2] = {section_name(a), section_name(b)};
+    ::Setup today = setup_now(), larger = today;
+    larger.count = 1;
+    larger.primary = 0;
+    larger.monitors[0].monitor = {0, 0, 1600, 1280};
+    larger.monitors[0].work = {0, 0, 1600, 1280};
+    auto write = [&](int which, const std::string &text) {
+        WritePrivateProfileSectionA(names[which].c_str(), text.c_str(), sim_ini_path().c_str());
+    };
+    auto timed_load = [&](int which) {
+        place_as(loads[1 - which]);
+        make_old();
+        double t0 = now_ms();
+        sim_command(IDM_WORKSPACE_FIRST + (which ? b : a));
+        double spent = now_ms() - t0;
+        sim_pump();
+        return spent;
+    };
+
+    figure(sections, windows, "setup_same", [&](int r) {
+        int which = r % 2;
+        Sample sample;
+        for (int turn = 0; turn < 2; ++turn) {
+            bool with_line = (turn + r / 2) % 2 == 0;
+            write(which, with_line ? with_setup_line(plain[which], today) : plain[which]);
+            (with_line ? sample.dll : sample.bare) = timed_load(which);
+        }
+        write(which, plain[which]);
+        return sample;
+    });
+
+    /* Where the carried-over load puts the windows, as lines of their own. */
+    std::string carried[2];
+    for (int which = 0; which < 2; ++which) {
+        write(which, with_setup_line(plain[which], larger));
+        timed_load(which);
+        carried[which] = current_section_text(saved_windows());
+        write(which, plain[which]);
+    }
+    figure(sections, windows, "setup_mapped", [&](int r) {
+        int which = r % 2;
+        Sample sample;
+        for (int turn = 0; turn < 2; ++turn) {
+            bool mapped = (turn + r / 2) % 2 == 0;
+            write(which, mapped ? with_setup_line(plain[which], larger) : carried[which]);
+            (mapped ? sample.dll : sample.bare) = timed_load(which);
+        }
+        write(which, plain[which]);
+        return sample;
+    });
+
+    const std::vector<HWND> saved = saved_windows();
+    figure(sections, windows, "save_variant", [&](int r) {
+        int which = r % 2;
+        Sample sample;
+        sim().context_name = names[which];
+        write(which, with_setup_line(plain[which], larger));
+        place_as(loads[1 - which]);
+        double cancel = save_command_span(IDCANCEL);
+        make_old();
+        double ok = save_command_span(IDOK);
+        sample.dll = ok - cancel - menu_scan_ms(names[which]);
+        std::vector<char> text(65536);
+        DWORD n = GetPrivateProfileSectionA(names[which].c_str(), text.data(),
+                                            static_cast<DWORD>(text.size()),
+                                            sim_ini_path().c_str());
+        write(which, with_setup_line(plain[which], larger));
+        make_old();
+        sample.bare = run_bare_save(saved, names[which], std::string(text.data(), n + 1));
+        write(which, plain[which]);
+        return sample;
+    });
+    sim_stop();
+}
+
 /* The least a whole-file rewrite that survives a crash does: read the
  * file, write it whole beside it and flush it to disk, put the new file in
  * its place. */
@@ -792,6 +918,7 @@ int main(int argc, char **argv) {
             init_figure(sections, windows);
             session_figures(sections, windows);
             manage_figures(sections, windows);
+            setup_figures(sections, windows);
         }
     return 0;
 }

@@ -11,17 +11,25 @@
 # --only-100 times S=N=100 alone, the combination the last lines report.
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with five lines:
+# figure grows, and ends with eight lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
 #   keep on screen S=100 N=100: ratio X
 #   load-in-place S=100 N=100: ratio X
 #   gather S=100 N=100: ratio X
+#   load on its own setup S=100 N=100: ratio X
+#   load carried to other monitors S=100 N=100: ratio X
+#   save keeping a variant S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, all on a
 # workspace file older than two seconds; keep on screen is a load with Keep
 # windows on screen against the same load without it, load-in-place a load
 # into windows that are already as the workspace says, gather Gather windows
-# with every window out of reach against the same moves made one by one.
+# with every window out of reach against the same moves made one by one;
+# the last three: a load of a section with the setup line of today's
+# monitors against the same load without it, a load carried over from a
+# larger monitor against today's load of lines that put the windows there,
+# and a save over another setup's arrangement, which keeps it as a variant,
+# against the bare write of the section it leaves.
 # The raw rows are kept in build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -87,6 +95,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
 figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
 figures="$figures save_old save_fresh move undo_move undo_rename keep_old gather"
+figures="$figures setup_same setup_mapped save_variant"
 
 echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
@@ -141,3 +150,9 @@ echo "keep on screen S=100 N=100: ratio ${keep:-not measured}"
 echo "load-in-place S=100 N=100: ratio ${in_place:-not measured}"
 gather=$(ratio gather)
 echo "gather S=100 N=100: ratio ${gather:-not measured}"
+same=$(ratio setup_same)
+echo "load on its own setup S=100 N=100: ratio ${same:-not measured}"
+mapped=$(ratio setup_mapped)
+echo "load carried to other monitors S=100 N=100: ratio ${mapped:-not measured}"
+variant=$(ratio save_variant)
+echo "save keeping a variant S=100 N=100: ratio ${variant:-not measured}"
