@@ -2,11 +2,10 @@
  * The displays the simulated host runs on: the monitors Windows reports
  * now, switching the test display's second monitor on and off or laying out
  * its outputs anew through the helper script named by QUILLORN_MONITORS,
- * and the WM_DISPLAYCHANGE that
- * Windows sends top-level windows after a change (Wine does not send it for
- * a change made behind its back, so the host sends it to the plug-in window
- * itself, as Windows would), and the primary monitor's work area that a
- * taskbar leaves.
+ * and the WM_DISPLAYCHANGE that Windows sends top-level windows after a
+ * change (Wine does not send it for a change made behind its back, so the
+ * host sends it to the plug-in window itself, as Windows would), and the
+ * primary monitor's work area that a taskbar leaves.
  */
 #include "sim_internal.h"
 
