@@ -22,8 +22,9 @@
 
 enum { GRIP_WIDTH = 48 };
 
-/* Loads and display changes rescue windows only while the Options item is
- * checked; a plug-in without its menu bar keeps the default, on. */
+/* Loads and display changes rescue windows, and loads carry them to
+ * today's monitors, only while the Options item is checked; a plug-in
+ * without its menu bar keeps the default, on. */
 BOOL keeps_on_screen(void)
 {
     UINT item = GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND);

@@ -104,7 +104,7 @@ void apply_arrangement(SectionPair *pairs, int count, BOOL quoted)
     for (int i = 0; i < count; i++) {
         const char *ordinary;
         int v = pair_variant(&pairs[i], &ordinary);
-        if (pairs[i].key[0] == '/' && is_setup_key(ordinary, lstrlenA(ordinary)) && !valid[v]) {
+        if (is_setup_key(ordinary, lstrlenA(ordinary))) {
             valid[v] = parse_setup_line(pairs[i].value, lstrlenA(pairs[i].value), &lines[v]);
             any |= valid[v];
         }

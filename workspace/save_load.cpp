@@ -76,12 +76,11 @@ int save_workspace(const char *name, const RawSection *raw)
 }
 
 /* The longest key that can name a window: "/exdlg", or the longest of the
- * names the host gave its filters, in double quotes. A longer key in the
- * file names nothing (past a variant's "/N", which a load reads too, as it
- * reads the setup lines, no longer than "/exdlg"), and is passed over
- * before its value is asked for: the profile functions are not safe with
- * keys of tens of thousands of characters (one faults inside the
- * platform). */
+ * names the host gave its filters, in double quotes. A key longer than
+ * that past a variant's "/N" names nothing ("/setup" is no longer than
+ * "/exdlg"), and is passed over before its value is asked for: the profile
+ * functions are not safe with keys of tens of thousands of characters (one
+ * faults inside the platform). */
 static int longest_window_key(void)
 {
     int longest = lstrlenA(state.exdlg_entry.name);
