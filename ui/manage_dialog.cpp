@@ -2,16 +2,19 @@
  * The Manage workspaces dialog: the workspaces in file order, each row
  * with the F key that loads it now and, where the host's next start gives
  * it another (the first twelve in this order get F1 to F12), that one; the
- * workspace in use marked; buttons to rename, move and delete them and to
- * undo, and the Delete and F2 keys on the list. Every change is made in
- * the file at once, reaches the Workspace submenu and goes on the Undo
- * list; the list is read again from the file after each one, so it always
- * shows what the next start will see.
+ * workspace in use marked; under the list, the setups the selected one
+ * holds (ui/manage_setups.cpp); buttons to rename, move and delete them,
+ * to delete one setup's arrangement and to undo, and the Delete and F2
+ * keys on the list. Every change is made in the file at once, reaches the
+ * Workspace submenu and goes on the Undo list; the list is read again from
+ * the file after each one, so it always shows what the next start will
+ * see.
  *
  * A file whose bytes are not read here (in Unicode, held by another
  * program, too large) is listed as the profile functions list it; the
  * dialog says why it cannot rename or move its workspaces, and deletes
- * them through the profile functions.
+ * them through the profile functions. It shows no setups there: they are
+ * read from the section's bytes, which a setup's deletion rewrites.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
