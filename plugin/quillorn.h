@@ -9,15 +9,17 @@
 #include "filter_table.h"
 
 /* One workspace change that Undo can take back and Redo make again. */
-enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE };
+enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
+                UNDO_DELETE_SETUP };
 struct UndoStep {
     int kind;                /* an UndoKind */
     char *name;              /* the workspace's name once changed (deleted:
                                 the name it had) */
     char *old_name;          /* a rename, or a save that gave its section
                                 the case typed: the name before it */
-    char *lines;             /* a deletion or a save over a workspace: the
-                                section's bytes before it, else null */
+    char *lines;             /* a deletion, a save over a workspace or a
+                                setup's deletion: the section's bytes
+                                before it, else null */
     DWORD lines_size;        /* the bytes in lines */
     int place;               /* a deletion, rename or move: the section's
                                 place among the file's sections before it;
@@ -26,8 +28,9 @@ struct UndoStep {
     int menu_position;       /* a deletion, or a new save once undone: where
                                 its item was */
     UINT menu_id;            /* the same: the id its item had */
-    char *redo_lines;        /* a save once undone: the section's bytes as
-                                the save wrote them, else null */
+    char *redo_lines;        /* a save once undone, or a setup's deletion:
+                                the section's bytes as the change wrote
+                                them, else null */
     DWORD redo_size;         /* the bytes in redo_lines */
     BOOL menu_marked;        /* the same: whether its item carried the mark
                                 of the workspace in use */
@@ -227,6 +230,20 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
                   RawSection *section);
 BOOL shows_every_line(const RawSection *section, const char *lines);
 char *lines_as_read(const RawSection *section);
+/* Each line of `size` bytes (a section's, as section_lines gives them) as
+ * the file's split walks them, with its key and value as the profile
+ * functions read them; key null for a comment, a blank line or a line
+ * without '='. FALSE when a line may be read two ways, or when `visit`
+ * gives FALSE. */
+struct ScannedLine {
+    DWORD start, next;       /* the line's bytes, its line end included */
+    const char *key;
+    int key_length;
+    const char *value;
+    int value_length;
+};
+typedef BOOL (*LineVisitor)(void *context, const ScannedLine *line);
+BOOL walk_lines(const char *bytes, DWORD size, LineVisitor visit, void *context);
 
 /* workspace/section.cpp */
 struct SavedKey {
@@ -402,5 +419,30 @@ struct SectionPair {
 /* `quoted`: the values are as the lines hold them, still with the one pair
  * of enclosing quotes that a read of a value alone takes off. */
 void apply_arrangement(SectionPair *pairs, int count, BOOL quoted);
+
+/* workspace/setup_delete.cpp: the setups a section's arrangements were
+ * saved on, read from its bytes as section_lines gives them. */
+struct HeldSetup {
+    int variant;             /* 0 for the ordinary lines, else the variant's N */
+    DWORD sequence;          /* its setup line's: higher is more recent */
+    int count;               /* its monitors */
+    SIZE sizes[SETUP_MONITORS]; /* their rcMonitor sizes, in its line's order */
+};
+struct HeldSetups {
+    int count;
+    HeldSetup setups[1 + SETUP_VARIANTS]; /* the ordinary lines' first, when
+                                their setup line is valid, then the valid
+                                variants, the most recent first */
+};
+void held_setups(const char *lines, DWORD size, HeldSetups *held);
+/* The section's bytes without the arrangement of held setup k, allocated;
+ * null on no memory. */
+char *without_setup(const char *lines, DWORD size, const HeldSetups *held, int k,
+                    DWORD *new_size);
+
+/* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
+ * choose_setup gives the index of the one the user chose, or -1. */
+void show_setups(HWND control, const HeldSetups *held);
+int choose_setup(HWND button, const HeldSetups *held);
 
 #endif

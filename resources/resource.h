@@ -7,9 +7,12 @@
  *   336 .. 359         strings of Redo
  *   360 .. 399         strings of the rename dialog and the Manage dialog's
  *                      rows, Undo button and empty-list hint
+ *   400 .. 419         the setups the Manage dialog shows and deletes, and
+ *                      Undo, Redo and reports of a setup's deletion
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
- *                      and on for the controls added to it later
+ *                      and on for the controls added to it later (4122,
+ *                      4123: Delete setup and the selected row's setups)
  *   4128 .. 4143       the rename dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
@@ -92,6 +95,17 @@
 #define IDS_MANAGE_KEY_COMING 366
 #define IDS_MANAGE_KEY_ENDS 367
 #define IDS_MANAGE_EMPTY 368
+#define IDS_MANAGE_SETUPS 400
+#define IDS_SETUP_MONITOR 401
+#define IDS_SETUP_AND 402
+#define IDS_SETUP_THEN 403
+#define IDS_SETUP_LATEST 404
+#define IDS_UNDO_DELETE_SETUP 405
+#define IDS_REDO_DELETE_SETUP 406
+#define IDS_REPORT_SETUP_DELETED 407
+#define IDS_REPORT_UNDONE_DELETE_SETUP 408
+#define IDS_REPORT_REDONE_DELETE_SETUP 409
+#define IDS_REPORT_DELETE_SETUP_FAILED 410
 
 #define IDR_MAIN_MENU 256
 
@@ -108,6 +122,8 @@
 #define IDC_MANAGE_LABEL 4119
 #define IDC_MANAGE_NOTE 4120
 #define IDC_MANAGE_UNDO 4121
+#define IDC_MANAGE_DELETE_SETUP 4122
+#define IDC_MANAGE_SETUPS 4123
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129

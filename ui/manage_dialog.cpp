@@ -2,16 +2,19 @@
  * The Manage workspaces dialog: the workspaces in file order, each row
  * with the F key that loads it now and, where the host's next start gives
  * it another (the first twelve in this order get F1 to F12), that one; the
- * workspace in use marked; buttons to rename, move and delete them and to
- * undo, and the Delete and F2 keys on the list. Every change is made in
- * the file at once, reaches the Workspace submenu and goes on the Undo
- * list; the list is read again from the file after each one, so it always
- * shows what the next start will see.
+ * workspace in use marked; under the list, the setups the selected one
+ * holds (ui/manage_setups.cpp); buttons to rename, move and delete them,
+ * to delete one setup's arrangement and to undo, and the Delete and F2
+ * keys on the list. Every change is made in the file at once, reaches the
+ * Workspace submenu and goes on the Undo list; the list is read again from
+ * the file after each one, so it always shows what the next start will
+ * see.
  *
  * A file whose bytes are not read here (in Unicode, held by another
  * program, too large) is listed as the profile functions list it; the
  * dialog says why it cannot rename or move its workspaces, and deletes
- * them through the profile functions.
+ * them through the profile functions. It shows no setups there: they are
+ * read from the section's bytes, which a setup's deletion rewrites.
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -81,6 +84,42 @@ static void enable(HWND dialog, int id, BOOL enabled)
     EnableWindow(control, enabled);
 }
 
+/* The name row i shows, or null. */
+static char *row_name(HWND dialog, int i)
+{
+    HWND list = list_of(dialog);
+    int length = i >= 0 ? static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) : -1;
+    char *text = length >= 0 ? static_cast<char *>(GlobalAlloc(GPTR, length + 1)) : NULL;
+    char *name = NULL;
+    if (text && SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) >= 0) {
+        /* The name follows the second tab: neither the mark nor the keys
+         * hold one. */
+        const char *shown = text;
+        for (int tabs = 0; *shown && tabs < 2; shown++)
+            tabs += *shown == '\t';
+        name = copy_text(shown);
+    }
+    free_text(text);
+    return name;
+}
+
+/* The file, when section i is still the workspace the list shows there:
+ * edited by hand while the dialog is open, it may no longer be. The file's
+ * refusal tells a file that could not be read. */
+static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
+{
+    if (!read_workspace_file(file))
+        return FALSE;
+    char *shown = row_name(dialog, i);
+    char *name = shown && i < file->count ? section_name(file, i) : NULL;
+    BOOL same = name && lstrcmpA(shown, name) == 0;
+    free_text(shown);
+    free_text(name);
+    if (!same)
+        release_workspace_file(file);
+    return same;
+}
+
 /* The Undo button says what File > Undo says, and is grayed with it. A
  * menu caption's text after a tab names its shortcut key, not the change. */
 static void update_undo_button(HWND dialog)
@@ -96,15 +135,38 @@ static void update_undo_button(HWND dialog)
     enable(dialog, IDC_MANAGE_UNDO, item != static_cast<UINT>(-1) && !(item & MF_GRAYED));
 }
 
+/* The setups of row i's workspace as the file holds them now; none when
+ * the file cannot be read or no longer has that workspace there. The
+ * section's bytes, allocated, or null. */
+static char *read_setups(HWND dialog, int i, HeldSetups *held, DWORD *size)
+{
+    held->count = 0;
+    WorkspaceFile file;
+    if (i < 0 || !read_selected(dialog, i, &file))
+        return NULL;
+    char *lines = section_lines(&file, i, size);
+    release_workspace_file(&file);
+    if (lines)
+        held_setups(lines, *size, held);
+    return lines;
+}
+
+/* The selected row's setups shown under the list; one of two or more can
+ * be deleted. */
 static void update_buttons(HWND dialog)
 {
     int i = selected(dialog);
     int count = static_cast<int>(SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0));
     BOOL changeable = !refusal(dialog);
+    HeldSetups held;
+    DWORD size;
+    free_text(read_setups(dialog, i, &held, &size));
+    show_setups(GetDlgItem(dialog, IDC_MANAGE_SETUPS), &held);
     enable(dialog, IDC_MANAGE_RENAME, changeable && i >= 0);
     enable(dialog, IDC_MANAGE_DELETE, i >= 0);
     enable(dialog, IDC_MANAGE_UP, changeable && i > 0);
     enable(dialog, IDC_MANAGE_DOWN, changeable && i >= 0 && i < count - 1);
+    enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count >= 2);
     update_undo_button(dialog);
 }
 
@@ -246,42 +308,6 @@ static void fill_list(HWND dialog, int select)
     update_buttons(dialog);
 }
 
-/* The name row i shows, or null. */
-static char *row_name(HWND dialog, int i)
-{
-    HWND list = list_of(dialog);
-    int length = i >= 0 ? static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) : -1;
-    char *text = length >= 0 ? static_cast<char *>(GlobalAlloc(GPTR, length + 1)) : NULL;
-    char *name = NULL;
-    if (text && SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) >= 0) {
-        /* The name follows the second tab: neither the mark nor the keys
-         * hold one. */
-        const char *shown = text;
-        for (int tabs = 0; *shown && tabs < 2; shown++)
-            tabs += *shown == '\t';
-        name = copy_text(shown);
-    }
-    free_text(text);
-    return name;
-}
-
-/* The file, when section i is still the workspace the list shows there:
- * edited by hand while the dialog is open, it may no longer be. The file's
- * refusal tells a file that could not be read. */
-static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
-{
-    if (!read_workspace_file(file))
-        return FALSE;
-    char *shown = row_name(dialog, i);
-    char *name = shown && i < file->count ? section_name(file, i) : NULL;
-    BOOL same = name && lstrcmpA(shown, name) == 0;
-    free_text(shown);
-    free_text(name);
-    if (!same)
-        release_workspace_file(file);
-    return same;
-}
-
 /* As read_selected; when the list no longer matches the file, the user is
  * told nothing changed and shown the file as it now is. */
 static BOOL read_selected_or_show_file(HWND dialog, int i, WorkspaceFile *file)
@@ -363,6 +389,63 @@ static void on_delete(HWND dialog)
     focus_list(dialog);
 }
 
+static BOOL same_bytes(const char *a, DWORD a_size, const char *b, DWORD b_size)
+{
+    if (a_size != b_size)
+        return FALSE;
+    for (DWORD k = 0; k < a_size; k++)
+        if (a[k] != b[k])
+            return FALSE;
+    return TRUE;
+}
+
+/* Setup k of those `shown` (the section's bytes as the popup menu was
+ * made from them) deleted, when the section still has those bytes: other
+ * hands may have written the file while the menu was open. */
+static void delete_chosen(HWND dialog, int i, const char *shown, DWORD shown_size,
+                          const HeldSetups *held, int k)
+{
+    WorkspaceFile file;
+    if (!read_selected_or_show_file(dialog, i, &file))
+        return;
+    UndoStep step = {UNDO_DELETE_SETUP};
+    step.place = i;
+    step.name = section_name(&file, i);
+    step.lines = section_lines(&file, i, &step.lines_size);
+    BOOL same = step.name && step.lines &&
+                same_bytes(step.lines, step.lines_size, shown, shown_size);
+    step.redo_lines = same ? without_setup(step.lines, step.lines_size, held, k, &step.redo_size)
+                           : NULL;
+    BOOL deleted = step.redo_lines &&
+                   put_section(&file, i, step.redo_lines, step.redo_size, TRUE);
+    if (deleted)
+        report(IDS_REPORT_SETUP_DELETED, step.name, NULL);
+    else if (step.redo_lines)
+        report_failure(IDS_REPORT_DELETE_SETUP_FAILED, step.name, GetLastError());
+    release_workspace_file(&file);
+    if (deleted)
+        record_undo(&step, &file.stamp);
+    release_step(&step);
+    set_status(dialog, deleted ? 0 : IDS_NOT_CHANGED, NULL);
+    fill_list(dialog, i);
+}
+
+/* The setups listed in a popup menu under the button; the one chosen is
+ * deleted. The focus goes back to the list, as after a deletion. */
+static void on_delete_setup(HWND dialog)
+{
+    int i = selected(dialog);
+    HeldSetups held;
+    DWORD size;
+    char *shown = read_setups(dialog, i, &held, &size);
+    int k = held.count >= 2 ? choose_setup(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP), &held)
+                            : -1;
+    if (k >= 0)
+        delete_chosen(dialog, i, shown, size, &held, k);
+    free_text(shown);
+    focus_list(dialog);
+}
+
 /* What File > Undo does, asked of the plug-in window as the menu asks it. */
 static void on_undo(HWND dialog)
 {
@@ -431,6 +514,9 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         return TRUE;
     case IDC_MANAGE_DELETE:
         on_delete(dialog);
+        return TRUE;
+    case IDC_MANAGE_DELETE_SETUP:
+        on_delete_setup(dialog);
         return TRUE;
     case IDC_MANAGE_LIST:
         if (HIWORD(wparam) == LBN_SELCHANGE)

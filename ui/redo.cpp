@@ -67,6 +67,8 @@ BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i)
         return rename_workspace(file, i, step->name);
     case UNDO_MOVE:
         return move_workspace(file, i, step->moved_to);
+    case UNDO_DELETE_SETUP:
+        return put_section(file, i, step->redo_lines, step->redo_size, TRUE);
     }
     return FALSE;
 }

@@ -155,10 +155,10 @@ void report_change(const UndoStep *step, BOOL redone)
     /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
     static const UINT undone[] = {IDS_REPORT_UNDONE_DELETE, IDS_REPORT_UNDONE_SAVE,
                                   IDS_REPORT_UNDONE_SAVE, IDS_REPORT_UNDONE_RENAME,
-                                  IDS_REPORT_UNDONE_MOVE};
+                                  IDS_REPORT_UNDONE_MOVE, IDS_REPORT_UNDONE_DELETE_SETUP};
     static const UINT done_again[] = {IDS_REPORT_REDONE_DELETE, IDS_REPORT_REDONE_SAVE,
                                       IDS_REPORT_REDONE_SAVE, IDS_REPORT_REDONE_RENAME,
-                                      IDS_REPORT_REDONE_MOVE};
+                                      IDS_REPORT_REDONE_MOVE, IDS_REPORT_REDONE_DELETE_SETUP};
     report((redone ? done_again : undone)[step->kind], step->name,
            step->kind == UNDO_RENAME ? step->old_name : NULL);
 }

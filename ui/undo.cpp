@@ -24,9 +24,9 @@ enum { UNDO_LIMIT = 32, CAPTION_SIZE = 1100 };
 
 /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
 static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
-                                    IDS_UNDO_RENAME, IDS_UNDO_MOVE};
+                                    IDS_UNDO_RENAME, IDS_UNDO_MOVE, IDS_UNDO_DELETE_SETUP};
 static const UINT redo_formats[] = {IDS_REDO_DELETE, IDS_REDO_SAVE, IDS_REDO_SAVE,
-                                    IDS_REDO_RENAME, IDS_REDO_MOVE};
+                                    IDS_REDO_RENAME, IDS_REDO_MOVE, IDS_REDO_DELETE_SETUP};
 
 /* The section's lines and place in the file as read before a change; a
  * workspace that is not in it gets no lines and the place after the last
@@ -162,7 +162,8 @@ BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines
 }
 
 /* The section the step is taken back on: a save's wherever its name is, a
- * rename's and a move's where they left it; -1 when it is no longer there.
+ * rename's, a move's and a setup's deletion's where they left it; -1 when
+ * it is no longer there.
  * A deletion needs none. */
 static int section_of(const WorkspaceFile *file, const UndoStep *step)
 {
@@ -173,6 +174,8 @@ static int section_of(const WorkspaceFile *file, const UndoStep *step)
         return names_section(file, step->place, step->name) ? step->place : -1;
     case UNDO_MOVE:
         return names_section(file, step->moved_to, step->name) ? step->moved_to : -1;
+    case UNDO_DELETE_SETUP:
+        return names_section(file, step->place, step->name) ? step->place : -1;
     }
     return find_section(file, step->name);
 }
@@ -215,6 +218,8 @@ static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
         return rename_workspace(file, i, step->old_name);
     case UNDO_MOVE:
         return move_workspace(file, i, step->place);
+    case UNDO_DELETE_SETUP:
+        return put_section(file, i, step->lines, step->lines_size, TRUE);
     }
     return FALSE;
 }

@@ -466,3 +466,51 @@ char *lines_as_read(const RawSection *section)
     }
     return lines;
 }
+
+/* Key and value as the profile functions read them: the blanks around
+ * each dropped, a line whose first character is ';' a comment. No trail
+ * byte is an '=' or a ';', so both are found by bytes. */
+static void split_key(const BYTE *bytes, DWORD start, DWORD end, ScannedLine *line)
+{
+    line->key = line->value = NULL;
+    line->key_length = line->value_length = 0;
+    while (start < end && is_blank(bytes[start]))
+        start++;
+    DWORD equals = start;
+    while (equals < end && bytes[equals] != '=')
+        equals++;
+    if (start == end || bytes[start] == ';' || equals == end)
+        return;
+    DWORD key_end = equals, value = equals + 1;
+    while (key_end > start && is_blank(bytes[key_end - 1]))
+        key_end--;
+    while (value < end && is_blank(bytes[value]))
+        value++;
+    while (end > value && is_blank(bytes[end - 1]))
+        end--;
+    line->key = reinterpret_cast<const char *>(bytes + start);
+    line->key_length = static_cast<int>(key_end - start);
+    line->value = reinterpret_cast<const char *>(bytes + value);
+    line->value_length = static_cast<int>(end - value);
+}
+
+BOOL walk_lines(const char *bytes, DWORD size, LineVisitor visit, void *context)
+{
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    RawText text;
+    start_text(&text, reinterpret_cast<const BYTE *>(bytes), size, lead);
+    for (DWORD start = 0; start < size;) {
+        RawLine raw;
+        if (!walk_line(&text, start, &raw))
+            return FALSE;
+        ScannedLine line;
+        line.start = start;
+        line.next = raw.next;
+        split_key(text.bytes, start, raw.text_end, &line);
+        if (!visit(context, &line))
+            return FALSE;
+        start = line.next;
+    }
+    return TRUE;
+}

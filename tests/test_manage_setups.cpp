@@ -1,0 +1,461 @@
+/*
+ * The setups the Manage workspaces dialog shows for the selected workspace
+ * and deletes one at a time: the text under the list (the ordinary
+ * arrangement first, then the valid variants, the most recent first), the
+ * Delete setup button enabled with two or more, the popup menu it opens,
+ * the exact bytes a deletion leaves (a variant's lines gone; or the
+ * ordinary ones gone and the most recent variant's lines made ordinary in
+ * place), Undo and Redo of it by the section's bytes, the Workspace
+ * submenu's captions left names only, and files it leaves alone.
+ */
+#include <set>
+
+#include "quillorn.h"
+#include "undo_ui.h"
+
+namespace {
+
+::Setup setup_of(std::vector<RECT> monitors) {
+    ::Setup s = {};
+    s.count = static_cast<int>(monitors.size());
+    for (int i = 0; i < s.count; ++i) s.monitors[i] = {monitors[i], monitors[i]};
+    return s;
+}
+
+/* Primary first in each, in the order the setup line keeps. */
+const ::Setup kDesk = setup_of({{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}});
+const ::Setup kLaptop = setup_of({{0, 0, 1920, 1080}});
+const ::Setup kLarge = setup_of({{0, 0, 2560, 1440}});
+const char kDeskText[] = "1920x1080 + 1280x1024";
+const char kLaptopText[] = "1920x1080";
+const char kLargeText[] = "2560x1440";
+
+/* A window line, as "key=value". */
+struct Line {
+    std::string key, value;
+};
+
+/* The setup line `key` vouching for `lines` (their ordinary keys). */
+std::string setup_line(const std::string &key, DWORD sequence, const ::Setup &setup,
+                       const std::vector<Line> &lines = {}) {
+    std::vector<DWORD> sums;
+    for (const Line &l : lines) {
+        const char *ordinary = l.key.c_str();
+        int length = static_cast<int>(l.key.size());
+        if (key_variant(ordinary, length, &ordinary)) length -= 2;
+        sums.push_back(line_sum(ordinary, length, l.value.data(), static_cast<int>(l.value.size())));
+    }
+    std::string text(setup_line_room(static_cast<int>(sums.size())), '\0');
+    text.resize(format_setup_line(&text[0], sequence, &setup, sums.data(),
+                                  static_cast<int>(sums.size())));
+    return key + "=" + text + "\r\n";
+}
+
+std::string lines_of(const std::vector<Line> &lines) {
+    std::string text;
+    for (const Line &l : lines) text += l.key + "=" + l.value + "\r\n";
+    return text;
+}
+
+/* "Setups: " and the setups joined, in the UI language; "" for none. */
+std::wstring setups_shown(const std::vector<std::string> &setups) {
+    if (setups.empty()) return L"";
+    std::wstring text = ui_wide(L"Setups: ", L"\u30E2\u30CB\u30BF\u30FC\u69CB\u6210: ");
+    for (size_t k = 0; k < setups.size(); ++k)
+        text += (k ? ui_wide(L"; ", L"\u3001") : L"") + sim_wide(setups[k]);
+    return text;
+}
+
+std::wstring shown_setups(HWND dialog) {
+    return window_wtext(GetDlgItem(dialog, IDC_MANAGE_SETUPS));
+}
+
+bool delete_setup_enabled(HWND dialog) {
+    return IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP)) != FALSE;
+}
+
+/* ---- The popup menu the button opens ---- */
+
+struct PopupRun {
+    std::function<void(HWND, HMENU)> script;
+    bool appeared = false;
+};
+PopupRun *&popup_run() {
+    static PopupRun *run = nullptr;
+    return run;
+}
+BOOL CALLBACK find_popup(HWND window, LPARAM found) {
+    char name[16];
+    if (GetClassNameA(window, name, sizeof name) && std::string(name) == "#32768" &&
+        IsWindowVisible(window)) {
+        *reinterpret_cast<HWND *>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+/* The menu loop dispatches timer messages: the script runs once the menu
+ * is up, and ends it itself. */
+VOID CALLBACK popup_tick(HWND, UINT, UINT_PTR, DWORD) {
+    PopupRun *run = popup_run();
+    if (!run || run->appeared) return;
+    HWND popup = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_popup, reinterpret_cast<LPARAM>(&popup));
+    if (!popup) return;
+    run->appeared = true;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+    run->script(popup, menu);
+}
+
+/* Presses Delete setup and runs `script` in the popup menu; whether the
+ * menu appeared. */
+bool with_setup_menu(HWND dialog, std::function<void(HWND, HMENU)> script) {
+    PopupRun run{std::move(script)};
+    popup_run() = &run;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, popup_tick);
+    click(dialog, IDC_MANAGE_DELETE_SETUP);
+    KillTimer(nullptr, timer);
+    popup_run() = nullptr;
+    return run.appeared;
+}
+
+std::vector<std::wstring> menu_items(HMENU menu) {
+    std::vector<std::wstring> items;
+    for (int k = 0; k < GetMenuItemCount(menu); ++k) items.push_back(menu_wtext(menu, k));
+    return items;
+}
+
+/* Item k chosen from the keyboard, as the menu loop reads its keys. */
+void choose_item(HWND popup, int k) {
+    for (int n = 0; n <= k; ++n) PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+/* Row `row`'s setup `k` deleted through the popup menu; its items. */
+std::vector<std::wstring> delete_setup(HWND dialog, int row, int k) {
+    select_row(dialog, row);
+    std::vector<std::wstring> items;
+    EXPECT_TRUE(with_setup_menu(dialog, [&](HWND popup, HMENU menu) {
+        items = menu_items(menu);
+        choose_item(popup, k);
+    }));
+    return items;
+}
+
+std::wstring latest(const std::string &setup) {
+    return sim_wide(setup) + ui_wide(L" (latest)", L" (\u6700\u65B0)");
+}
+
+/* ---- What the dialog shows ---- */
+
+struct ShownCase {
+    const char *label;
+    std::string lines;                 /* the section's, after its name */
+    std::vector<std::string> setups;   /* as the text should list them */
+};
+
+std::vector<ShownCase> shown_cases() {
+    const std::vector<Line> desk = {{"/main", "1 30 25 640 480"}, {"\"Levels\"", "1 10 20 300 200"}};
+    const std::vector<Line> laptop = {{"/1/main", "1 0 0 800 600"}};
+    const std::vector<Line> large = {{"/2/main", "1 5 5 900 700"}};
+    return {
+        {"NoSetupLine", lines_of(desk), {}},
+        {"OneSetup", lines_of(desk) + setup_line("/setup", 5, kDesk, desk), {kDeskText}},
+        /* Variant 2 was saved after variant 1. */
+        {"TwoVariantsBySequence",
+         lines_of(desk) + setup_line("/setup", 9, kDesk, desk) + lines_of(laptop) +
+             setup_line("/1/setup", 3, kLaptop, laptop) + lines_of(large) +
+             setup_line("/2/setup", 7, kLarge, large),
+         {kDeskText, kLargeText, kLaptopText}},
+        {"DamagedVariantNotShown",
+         lines_of(desk) + setup_line("/setup", 9, kDesk, desk) + lines_of(laptop) +
+             "/1/setup=3 0 -\r\n" + lines_of(large) + setup_line("/2/setup", 7, kLarge, large),
+         {kDeskText, kLargeText}},
+        {"DamagedOrdinaryNotShown",
+         lines_of(desk) + "/setup=9 1 0,0,1920,1080,0,0,1920,1080 -\r\n" + lines_of(laptop) +
+             setup_line("/1/setup", 3, kLaptop, laptop),
+         {kLaptopText}},
+        {"VariantsWithoutOrdinary",
+         lines_of(desk) + lines_of(laptop) + setup_line("/1/setup", 3, kLaptop, laptop) +
+             lines_of(large) + setup_line("/2/setup", 7, kLarge, large),
+         {kLargeText, kLaptopText}},
+    };
+}
+
+/* Rows alternate Japanese and ASCII names, so that both are read. */
+std::string shown_name(size_t i) {
+    return i % 2 ? japanese_name() + std::to_string(i) : "W" + std::to_string(i);
+}
+
+std::string shown_file() {
+    std::string bytes;
+    std::vector<ShownCase> cases = shown_cases();
+    for (size_t i = 0; i < cases.size(); ++i)
+        bytes += "[" + shown_name(i) + "]\r\n" + cases[i].lines;
+    return bytes;
+}
+
+class ManageSetups : public SimTest {
+protected:
+    SimConfig Config() override { return with_ini(shown_file()); }
+};
+
+/* Each row's setups under the list, the button enabled with two or more,
+ * the Workspace submenu's captions names only, and a load writes nothing. */
+TEST_F(ManageSetups, ShowsEachWorkspacesSetups) {
+    std::vector<ShownCase> cases = shown_cases();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < cases.size(); ++i) names.push_back(shown_name(i));
+    const std::string bytes = sim_ini_bytes();
+    in_manage_dialog([&](HWND dialog) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].label);
+            select_row(dialog, static_cast<int>(i));
+            EXPECT_EQ(shown_setups(dialog), setups_shown(cases[i].setups));
+            EXPECT_EQ(delete_setup_enabled(dialog), cases[i].setups.size() >= 2);
+            EXPECT_EQ(manage_rows(dialog)[i],
+                      manage_row("F" + std::to_string(i + 1), names[i]));
+        }
+    });
+    EXPECT_EQ(workspace_captions(), names);
+    EXPECT_EQ(sim_ini_bytes(), bytes);
+}
+
+/* The button's own text, and a mnemonic none of the others has. */
+TEST_F(ManageSetups, ButtonText) {
+    in_manage_dialog([](HWND dialog) {
+        EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP)),
+                  ui_wide(L"Delete se&tup...", L"\u69CB\u6210\u306E\u524A\u9664(&T)..."));
+    });
+}
+
+/* ---- Deleting one ---- */
+
+std::string workspace_name() { return japanese_name(); }
+
+const std::vector<Line> kOrdinary = {{"/main", "1 30 25 640 480"},
+                                     {"\"Levels\"", "1 10 20 300 200"}};
+const std::vector<Line> kVariant1 = {{"/1/main", "1 100 100 600 400"}};
+const std::vector<Line> kVariant2 = {{"/2/main", "1 200 200 700 500"},
+                                     {"/2\"Levels\"", "1 5 5 300 200"}};
+
+/* Before the section: one whose lines look alike, which stays as it is. */
+std::string other_section() {
+    return "[A]\r\n/main=1 1 1 500 400\r\n" + setup_line("/setup", 2, kDesk) +
+           "/1/main=1 2 2 500 400\r\n" + setup_line("/1/setup", 1, kLaptop);
+}
+
+std::string section_with(const std::string &ordinary, const std::string &variant1,
+                         const std::string &variant2) {
+    return "[" + workspace_name() + "]\r\n" + ordinary + variant1 + variant2;
+}
+std::string ordinary_lines() {
+    return "/main=1 30 25 640 480\r\n;kept by hand\r\n\"Levels\"=1 10 20 300 200\r\n" +
+           setup_line("/setup", 9, kDesk, kOrdinary);
+}
+std::string variant1_lines() {
+    return lines_of(kVariant1) + "\r\n" + setup_line("/1/setup", 3, kLaptop, kVariant1);
+}
+std::string variant2_lines() {
+    return lines_of(kVariant2) + setup_line("/2/setup", 7, kLarge, kVariant2);
+}
+/* Variant 2's lines as ordinary ones, in their order, the setup line's
+ * bytes unchanged. */
+std::string variant2_promoted() {
+    return "/main=1 200 200 700 500\r\n\"Levels\"=1 5 5 300 200\r\n" +
+           setup_line("/setup", 7, kLarge, kVariant2);
+}
+std::string setups_file(const std::string &section) {
+    return other_section() + section + "[D]\r\n/main=1 63 52 649 486\r\n";
+}
+
+struct DeleteCase {
+    const char *label;
+    int item;                                   /* in the popup menu */
+    std::function<std::string()> after;         /* the section's bytes */
+    std::vector<std::string> setups_after;
+};
+void PrintTo(const DeleteCase &c, std::ostream *out) { *out << c.label; }
+
+/* The workspace of three setups, second in the file. */
+class SetupsFile : public SimTest {
+protected:
+    SimConfig Config() override {
+        return with_ini(setups_file(section_with(ordinary_lines(), variant1_lines(),
+                                                 variant2_lines())));
+    }
+};
+
+class DeleteSetup : public SetupsFile, public ::testing::WithParamInterface<DeleteCase> {};
+
+/* Exact bytes after, the report, Undo and Redo by the Manage dialog's
+ * button and File menu, and the submenu untouched throughout. */
+TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
+    const DeleteCase &c = GetParam();
+    const std::string name = workspace_name();
+    const std::wstring wname = sim_wide(name);
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    const std::string after = setups_file(c.after());
+    in_manage_dialog([&](HWND dialog) {
+        select_row(dialog, 1);
+        EXPECT_EQ(shown_setups(dialog), setups_shown({kDeskText, kLargeText, kLaptopText}));
+        EXPECT_EQ(delete_setup(dialog, 1, c.item),
+                  (std::vector<std::wstring>{latest(kDeskText), sim_wide(kLargeText),
+                                             sim_wide(kLaptopText)}));
+        EXPECT_EQ(manage_status(dialog), "");
+        EXPECT_EQ(manage_selection(dialog), 1);
+        EXPECT_EQ(shown_setups(dialog), setups_shown(c.setups_after));
+        EXPECT_EQ(delete_setup_enabled(dialog), c.setups_after.size() >= 2);
+        EXPECT_EQ(GetFocus(), manage_list(dialog));
+        EXPECT_EQ(sim_ini_bytes(), after);
+        EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_UNDO)),
+                  ui_wide(L"Undo delete setup of \"" + wname + L"\"",
+                          L"\u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A\u9664"
+                          L"\u3092\u5143\u306B\u623B\u3059"));
+        click(dialog, IDC_MANAGE_UNDO);
+        EXPECT_EQ(sim_ini_bytes(), before.bytes);
+        EXPECT_EQ(shown_setups(dialog), setups_shown({kDeskText, kLargeText, kLaptopText}));
+    });
+    EXPECT_EQ(window_wtext(sim().plugin),
+              ui_wide(L"Quillorn - Undone: delete setup of \"" + wname + L"\"",
+                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A"
+                      L"\u9664\u3092\u5143\u306B\u623B\u3057\u307E\u3057\u305F"));
+    expect_snapshot(before);
+    EXPECT_EQ(menu_wtext(sim_plugin_menu(), IDM_REDO, MF_BYCOMMAND),
+              ui_wide(L"Redo delete setup of \"" + wname + L"\"",
+                      L"\u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A\u9664"
+                      L"\u3092\u3084\u308A\u76F4\u3059"));
+    sim_command(IDM_REDO);
+    sim_pump();
+    EXPECT_EQ(sim_ini_bytes(), after);
+    EXPECT_EQ(workspace_captions(), before.captions);
+    EXPECT_EQ(window_wtext(sim().plugin),
+              ui_wide(L"Quillorn - Redone: delete setup of \"" + wname + L"\"",
+                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A"
+                      L"\u9664\u3092\u3084\u308A\u76F4\u3057\u307E\u3057\u305F"));
+    choose_undo();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, DeleteSetup,
+    ::testing::Values(
+        DeleteCase{"MostRecentVariant", 1,
+                   [] { return section_with(ordinary_lines(), variant1_lines(), ""); },
+                   {kDeskText, kLaptopText}},
+        /* The blank line among variant 1's lines is no line of it. */
+        DeleteCase{"OlderVariant", 2,
+                   [] { return section_with(ordinary_lines(), "\r\n", variant2_lines()); },
+                   {kDeskText, kLargeText}},
+        /* The comment stays; variant 2, the most recent, becomes the
+         * ordinary lines where it stood; variant 1 is left as it is. */
+        DeleteCase{"Ordinary", 0,
+                   [] {
+                       return section_with(";kept by hand\r\n", variant1_lines(),
+                                           variant2_promoted());
+                   },
+                   {kLargeText, kLaptopText}}),
+    [](const ::testing::TestParamInfo<DeleteCase> &info) { return info.param.label; });
+
+/* The report of the deletion itself. */
+TEST_F(ManageSetups, ReportsTheDeletion) {
+    std::string name = shown_name(3);
+    std::wstring wname = sim_wide(name);
+    in_manage_dialog([&](HWND dialog) { delete_setup(dialog, 3, 1); });
+    EXPECT_EQ(window_wtext(sim().plugin),
+              ui_wide(L"Quillorn - Deleted a setup of \"" + wname + L"\"",
+                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u30E2\u30CB\u30BF\u30FC"
+                      L"\u69CB\u6210\u3092 1 \u3064\u524A\u9664\u3057\u307E\u3057\u305F"));
+    EXPECT_EQ(workspace_captions()[3], name);
+}
+
+/* ---- Files it leaves alone ---- */
+
+/* A file the rewrite cannot replace: nothing changes, nothing goes on the
+ * Undo list, no temporary file is left. */
+TEST_F(SetupsFile, AFileThatCannotBeWritten) {
+    FileLock lock;
+    lock.lock();
+    ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+    WorkspaceSnapshot before = WorkspaceSnapshot::take();
+    in_manage_dialog([&](HWND dialog) {
+        delete_setup(dialog, 1, 1);
+        EXPECT_EQ(manage_status(dialog),
+                  ui_ansi(L"The workspace file could not be changed: nothing was done.",
+                          L"\u914D\u7F6E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u66F4\u3067\u304D"
+                          L"\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u4F55\u3082\u5909\u66F4"
+                          L"\u3057\u3066\u3044\u307E\u305B\u3093\u3002"));
+    });
+    lock.unlock();
+    expect_snapshot(before);
+    EXPECT_TRUE(undo_grayed());
+    EXPECT_EQ(files_in(sim().folder), (std::set<std::string>{"Quillorn.dll", "Quillorn.ini"}));
+}
+
+/* Written by other hands while the menu was open: the choice was made on
+ * lines the file no longer has. */
+TEST_F(SetupsFile, AFileEditedWhileTheMenuWasOpen) {
+    const std::string edited = setups_file(section_with(ordinary_lines(), variant1_lines(),
+                                                        "/2/main=1 1 1 1 1\r\n" +
+                                                            variant2_lines()));
+    in_manage_dialog([&](HWND dialog) {
+        select_row(dialog, 1);
+        EXPECT_TRUE(with_setup_menu(dialog, [&](HWND popup, HMENU) {
+            write_by_hand(edited);
+            choose_item(popup, 1);
+        }));
+        EXPECT_NE(manage_status(dialog), "");
+    });
+    EXPECT_EQ(sim_ini_bytes(), edited);
+    EXPECT_TRUE(undo_grayed());
+}
+
+/* The file's split refuses it, or only the profile functions read it: no
+ * setups shown, and nothing to delete. */
+struct UnreadCase {
+    const char *label;
+    std::function<std::string()> bytes;
+};
+void PrintTo(const UnreadCase &c, std::ostream *out) { *out << c.label; }
+
+class SetupsUnread : public SimTest, public ::testing::WithParamInterface<UnreadCase> {
+protected:
+    SimConfig Config() override { return with_ini(GetParam().bytes()); }
+};
+
+TEST_P(SetupsUnread, ShowsNothingAndDeletesNothing) {
+    const std::string bytes = sim_ini_bytes();
+    in_manage_dialog([&](HWND dialog) {
+        select_row(dialog, 1);
+        EXPECT_EQ(shown_setups(dialog), L"");
+        EXPECT_FALSE(delete_setup_enabled(dialog));
+    });
+    EXPECT_EQ(sim_ini_bytes(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SetupsUnread,
+    ::testing::Values(
+        UnreadCase{"InUnicode",
+                   [] {
+                       return utf16_file(setups_file(section_with(
+                           ordinary_lines(), variant1_lines(), variant2_lines())));
+                   }},
+        /* A lone carriage return, which systems read two ways. */
+        UnreadCase{"Unclear",
+                   [] {
+                       return setups_file(section_with(ordinary_lines(), variant1_lines(),
+                                                       variant2_lines())) +
+                              "[E]\r/main=1 1 1 1 1\r\n";
+                   }}),
+    [](const ::testing::TestParamInfo<UnreadCase> &info) { return info.param.label; });
+
+/* Undo after other hands wrote the file leaves it alone; Undo after the
+ * section was taken away by hand has nothing to put back. */
+TEST_P(DeleteSetup, UndoLeavesAFileEditedMeanwhileAlone) {
+    in_manage_dialog([&](HWND dialog) { delete_setup(dialog, 1, GetParam().item); });
+    std::string edited = sim_ini_bytes() + "[Z]\r\n/main=1 2 3 400 300\r\n";
+    expect_undo_leaves_alone(edited);
+}
+
+}  // namespace
