@@ -7,14 +7,18 @@
  * pace: the tests count its ticks, never time.
  */
 #include "monitors.h"
+#include "workspace_ui.h"
 
 #include <functional>
 #include <ostream>
 
 namespace {
 
-/* W puts the one filter window here; V elsewhere. */
+/* W puts the one filter window here; V low down, where a taskbar along
+ * the bottom would hide its title bar. */
 const RECT kFromW = {500, 300, 740, 460};
+const RECT kFromV = {600, 950, 840, 1110};
+const RECT kAboveTaskbar = {0, 0, 1280, 900};
 /* Where the user has dragged it since W was loaded. */
 const RECT kByHand = {700, 400, 940, 560};
 
@@ -34,7 +38,7 @@ SimConfig following_host() {
     config.has_ini = true;
     config.ini =
         "[W]\r\n\"A\"=1 500 300 240 160\r\n"
-        "[V]\r\n\"A\"=1 600 200 240 160\r\n";
+        "[V]\r\n\"A\"=1 600 950 240 160\r\n";
     return config;
 }
 
@@ -116,7 +120,14 @@ protected:
         bytes = sim_ini_bytes();
     }
 
+    void TearDown() override {
+        SimTest::TearDown();
+        std::string error;
+        if (work_changed) EXPECT_TRUE(sim_set_work_area(RECT{}, error)) << error;
+    }
+
     std::string bytes;
+    bool work_changed = false;
 };
 
 TEST_F(FollowMonitors, LoadsTheMarkedWorkspaceOnceTheDisplaySettles) {
@@ -155,6 +166,27 @@ TEST_F(FollowMonitors, NothingMarkedLoadsNothing) {
     sim_pump();
     EXPECT_TRUE(sim_debug_strings().empty());
     EXPECT_RECT_EQ(kByHand, wc::rect_of(wc::filter_window(0)));
+    EXPECT_EQ(sim_ini_bytes(), bytes);
+}
+
+/* The load asks about the monitors as they are at the tick, not as they
+ * were at the last message the plug-in window had: here the work area
+ * shrinks after the display change, and V's window comes up above it. */
+TEST_F(FollowMonitors, LoadsForTheDisplayAsItIsAtTheTick) {
+    SKIP_UNLESS_ONE_MONITOR();
+    open_workspace(1);
+    ASSERT_EQ(sim_debug_strings(), std::vector<std::string>{"V"});
+    ASSERT_EQ(wc::rect_str(kFromV), wc::rect_str(wc::rect_of(wc::filter_window(0))));
+    SetWindowPos(wc::filter_window(0), nullptr, kByHand.left, kByHand.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    sim_clear_debug_strings();
+    sim_display_change();
+    std::string error;
+    work_changed = true;
+    ASSERT_TRUE(sim_set_work_area(kAboveTaskbar, error)) << error;
+    EXPECT_EQ(wait_for_load(), kSettleTicks);
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"V"});
+    EXPECT_RECT_EQ((RECT{600, 740, 840, 900}), wc::rect_of(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 

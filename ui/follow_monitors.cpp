@@ -15,8 +15,11 @@
 
 enum { FOLLOW_TIMER = 1, FOLLOW_TICK_MS = 1000, SETTLED_READINGS = 2 };
 
+/* A tick comes between the plug-in window's messages: the display kept
+ * for the last one may have changed since. */
 static void CALLBACK follow_tick(HWND, UINT, UINT_PTR, DWORD)
 {
+    forget_display();
     Setup now;
     if (!read_setup(&now)) {
         state.follow_readings = 0;
