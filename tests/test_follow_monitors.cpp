@@ -1,15 +1,16 @@
 /*
  * Options > Follow monitor changes, on Xvfb's one monitor: the setting, and
  * the workspace in use loaded again once the display has changed and then
- * stayed as it is; once for a burst of changes, not at all when no
- * workspace carries the mark, later while a plug-in dialog is open or the
- * host is busy, and never a byte written. The plug-in's own timer sets the
- * pace: the tests count its ticks, never time.
+ * stayed as it is, under the name it has by then; once for a burst of
+ * changes, not at all when no
+ * workspace carries the mark, for the work areas as they are when it
+ * loads, later while a plug-in dialog is open or the host is busy, and
+ * never a byte written. The plug-in's own timer sets the pace: the tests
+ * count its ticks, never time.
  */
 #include "monitors.h"
-#include "workspace_ui.h"
+#include "undo_ui.h"
 
-#include <functional>
 #include <ostream>
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 const RECT kFromW = {500, 300, 740, 460};
 const RECT kFromV = {600, 950, 840, 1110};
 const RECT kAboveTaskbar = {0, 0, 1280, 900};
-/* Where the user has dragged it since W was loaded. */
+/* Where the user has dragged it since. */
 const RECT kByHand = {700, 400, 940, 560};
 
 /* The plug-in reads the monitors at each tick and loads at the second of
@@ -43,6 +44,13 @@ SimConfig following_host() {
 }
 
 bool loaded() { return !sim_debug_strings().empty(); }
+
+/* The user drags the window away from where the last load put it. */
+void drag_away() {
+    SetWindowPos(wc::filter_window(0), nullptr, kByHand.left, kByHand.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    sim_clear_debug_strings();
+}
 
 /* A load ends the waiting; what it posted is handled before looking. */
 int wait_for_load() {
@@ -114,16 +122,16 @@ protected:
         wc::load_first_workspace();
         ASSERT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
         ASSERT_EQ(wc::rect_str(kFromW), wc::rect_str(wc::rect_of(wc::filter_window(0))));
-        SetWindowPos(wc::filter_window(0), nullptr, kByHand.left, kByHand.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        sim_clear_debug_strings();
+        drag_away();
         bytes = sim_ini_bytes();
     }
 
     void TearDown() override {
         SimTest::TearDown();
         std::string error;
-        if (work_changed) EXPECT_TRUE(sim_set_work_area(RECT{}, error)) << error;
+        if (work_changed) {
+            EXPECT_TRUE(sim_set_work_area(RECT{}, error)) << error;
+        }
     }
 
     std::string bytes;
@@ -155,6 +163,20 @@ TEST_F(FollowMonitors, ABurstOfChangesLoadsOnceAfterTheLast) {
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
+/* The workspace in use is the one carrying the mark, whatever its name now. */
+TEST_F(FollowMonitors, LoadsTheWorkspaceInUseUnderItsNewName) {
+    SKIP_UNLESS_ONE_MONITOR();
+    rename_in_manage(0, "W", "Desk");
+    bytes = sim_ini_bytes();
+    ASSERT_NE(bytes.find("[Desk]"), std::string::npos) << "W was not renamed";
+    sim_clear_debug_strings();
+    sim_display_change();
+    EXPECT_EQ(wait_for_load(), kSettleTicks);
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"Desk"});
+    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
+    EXPECT_EQ(sim_ini_bytes(), bytes);
+}
+
 /* Once the marked workspace is deleted, none is in use: V stays unloaded. */
 TEST_F(FollowMonitors, NothingMarkedLoadsNothing) {
     SKIP_UNLESS_ONE_MONITOR();
@@ -177,9 +199,7 @@ TEST_F(FollowMonitors, LoadsForTheDisplayAsItIsAtTheTick) {
     open_workspace(1);
     ASSERT_EQ(sim_debug_strings(), std::vector<std::string>{"V"});
     ASSERT_EQ(wc::rect_str(kFromV), wc::rect_str(wc::rect_of(wc::filter_window(0))));
-    SetWindowPos(wc::filter_window(0), nullptr, kByHand.left, kByHand.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    sim_clear_debug_strings();
+    drag_away();
     sim_display_change();
     std::string error;
     work_changed = true;
