@@ -269,6 +269,13 @@ void sim_pump(HWND dialog = nullptr);
  * queue is handled too, after what was posted. */
 void sim_pump_with(const std::function<void(MSG &msg)> &dispatch);
 
+/* Handle messages as they come, the plug-in's timer messages included,
+ * until `reached` holds or the plug-in window has had `ticks` of them;
+ * gives the number it had. Those ticks set the pace, so a test counts
+ * them, never time. A limit of two minutes only ends a run that is stuck
+ * (no tick ever comes), recorded in sim().faults. */
+int sim_wait_ticks(int ticks, const std::function<bool()> &reached = nullptr);
+
 /* Route the loaded plug-in's BeginDeferWindowPos, DeferWindowPos and
  * EndDeferWindowPos through sim().batches (sim_batches.cpp); false when
  * its imports could not be changed. Lasts while the module is loaded. */

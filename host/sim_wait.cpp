@@ -1,7 +1,8 @@
 /*
  * Waiting in the simulated host: until every message a step queued has been
- * handled (sim_pump), and until a modal dialog has appeared and its script
- * has done with it (sim_run_with_dialog). Both wait for events, never for an
+ * handled (sim_pump), until a modal dialog has appeared and its script has
+ * done with it (sim_run_with_dialog), and until the plug-in's timer has
+ * ticked so often (sim_wait_ticks). All wait for events, never for an
  * amount of time, so a busy machine makes a run slower but never changes
  * what it finds. Their only limits end a run that could never finish.
  */
@@ -114,6 +115,34 @@ void sim_pump(HWND dialog) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     });
+}
+
+/* ---- The plug-in's timers ---- */
+
+namespace {
+
+const UINT kStuckAfterMs = 120000;
+
+}  // namespace
+
+int sim_wait_ticks(int ticks, const std::function<bool()> &reached) {
+    int seen = 0;
+    UINT_PTR guard = SetTimer(nullptr, 0, kStuckAfterMs, nullptr);
+    MSG msg;
+    while (seen < ticks && !(reached && reached())) {
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == guard) {
+            sim().faults.push_back("sim_wait_ticks: " + std::to_string(seen) + " of " +
+                                   std::to_string(ticks) +
+                                   " ticks of the plug-in window came in two minutes");
+            break;
+        }
+        if (msg.message == WM_TIMER && msg.hwnd == sim().plugin) ++seen;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (guard) KillTimer(nullptr, guard);
+    return seen;
 }
 
 /* ---- Modal dialogs ----

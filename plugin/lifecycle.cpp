@@ -1,8 +1,9 @@
 /*
  * The module's state and the three lifecycle callbacks: init sets up the
  * menu bar, the workspace file and the host commands; the one update finds
- * the windows to manage; exit stores the Auto load and Keep windows on
- * screen checks and lets go of what init and GetFilterTable allocated.
+ * the windows to manage; exit stores the Auto load, Keep windows on screen
+ * and Follow monitor changes checks, stops following the monitors and lets
+ * go of what init and GetFilterTable allocated.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -15,6 +16,21 @@ PluginState state = {
 
 static const char auto_load_key[] = "auto_load";
 static const char keep_on_screen_key[] = "keep_on_screen";
+static const char follow_monitors_key[] = "follow_monitors";
+
+/* A check the host keeps: any value but 0 checks it. */
+static void load_check(FilterTable *table, UINT id, const char *key, int fallback)
+{
+    CheckMenuItem(state.menu, id,
+                  table->services->load_int_setting(table, key, fallback) ? MF_CHECKED
+                                                                           : MF_UNCHECKED);
+}
+
+static void save_check(FilterTable *table, UINT id, const char *key)
+{
+    table->services->save_int_setting(table, key,
+                                      GetMenuState(state.menu, id, MF_BYCOMMAND) & MF_CHECKED);
+}
 
 BOOL __cdecl plugin_init(FilterTable *table)
 {
@@ -39,10 +55,8 @@ BOOL __cdecl plugin_init(FilterTable *table)
                       table->services->load_int_setting(table, auto_load_key, 0));
         /* On until the user turns it off: the host gives back the default
          * passed here while nothing is stored. */
-        CheckMenuItem(state.menu, IDM_KEEP_ON_SCREEN,
-                      table->services->load_int_setting(table, keep_on_screen_key,
-                                                        MF_CHECKED)
-                          ? MF_CHECKED : MF_UNCHECKED);
+        load_check(table, IDM_KEEP_ON_SCREEN, keep_on_screen_key, MF_CHECKED);
+        load_check(table, IDM_FOLLOW_MONITORS, follow_monitors_key, 0);
         SetMenu(table->window, state.menu);
     }
     form_ini_path(table->instance);
@@ -60,13 +74,11 @@ BOOL __cdecl plugin_update(FilterTable *table)
 
 BOOL __cdecl plugin_exit(FilterTable *table)
 {
+    stop_following();
     if (state.menu) {
-        table->services->save_int_setting(
-            table, auto_load_key,
-            GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND) & MF_CHECKED);
-        table->services->save_int_setting(
-            table, keep_on_screen_key,
-            GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND) & MF_CHECKED);
+        save_check(table, IDM_AUTO_LOAD, auto_load_key);
+        save_check(table, IDM_KEEP_ON_SCREEN, keep_on_screen_key);
+        save_check(table, IDM_FOLLOW_MONITORS, follow_monitors_key);
     }
     release_undo();
     release_title();

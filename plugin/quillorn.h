@@ -110,6 +110,15 @@ struct PluginState {
     HWND batch_parent;           /* the parent the kept moves' windows share */
     int move_count;              /* the moves kept */
     int move_capacity;           /* the room in moves */
+    int open_dialogs;            /* the plug-in's dialogs open now, which a
+                                    workspace followed to new monitors waits
+                                    for (ui/follow_monitors.cpp) */
+    FilterTable *host_table;     /* the record and context the last plug-in */
+    void *host_context;          /* window message came with, to ask the host
+                                    whether it is busy between messages */
+    Setup follow_setup;          /* the monitors the last tick read */
+    int follow_readings;         /* the ticks in a row that read them since
+                                    the last display change */
 };
 
 extern PluginState state;
@@ -285,7 +294,15 @@ void move_workspace_item(int position, int before);
 void mark_workspace_item(UINT id);
 /* Whether the item at `position` (none for -1) carries the mark. */
 BOOL marked_at(HMENU menu, int position);
+/* The id of the item carrying the mark, or 0 when none does. */
+UINT marked_workspace_id(void);
 int find_menu_item(HMENU menu, const char *name);
+
+/* ui/follow_monitors.cpp: Options > Follow monitor changes, started on
+ * each WM_DISPLAYCHANGE, stopped once it has loaded, when unchecked and at
+ * exit. */
+void follow_display_change(void);
+void stop_following(void);
 
 /* ui/routing.cpp */
 BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam,

@@ -23,6 +23,7 @@
  * ids from 0xA000 up, past both ranges, so no workspace or listed window
  * can ever carry one: 0xA000 to 0xA04F for the File menu, 0xA050 and on
  * for Options.
+ *   0xA052             Options > Follow monitor changes
  */
 #ifndef QUILLORN_RESOURCE_H
 #define QUILLORN_RESOURCE_H
@@ -145,5 +146,6 @@
 #define IDM_REDO 0xA016
 #define IDM_AUTO_LOAD 0xA050
 #define IDM_KEEP_ON_SCREEN 0xA051
+#define IDM_FOLLOW_MONITORS 0xA052
 
 #endif

@@ -123,7 +123,7 @@ TEST_F(Init, SucceedsAndAttachesTheMenu) {
 TEST_F(Init, AsksForTheFilterCountOnceAndReadsAutoLoad) {
     EXPECT_EQ(sim().system_info_calls, 1);
     EXPECT_EQ(sim().loaded_keys,
-              (std::vector<std::string>{"auto_load", "keep_on_screen"}));
+              (std::vector<std::string>{"auto_load", "keep_on_screen", "follow_monitors"}));
     EXPECT_TRUE(sim().saves.empty());
 }
 
@@ -269,9 +269,10 @@ TEST_P(Exit, StoresTheCheckAndReleasesTheTexts) {
     sim().saves.clear();
 
     EXPECT_EQ(sim_exit(), TRUE);
-    ASSERT_EQ(sim().saves.size(), 2u);
+    ASSERT_EQ(sim().saves.size(), 3u);
     EXPECT_EQ(sim().saves[0].key, "auto_load");
     EXPECT_EQ(sim().saves[1].key, "keep_on_screen");
+    EXPECT_EQ(sim().saves[2].key, "follow_monitors");
     EXPECT_EQ(sim().saves[0].value, c.expected);
     EXPECT_EQ(sim().settings["auto_load"], c.expected);
 
@@ -306,7 +307,7 @@ TEST_F(Stop, StoresThroughTheHostOnceOnAnOrdinaryStop) {
     sim_stop();
     EXPECT_TRUE(sim().exit_called);
     EXPECT_EQ(sim().exit_result, TRUE);
-    ASSERT_EQ(sim().saves.size(), 2u);
+    ASSERT_EQ(sim().saves.size(), 3u);
     EXPECT_EQ(sim().settings["auto_load"], 8);
 }
 
@@ -378,7 +379,10 @@ const std::vector<MenuPopupText> &expected_menu() {
           {IDM_KEEP_ON_SCREEN, L"Keep windows on screen",
            L"\u30A6\u30A3\u30F3\u30C9\u30A6\u3092\u753B\u9762\u5185"
            L"\u306B\u4FDD\u3064",
-           true}},
+           true},
+          {IDM_FOLLOW_MONITORS, L"Follow monitor changes",
+           L"\u30E2\u30CB\u30BF\u30FC\u306E\u5909\u5316\u306B"
+           L"\u5408\u308F\u305B\u308B"}},
          true},
     };
     return menu;

@@ -551,8 +551,10 @@ void manage_workspaces(FilterTable *table)
     HWND main_window = state.main_entry.window;
     if (main_window)
         EnableWindow(main_window, FALSE);
+    state.open_dialogs++;
     DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_MANAGE), table->window,
                     manage_dialog_proc, 0);
+    state.open_dialogs--;
     if (main_window)
         EnableWindow(main_window, TRUE);
 }

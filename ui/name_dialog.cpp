@@ -75,6 +75,9 @@ static INT_PTR CALLBACK name_dialog_proc(HWND dialog, UINT message, WPARAM wpara
 
 INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer)
 {
-    return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_NAME), owner, name_dialog_proc,
-                           reinterpret_cast<LPARAM>(buffer));
+    state.open_dialogs++;
+    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_NAME), owner,
+                                     name_dialog_proc, reinterpret_cast<LPARAM>(buffer));
+    state.open_dialogs--;
+    return result;
 }

@@ -176,8 +176,11 @@ BOOL rename_dialog(HWND owner, int place, const char *name, UINT *status)
     RenameRequest request = {place, name, 0};
     /* Made Unicode, so that its field counts its limit in characters on
      * Windows too: a field made ANSI counts bytes there. */
-    if (DialogBoxParamW(state.instance, MAKEINTRESOURCEW(IDD_RENAME), owner,
-                        rename_dialog_proc, reinterpret_cast<LPARAM>(&request)) != IDOK)
+    state.open_dialogs++;
+    INT_PTR result = DialogBoxParamW(state.instance, MAKEINTRESOURCEW(IDD_RENAME), owner,
+                                     rename_dialog_proc, reinterpret_cast<LPARAM>(&request));
+    state.open_dialogs--;
+    if (result != IDOK)
         return FALSE;
     *status = request.status;
     return TRUE;

@@ -50,6 +50,12 @@ static void on_command(FilterTable *table, void *context, UINT id)
     case IDM_KEEP_ON_SCREEN:
         toggle_check(id);
         return;
+    case IDM_FOLLOW_MONITORS:
+        /* Checked, it waits for the next change; unchecked, it stops
+         * waiting for the last one. */
+        toggle_check(id);
+        stop_following();
+        return;
     case IDM_UNDO:
         undo_last();
         return;
@@ -107,6 +113,8 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM
                                 void *context, FilterTable *table)
 {
     forget_display();
+    state.host_table = table;
+    state.host_context = context;
     switch (message) {
     case WM_COMMAND:
     case WM_HOST_COMMAND:
@@ -130,6 +138,7 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM
         break;
     case WM_DISPLAYCHANGE:
         on_display_change();
+        follow_display_change();
         break;
     }
     return FALSE;

@@ -86,13 +86,14 @@ BOOL marked_at(HMENU menu, int position)
     return item != static_cast<UINT>(-1) && (item & MF_CHECKED);
 }
 
-static BOOL any_item_marked(HMENU menu)
+UINT marked_workspace_id(void)
 {
-    int count = GetMenuItemCount(menu);
+    HMENU menu = workspace_menu();
+    int count = menu ? GetMenuItemCount(menu) : 0;
     for (int i = 0; i < count; i++)
         if (marked_at(menu, i))
-            return TRUE;
-    return FALSE;
+            return GetMenuItemID(menu, i);
+    return 0;
 }
 
 /* Ids past the last one given are fresh. Once those run out, an id that no
@@ -137,7 +138,7 @@ void insert_workspace_item(int position, UINT id, const char *name, BOOL marked)
     if (GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
         id = new_workspace_id(menu);
     if (id && InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, caption) && marked &&
-        !any_item_marked(menu))
+        !marked_workspace_id())
         mark_workspace_item(id);
     free_text(caption);
 }
