@@ -364,7 +364,7 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
         }
         for (int v = 0; v < made.count; v++)
             lines[count++] = made.lines[v];
-        written = changed || made.count ? write_lines(name, lines, count) : TRUE;
+        written = changed ? write_lines(name, lines, count) : TRUE;
     }
     free_text(setup);
     release_variants(&made);
