@@ -1,16 +1,18 @@
 /*
  * The displays the simulated host runs on: the monitors Windows reports
- * now, switching the test display's second monitor on and off through the
- * helper script named by QUILLORN_MONITORS, and the WM_DISPLAYCHANGE that
- * Windows sends top-level windows after a change (Wine does not send it for
- * a change made behind its back, so the host sends it to the plug-in window
- * itself, as Windows would), and the primary monitor's work area that a
- * taskbar leaves.
+ * now, switching the test display's second monitor on and off or laying out
+ * its outputs anew through the helper script named by QUILLORN_MONITORS,
+ * and the WM_DISPLAYCHANGE that Windows sends top-level windows after a
+ * change (Wine does not send it for a change made behind its back, so the
+ * host sends it to the plug-in window itself, as Windows would), and the
+ * primary monitor's work area that a taskbar leaves.
  */
 #include "sim_internal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +68,44 @@ bool wait_for(const std::function<bool()> &reached) {
     return true;
 }
 
+/* Waits until a change of the monitors has settled: Wine takes an X display
+ * change in asynchronously, while the threads it reaches handle messages,
+ * and a host torn down while it still is can hang the next start. So
+ * messages are handled for about a second before each look, until Windows
+ * reports what `reached` wants; the limit only ends a stuck run. */
+bool settle(const std::function<bool()> &reached) {
+    DWORD start = GetTickCount();
+    do {
+        DWORD round = GetTickCount();
+        for (DWORD spent = 0; spent < 1000; spent = GetTickCount() - round) {
+            sim_pump();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000 - spent, QS_ALLINPUT);
+        }
+        if (reached()) return true;
+    } while (GetTickCount() - start < 60000);
+    return false;
+}
+
+std::string rects_str(std::vector<RECT> rects) {
+    std::sort(rects.begin(), rects.end(), [](const RECT &a, const RECT &b) {
+        return std::make_tuple(a.left, a.top, a.right, a.bottom) <
+               std::make_tuple(b.left, b.top, b.right, b.bottom);
+    });
+    std::string text;
+    for (const RECT &r : rects)
+        text += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+                std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+    return text;
+}
+
+/* The monitors' rectangles Windows reports now, in one order whatever the
+ * order it enumerates them in. */
+std::string monitors_str() {
+    std::vector<RECT> rects;
+    for (const SimMonitor &m : sim_monitors()) rects.push_back(m.monitor);
+    return rects_str(rects);
+}
+
 RECT primary_work_area(RECT *monitor = nullptr) {
     for (const SimMonitor &m : sim_monitors()) {
         if (!m.primary) continue;
@@ -116,10 +156,29 @@ bool sim_switch_monitors(int count, std::string &error) {
                               (count == 2 ? " two" : " one");
         if (!start_helper(command, error)) return false;
     }
-    if (wait_for([count] { return static_cast<int>(sim_monitors().size()) == count; }))
+    if (settle([count] { return static_cast<int>(sim_monitors().size()) == count; }))
         return true;
     error = "Windows still reports " + std::to_string(sim_monitors().size()) +
             " monitors a minute after switching to " + std::to_string(count);
+    return false;
+}
+
+bool sim_set_layout(const std::string &spec, const std::vector<RECT> &expected,
+                    std::string &error) {
+    const std::string wanted = rects_str(expected);
+    auto reached = [&wanted] { return monitors_str() == wanted; };
+    /* Started for nothing, the helper would change nothing Windows could
+     * show, so there would be no telling when it is done. */
+    if (reached()) return true;
+    if (!sim_can_switch_monitors()) {
+        error = "QUILLORN_MONITORS names no helper to lay out monitors with";
+        return false;
+    }
+    std::string command = std::string(std::getenv("QUILLORN_MONITORS")) + " layout " + spec;
+    if (!start_helper(command, error)) return false;
+    if (settle(reached)) return true;
+    error = "Windows still reports the monitors" + monitors_str() + " a minute after " +
+            command + ", not" + wanted;
     return false;
 }
 

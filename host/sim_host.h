@@ -292,9 +292,18 @@ std::vector<SimMonitor> sim_monitors();
  * environment variable QUILLORN_MONITORS names the helper (the Windows path
  * of scripts/two-monitors.sh, which scripts/test.sh sets). */
 bool sim_can_switch_monitors();
-/* Switch to `count` (1 or 2) monitors and wait until Windows reports them;
- * false with `error` set when that cannot be done. */
+/* Switch to `count` (1 or 2) monitors and wait until Windows reports them
+ * and the change has settled; false with `error` set when that cannot be
+ * done. */
 bool sim_switch_monitors(int count, std::string &error);
+/* Lay out the test display's outputs as `spec` says, in the words of
+ * `scripts/two-monitors.sh layout` (e.g. "DUMMY0=1280x1024@0,0*
+ * DUMMY1=1024x768@-1024,0"), and wait until Windows reports exactly the
+ * monitors `expected` (in any order) and the change has settled; false
+ * with `error` set when that cannot be done. Nothing is started when
+ * Windows reports them already. */
+bool sim_set_layout(const std::string &spec, const std::vector<RECT> &expected,
+                    std::string &error);
 /* Give the primary monitor the work area `work`, as a taskbar along one of
  * its edges leaves it, or the whole monitor again when `work` is empty, and
  * wait until Windows reports it; false with `error` set when that cannot be

@@ -1,24 +1,96 @@
 #!/bin/bash
-# A real X display with two monitors of different sizes side by side, for
-# the tests that need them: an Xorg server with the dummy video driver,
-# which (unlike Xvfb, whose heads all sit at 0,0) places RandR outputs where
-# they are told. The primary monitor is (0,0)-(1280,1024), the second
-# (1280,0)-(2304,768).
+# A real X display with up to three monitors placed anywhere, for the tests
+# that need more than one: an Xorg server with the dummy video driver, which
+# (unlike Xvfb, whose heads all sit at 0,0) places RandR outputs where it is
+# told. Its outputs are DUMMY0, DUMMY1 and DUMMY2; each can show any of the
+# modes 1280x1024, 1024x768, 1600x900 and 800x600. By default the primary
+# monitor is DUMMY0, (0,0)-(1280,1024), the second DUMMY1, (1280,0)-(2304,768),
+# and DUMMY2 is off.
 #
 #   scripts/two-monitors.sh start DIR   starts a server on a free display,
 #                                       writes its name to DIR/display and
-#                                       its process id to DIR/pid
+#                                       its process id to DIR/pid, and sets
+#                                       the default layout
 #   scripts/two-monitors.sh stop DIR    stops the server started in DIR
-#   scripts/two-monitors.sh two|one     switches the second monitor on or off
-#                                       on $DISPLAY
+#   scripts/two-monitors.sh two|one     on $DISPLAY: the default layout, or
+#                                       DUMMY0 alone
+#   scripts/two-monitors.sh layout SPEC on $DISPLAY: the outputs as SPEC says
+#
+# SPEC is one word per output that is on, OUTPUT=WIDTHxHEIGHT@LEFT,TOP, with
+# a * after the one that is primary, e.g.
+#   DUMMY0=1280x1024@0,0* DUMMY1=1024x768@-1024,0
+# Positions are those Windows reports, where the primary's top-left corner
+# is 0,0; they may be negative. Outputs SPEC does not name (or names as
+# OUTPUT=off) are switched off. All outputs must fit in a box of
+# 4800x3072 (three of the widest side by side, or of the tallest stacked).
 set -euo pipefail
 
-# A full query after each change: Wine reads the outputs without asking the
-# server to probe them, and sees a change only once some client has.
-second_on() {
-  xrandr --fb 2304x1024
-  xrandr --output DUMMY0 --mode 1280x1024 --pos 0x0 --primary
-  xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0
+outputs=(DUMMY0 DUMMY1 DUMMY2)
+modes=(1280x1024 1024x768 1600x900 800x600)
+max_width=4800
+max_height=3072
+default_layout="DUMMY0=1280x1024@0,0* DUMMY1=1024x768@1280,0"
+
+usage() {
+  echo "usage: $0 start DIR | stop DIR | two | one | layout SPEC" >&2
+  exit 2
+}
+
+# X places outputs from 0,0 down and right, so the whole layout is shifted
+# until its top-left corner is there; Wine then puts the primary back at
+# 0,0. One xrandr call sets the framebuffer and every output, so that Wine
+# sees no layout between the old one and the new. A full query follows:
+# Wine reads the outputs without asking the server to probe them, and sees
+# a change only once some client has.
+layout() {
+  local -A mode=() left=() top=()
+  local primary="" word
+  set -f
+  for word in $*; do
+    if [[ $word =~ ^(DUMMY[0-2])=off$ ]]; then
+      unset "mode[${BASH_REMATCH[1]}]"
+    elif [[ $word =~ ^(DUMMY[0-2])=([0-9]+x[0-9]+)@(-?[0-9]+),(-?[0-9]+)(\*?)$ ]]; then
+      local name=${BASH_REMATCH[1]}
+      mode[$name]=${BASH_REMATCH[2]}
+      left[$name]=${BASH_REMATCH[3]}
+      top[$name]=${BASH_REMATCH[4]}
+      if [ -n "${BASH_REMATCH[5]}" ]; then
+        [ -z "$primary" ] || { echo "$0: two primaries in: $*" >&2; exit 2; }
+        primary=$name
+      fi
+    else
+      echo "$0: not OUTPUT=WIDTHxHEIGHT@LEFT,TOP[*] or OUTPUT=off: $word" >&2
+      exit 2
+    fi
+  done
+  set +f
+  [ -n "$primary" ] || { echo "$0: no primary in: $*" >&2; exit 2; }
+  [ "${left[$primary]},${top[$primary]}" = 0,0 ] ||
+    { echo "$0: the primary is not at 0,0 in: $*" >&2; exit 2; }
+  local x0=0 y0=0 x1=0 y1=0 o w h
+  for o in "${!mode[@]}"; do
+    w=${mode[$o]%x*} h=${mode[$o]#*x}
+    ((left[$o] < x0)) && x0=${left[$o]}
+    ((top[$o] < y0)) && y0=${top[$o]}
+    ((left[$o] + w > x1)) && x1=$((left[$o] + w))
+    ((top[$o] + h > y1)) && y1=$((top[$o] + h))
+  done
+  local width=$((x1 - x0)) height=$((y1 - y0))
+  if ((width > max_width || height > max_height)); then
+    echo "$0: ${width}x${height} is larger than ${max_width}x${max_height}: $*" >&2
+    exit 2
+  fi
+  local args=(--fb "${width}x${height}")
+  for o in "${outputs[@]}"; do
+    if [ -n "${mode[$o]:-}" ]; then
+      args+=(--output "$o" --mode "${mode[$o]}"
+             --pos "$((left[$o] - x0))x$((top[$o] - y0))")
+      [ "$o" = "$primary" ] && args+=(--primary)
+    else
+      args+=(--output "$o" --off)
+    fi
+  done
+  xrandr "${args[@]}"
   xrandr >/dev/null
 }
 
@@ -26,7 +98,7 @@ case "${1:-}" in
 start)
   dir=$2
   mkdir -p "$dir"
-  cat >"$dir/xorg.conf" <<'CONF'
+  cat >"$dir/xorg.conf" <<CONF
 Section "Device"
   Identifier "dummy"
   Driver "dummy"
@@ -38,6 +110,8 @@ Section "Monitor"
   VertRefresh 5.0-200.0
   Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
   Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "1600x900" 118.25 1600 1696 1856 2112 900 903 908 934 -hsync +vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
 EndSection
 Section "Screen"
   Identifier "screen"
@@ -47,7 +121,7 @@ Section "Screen"
   SubSection "Display"
     Depth 24
     Modes "1280x1024"
-    Virtual 2304 1024
+    Virtual $max_width $max_height
   EndSubSection
 EndSection
 CONF
@@ -78,8 +152,12 @@ CONF
   echo "$pid" >"$dir/pid"
   echo ":$n" >"$dir/display"
   export DISPLAY=":$n"
-  xrandr --addmode DUMMY1 1024x768
-  second_on
+  # Only the first output starts connected, with the configured modes; the
+  # others can show none until they are given some.
+  for o in "${outputs[@]}"; do
+    for m in "${modes[@]}"; do xrandr --addmode "$o" "$m"; done
+  done
+  layout "$default_layout"
   ;;
 stop)
   dir=$2
@@ -90,14 +168,17 @@ stop)
   rm -f "$dir/pid"
   ;;
 two)
-  second_on
+  layout "$default_layout"
   ;;
 one)
-  xrandr --output DUMMY1 --off --fb 1280x1024
-  xrandr >/dev/null
+  layout "DUMMY0=1280x1024@0,0*"
+  ;;
+layout)
+  shift
+  (($#)) || usage
+  layout "$@"
   ;;
 *)
-  echo "usage: $0 start DIR | stop DIR | two | one" >&2
-  exit 2
+  usage
   ;;
 esac

@@ -1,9 +1,11 @@
 /*
  * The displays the tests of reachable windows run on: Xvfb's one monitor,
- * (0,0)-(1280,1024), and the two-monitor display of scripts/two-monitors.sh,
- * that monitor with a smaller one to its right. Tests that need two
- * monitors skip without them, unless QUILLORN_REQUIRE_MONITORS is set (as
- * scripts/test.sh sets it for the run on that display): then they fail.
+ * (0,0)-(1280,1024), and the display of scripts/two-monitors.sh, whose
+ * default layout is that monitor with a smaller one to its right, and whose
+ * three outputs the tests can lay out anew while the host runs. Tests that
+ * need that display skip without it, unless QUILLORN_REQUIRE_MONITORS is
+ * set (as scripts/test.sh sets it for the run on that display): then they
+ * fail.
  */
 #ifndef QUILLORN_TEST_MONITORS_H
 #define QUILLORN_TEST_MONITORS_H
@@ -17,6 +19,8 @@ namespace mon {
 
 inline const RECT kPrimary = {0, 0, 1280, 1024};
 inline const RECT kSecond = {1280, 0, 2304, 768};
+/* The default layout, in the words of `scripts/two-monitors.sh layout`. */
+inline const char kDefaultLayout[] = "DUMMY0=1280x1024@0,0* DUMMY1=1024x768@1280,0";
 
 inline bool required() {
     const char *value = std::getenv("QUILLORN_REQUIRE_MONITORS");
@@ -46,5 +50,47 @@ inline std::string differs_from(const std::vector<RECT> &expected) {
     } while (0)
 
 }  // namespace mon
+
+/* The base of the tests on the display of scripts/two-monitors.sh. Each
+ * starts on the default layout, and the display is given it back, settled,
+ * after the host has stopped, whatever the test changed: Wine takes a change
+ * in asynchronously, and a host started while it still does can hang. */
+class TwoMonitorsTest : public SimTest {
+protected:
+    void SetUp() override {
+        if (!sim_can_switch_monitors()) {
+            if (mon::required())
+                FAIL() << "QUILLORN_MONITORS names no helper to switch monitors with";
+            GTEST_SKIP() << "needs the display of scripts/two-monitors.sh "
+                            "and QUILLORN_MONITORS naming it, as scripts/test.sh sets";
+        }
+        ASSERT_TRUE(Default());
+        std::string differs = mon::differs_from({mon::kPrimary, mon::kSecond});
+        ASSERT_TRUE(differs.empty()) << differs;
+        SimTest::SetUp();
+    }
+
+    void TearDown() override {
+        if (!sim_can_switch_monitors()) return;
+        SimTest::TearDown();
+        Default();
+    }
+
+    static bool Switch(int count) {
+        std::string error;
+        bool switched = sim_switch_monitors(count, error);
+        EXPECT_TRUE(switched) << error;
+        return switched;
+    }
+
+    static bool Layout(const std::string &spec, const std::vector<RECT> &monitors) {
+        std::string error;
+        bool laid_out = sim_set_layout(spec, monitors, error);
+        EXPECT_TRUE(laid_out) << error;
+        return laid_out;
+    }
+
+    static bool Default() { return Layout(mon::kDefaultLayout, {mon::kPrimary, mon::kSecond}); }
+};
 
 #endif

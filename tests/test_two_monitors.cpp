@@ -15,35 +15,6 @@ RECT at(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
 }
 
-class TwoMonitorsTest : public SimTest {
-protected:
-    void SetUp() override {
-        if (!sim_can_switch_monitors()) {
-            if (mon::required())
-                FAIL() << "QUILLORN_MONITORS names no helper to switch monitors with";
-            GTEST_SKIP() << "needs the two-monitor display of scripts/two-monitors.sh "
-                            "and QUILLORN_MONITORS naming it, as scripts/test.sh sets";
-        }
-        ASSERT_TRUE(Switch(2));
-        std::string differs = mon::differs_from({mon::kPrimary, mon::kSecond});
-        ASSERT_TRUE(differs.empty()) << differs;
-        SimTest::SetUp();
-    }
-
-    void TearDown() override {
-        if (!sim_can_switch_monitors()) return;
-        SimTest::TearDown();
-        Switch(2);
-    }
-
-    static bool Switch(int count) {
-        std::string error;
-        bool switched = sim_switch_monitors(count, error);
-        EXPECT_TRUE(switched) << error;
-        return switched;
-    }
-};
-
 /* ---- Saved on the second monitor, loaded with two and with one ---- */
 
 struct SecondCase {
