@@ -416,9 +416,9 @@ RECT around(std::initializer_list<HWND> windows) {
     return clipped;
 }
 
-/* A screenshot of `area` (computed when it is taken) as NAME.png. */
-/* With `monitors`, the request also gives the monitors' rectangles within
- * the area ("L,T,R,B"), so that the picture can show where each ends. */
+/* A screenshot of `area` (computed when it is taken) as NAME.png; with
+ * `monitors`, the request also gives the monitors' rectangles within the
+ * area ("L,T,R,B"), so that the picture can show where each ends. */
 Stage shot(const std::string &name, std::function<RECT()> area, bool monitors = false) {
     auto phase = std::make_shared<int>(0);
     auto since = std::make_shared<DWORD>(0);
@@ -1012,14 +1012,17 @@ int menus_session() {
     return 0;
 }
 
-
 /* ---- two monitors, then one ------------------------------------------- */
 
 /* The two-monitor display of scripts/two-monitors.sh, as Windows reports
- * it: the primary (marked *) and a smaller monitor to its right; their
- * work areas are the whole monitors (no taskbar). */
+ * it: the primary (marked *) and a smaller monitor to its right; and the
+ * same as a setup line records it, each monitor's rectangle followed by
+ * its work area's, the whole monitor (no taskbar). */
 const char kTwoMonitors[] = "(0,0)-(1280,1024)* (1280,0)-(2304,768)";
 const char kOneMonitor[] = "(0,0)-(1280,1024)*";
+const char kTwoMonitorsSetup[] =
+    "2 *0,0,1280,1024,0,0,1280,1024 1280,0,2304,768,1280,0,2304,768";
+const char kOneMonitorSetup[] = "1 *0,0,1280,1024,0,0,1280,1024";
 
 /* The host's main window, the extended-filter dialog and three filters on
  * the primary (one of them hidden); four filters in a square on the second,
@@ -1111,17 +1114,13 @@ std::string ini_value(const std::string &section, const std::string &key) {
     return std::string();
 }
 
-/* "N M1 M2 ... SUMS": what a setup line says of the monitors, M1 ... as the
- * monitor's and its work area's rectangles, the primary marked with *. */
+/* What a setup line ("SEQUENCE COUNT MONITOR... SUMS") says of the
+ * monitors: COUNT MONITOR..., as kTwoMonitorsSetup has them. */
 std::string setup_monitors(const std::string &value) {
     size_t from = value.find(' '), to = value.rfind(' ');
     return from == std::string::npos || to <= from ? std::string()
                                                    : value.substr(from + 1, to - from - 1);
 }
-
-const char kTwoMonitorsSetup[] =
-    "2 *0,0,1280,1024,0,0,1280,1024 1280,0,2304,768,1280,0,2304,768";
-const char kOneMonitorSetup[] = "1 *0,0,1280,1024,0,0,1280,1024";
 
 /* Restores the first workspace from the plug-in's Workspace menu and waits
  * until the windows are where `wanted` has them. */
