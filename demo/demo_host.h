@@ -123,7 +123,7 @@ std::wstring widen_utf8(const std::string &text);
 /* The scripted session (script.cpp); returns the process exit code. */
 struct ScriptOptions {
     std::string out_dir;      /* log and screenshot requests */
-    std::string session = "full";  /* "full" or "menus" */
+    std::string session = "full";  /* "full", "menus" or "monitors" */
     bool shots = false;       /* ask scripts/demo.sh for screenshots */
     DWORD step_delay = 0;     /* a pause after each step, for a watcher */
 };

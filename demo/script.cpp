@@ -15,10 +15,13 @@
  *   debug TEXT                                  the plug-in's debugger output
  *   shot NAME WIDTH HEIGHT                      a screenshot taken as NAME.png
  *   check ok|failed TEXT                        the session's own verdicts
+ *   monitors RECT... (the primary marked *)     the monitors Windows reports
  *   setting KEY VALUE                           what the plug-in stored at exit
  *
- * Screenshots: the session writes OUT_DIR/shot.request ("NAME X Y W H") and
- * waits until scripts/demo.sh has taken the picture and removed the file.
+ * Screenshots: the session writes OUT_DIR/shot.request ("NAME X Y W H",
+ * then the monitors within that area for a picture of the whole desktop)
+ * and waits until scripts/demo.sh has taken the picture and removed the
+ * file.
  * Modal loops (menus, the dialogs) are driven from a thread timer, which
  * keeps firing inside them.
  */
@@ -413,8 +416,10 @@ RECT around(std::initializer_list<HWND> windows) {
     return clipped;
 }
 
-/* A screenshot of `area` (computed when it is taken) as NAME.png. */
-Stage shot(const std::string &name, std::function<RECT()> area) {
+/* A screenshot of `area` (computed when it is taken) as NAME.png; with
+ * `monitors`, the request also gives the monitors' rectangles within the
+ * area ("L,T,R,B"), so that the picture can show where each ends. */
+Stage shot(const std::string &name, std::function<RECT()> area, bool monitors = false) {
     auto phase = std::make_shared<int>(0);
     auto since = std::make_shared<DWORD>(0);
     return [=] {
@@ -430,15 +435,23 @@ Stage shot(const std::string &name, std::function<RECT()> area) {
             if (now - *since < 400) return false;
             RECT r = area();
             char text[160];
-            std::snprintf(text, sizeof text, "%s %ld %ld %ld %ld\n", name.c_str(), r.left,
+            std::snprintf(text, sizeof text, "%s %ld %ld %ld %ld", name.c_str(), r.left,
                           r.top, r.right - r.left, r.bottom - r.top);
+            std::string request = text;
+            for (const SimMonitor &m : monitors ? sim_monitors() : std::vector<SimMonitor>()) {
+                std::snprintf(text, sizeof text, " %ld,%ld,%ld,%ld", m.monitor.left - r.left,
+                              m.monitor.top - r.top, m.monitor.right - r.left,
+                              m.monitor.bottom - r.top);
+                request += text;
+            }
+            request += "\n";
             DeleteFileW(out_path(name + ".png").c_str());
             HANDLE file = create_file("shot.tmp");
-            write_all(file, text);
+            write_all(file, request);
             CloseHandle(file);
             MoveFileExW(out_path("shot.tmp").c_str(), out_path("shot.request").c_str(),
                         MOVEFILE_REPLACE_EXISTING);
-            record(std::string("shot-request ") + text);
+            record("shot-request " + request);
             *since = now;
             *phase = 2;
             *since = now;
@@ -522,15 +535,25 @@ std::string ini_section(const std::string &name) {
     return buffer;
 }
 
-/* The window lines of a section read whole: its setup line names none. */
-int window_line_count(const std::string &section) {
-    int count = 0;
-    for (size_t at = 0; at < section.size(); at = section.find('\0', at) + 1) {
-        if (section[at] == '"' || section.compare(at, 6, "/main=") == 0 ||
-            section.compare(at, 7, "/exdlg=") == 0)
-            ++count;
-        if (section.find('\0', at) == std::string::npos) break;
+/* A section's "key=value" lines, as GetPrivateProfileSection gives them. */
+std::vector<std::string> section_lines(const std::string &section) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < section.size();) {
+        size_t end = section.find('\0', at);
+        if (end == std::string::npos) end = section.size();
+        if (end > at) lines.push_back(section.substr(at, end - at));
+        at = end + 1;
     }
+    return lines;
+}
+
+/* The windows a section places: its lines of the host's main window, the
+ * extended-filter dialog and the filters, not the plug-in's own lines. */
+int window_count(const std::string &section) {
+    int count = 0;
+    for (const std::string &line : section_lines(section))
+        if (line[0] == '"' || line.rfind("/main=", 0) == 0 || line.rfind("/exdlg=", 0) == 0)
+            ++count;
     return count;
 }
 
@@ -793,9 +816,9 @@ int full_session() {
     note("the host's context name is \"Editing\"; Enter keeps the proposed name");
     save_through_dialog("Editing", L"", "name-dialog-" + lang);
     std::string section = ini_section("Editing");
-    check(window_line_count(section) == int(editing.size()),
+    check(window_count(section) == int(editing.size()),
           "[Editing] is in " + ansi_to_utf8(sim_ini_path()) + " with " +
-              std::to_string(window_line_count(section)) + " windows");
+              std::to_string(window_count(section)) + " windows");
     record_workspaces("after-save-Editing");
 
     step("Arrange them for review and save that as \"Review\", typing the name");
@@ -807,7 +830,7 @@ int full_session() {
     save_through_dialog(ansi_to_utf8(sim_japanese_ui() ? sim_ansi(L"\x30C7\x30D5\x30A9\x30EB\x30C8")
                                                        : std::string("default")),
                         L"Review", "");
-    check(window_line_count(ini_section("Review")) == int(review.size()),
+    check(window_count(ini_section("Review")) == int(review.size()),
           "[Review] is in the workspace file");
     record_workspaces("after-save-Review");
 
@@ -908,8 +931,8 @@ int full_session() {
 
     step("Rename \"Review\" to \"Review 2\" in File > Manage workspaces...");
     rename_in_dialog(1, L" 2", "\tF2\tReview 2");
-    check(window_line_count(ini_section("Review 2")) == int(review.size()) &&
-              window_line_count(ini_section("Review")) == 0,
+    check(window_count(ini_section("Review 2")) == int(review.size()) &&
+              window_count(ini_section("Review")) == 0,
           "the workspace file holds [Review 2] with every window of [Review]");
     record_workspaces("after-rename");
     record("undo-caption " + menu_caption(IDM_UNDO));
@@ -917,8 +940,8 @@ int full_session() {
 
     step("Undo the rename from the File menu");
     choose(sim().plugin, 0, plugin_submenu(0), menu_position(plugin_submenu(0), IDM_UNDO));
-    check(window_line_count(ini_section("Review")) == int(review.size()) &&
-              window_line_count(ini_section("Review 2")) == 0,
+    check(window_count(ini_section("Review")) == int(review.size()) &&
+              window_count(ini_section("Review 2")) == 0,
           "the workspace file holds [Review] again, with every window");
     record_workspaces("after-undo");
     check(GetMenuState(sim_plugin_menu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED,
@@ -989,6 +1012,199 @@ int menus_session() {
     return 0;
 }
 
+/* ---- two monitors, then one ------------------------------------------- */
+
+/* The two-monitor display of scripts/two-monitors.sh, as Windows reports
+ * it: the primary (marked *) and a smaller monitor to its right; and the
+ * same as a setup line records it, each monitor's rectangle followed by
+ * its work area's, the whole monitor (no taskbar). */
+const char kTwoMonitors[] = "(0,0)-(1280,1024)* (1280,0)-(2304,768)";
+const char kOneMonitor[] = "(0,0)-(1280,1024)*";
+const char kTwoMonitorsSetup[] =
+    "2 *0,0,1280,1024,0,0,1280,1024 1280,0,2304,768,1280,0,2304,768";
+const char kOneMonitorSetup[] = "1 *0,0,1280,1024,0,0,1280,1024";
+
+/* The host's main window, the extended-filter dialog and three filters on
+ * the primary (one of them hidden); four filters in a square on the second,
+ * two of them against its right edge. */
+const Arrangement kAcrossTwo = {
+    {10, 10, 540, 510},
+    {10, 560},
+    {{true, {240, 560, 490, 710}},
+     {true, {500, 560, 0, 0}},
+     {true, {240, 720, 490, 870}},
+     {true, {1694, 20, 1994, 220}},
+     {true, {2004, 20, 2304, 220}},
+     {true, {1694, 240, 1994, 440}},
+     {true, {2004, 240, 2304, 440}},
+     {false, {500, 720, 710, 860}}},
+};
+
+/* Where the second monitor's filters land with the primary alone: each
+ * keeps its size and its share of the room it had to move in, on each
+ * axis. Across, the 300-pixel windows had 724 pixels of room on the
+ * second and have 980 on the primary: 414 becomes 560, and the right edge
+ * stays the right edge. Down, the 200-pixel windows had 568 and have 824:
+ * 20 becomes 29, 240 becomes 348. The primary's windows stay where they
+ * are. */
+struct Carried {
+    size_t filter;
+    POINT to;
+};
+const Carried kOntoThePrimary[] = {
+    {3, {560, 29}}, {4, {980, 29}}, {5, {560, 348}}, {6, {980, 348}}};
+
+Snapshot carried_onto_the_primary(Snapshot seen) {
+    for (Seen &s : seen)
+        for (const Carried &c : kOntoThePrimary)
+            if (s.window.filter == int(c.filter))
+                OffsetRect(&s.place.rect, c.to.x - s.place.rect.left, c.to.y - s.place.rect.top);
+    return seen;
+}
+
+/* The monitors Windows reports, by position, the primary marked. */
+std::string monitors_text() {
+    std::vector<SimMonitor> monitors = sim_monitors();
+    std::sort(monitors.begin(), monitors.end(), [](const SimMonitor &a, const SimMonitor &b) {
+        return a.monitor.left != b.monitor.left ? a.monitor.left < b.monitor.left
+                                                : a.monitor.top < b.monitor.top;
+    });
+    std::string text;
+    for (const SimMonitor &m : monitors) {
+        char one[80];
+        std::snprintf(one, sizeof one, "%s(%ld,%ld)-(%ld,%ld)%s", text.empty() ? "" : " ",
+                      m.monitor.left, m.monitor.top, m.monitor.right, m.monitor.bottom,
+                      m.primary ? "*" : "");
+        text += one;
+    }
+    return text;
+}
+
+RECT desktop_rect() {
+    int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+bool monitors_are(const std::string &wanted) {
+    std::string now = monitors_text();
+    record("monitors " + now);
+    return check(now == wanted, "Windows reports the monitors " + wanted +
+                                    (now == wanted ? std::string() : " (it reports " + now + ")"));
+}
+
+/* Switches the display to `count` monitors through the helper of the test
+ * display and waits until Windows reports `wanted`, then tells the plug-in
+ * as Windows tells top-level windows after a change of the display. */
+bool switch_monitors(int count, const std::string &wanted) {
+    std::string error;
+    if (!sim_switch_monitors(count, error)) return check(false, error);
+    pump_until([&] { return monitors_text() == wanted; }, kStuckMs);
+    if (!monitors_are(wanted)) return false;
+    sim_display_change();
+    settle();
+    return true;
+}
+
+/* The value of `key` in a section as GetPrivateProfileSection gives it. */
+std::string ini_value(const std::string &section, const std::string &key) {
+    for (const std::string &line : section_lines(section))
+        if (line.size() > key.size() && line[key.size()] == '=' && line.rfind(key, 0) == 0)
+            return line.substr(key.size() + 1);
+    return std::string();
+}
+
+/* What a setup line ("SEQUENCE COUNT MONITOR... SUMS") says of the
+ * monitors: COUNT MONITOR..., as kTwoMonitorsSetup has them. */
+std::string setup_monitors(const std::string &value) {
+    size_t from = value.find(' '), to = value.rfind(' ');
+    return from == std::string::npos || to <= from ? std::string()
+                                                   : value.substr(from + 1, to - from - 1);
+}
+
+/* Restores the first workspace from the plug-in's Workspace menu and waits
+ * until the windows are where `wanted` has them. */
+Snapshot restore_first(const Snapshot &wanted, const std::string &tag) {
+    size_t debug_from = sim_debug_strings().size();
+    choose(sim().plugin, 2, plugin_submenu(2), 0);
+    pump_until([&] { return differences(snapshot(), wanted).empty(); }, kStuckMs);
+    settle();
+    Snapshot seen = snapshot();
+    record_snapshot(tag, seen);
+    record_debug(debug_from);
+    return seen;
+}
+
+int two_then_one() {
+    const std::string name = "Two monitors";
+
+    step("Start the host on two monitors");
+    DeleteFileA((sim_exe_folder() + "Quillorn.ini").c_str());
+    note("the session starts from an empty workspace file");
+    if (!monitors_are(kTwoMonitors) || !start_host()) return 1;
+
+    step("Arrange the windows over both monitors");
+    arrange(kAcrossTwo);
+    Snapshot two = snapshot();
+    record_snapshot("arranged-two", two);
+    note("shown: " + shown_list(two, 1) + "; hidden: " + shown_list(two, 0));
+
+    step("Save them as \"" + name + "\" through the name dialog");
+    set_context_name(true, name);
+    save_through_dialog(name, L"", "");
+    std::string saved_on_two = ini_section(name);
+    check(setup_monitors(ini_value(saved_on_two, "/setup")) == kTwoMonitorsSetup,
+          "[" + name + "] records the two monitors it was saved on (/setup=" +
+              ini_value(saved_on_two, "/setup") + ")");
+    run_stages({shot("monitors-two", desktop_rect, true)}, "screenshot");
+
+    step("Switch the second monitor off");
+    if (!switch_monitors(1, kOneMonitor)) return 1;
+    record_snapshot("unplugged", snapshot());
+
+    step("Restore \"" + name + "\" on the one monitor: the second's windows come onto the "
+         "primary at the same places within it");
+    Snapshot on_one = carried_onto_the_primary(two);
+    std::string diff = differences(restore_first(on_one, "restored-one"), on_one);
+    check(diff.empty(), "the primary's windows stayed and the second's kept their places "
+                        "within the monitor" + (diff.empty() ? std::string() : ": " + diff));
+    run_stages({shot("monitors-one", desktop_rect, true)}, "screenshot");
+
+    step("Save \"" + name + "\" on the one monitor too");
+    save_through_dialog(name, L"", "");
+    std::string both = ini_section(name);
+    bool kept = setup_monitors(ini_value(both, "/1/setup")) == kTwoMonitorsSetup;
+    for (const Seen &s : two)
+        kept = kept && ini_value(both, "/1" + s.window.key) == ini_value(saved_on_two, s.window.key);
+    check(setup_monitors(ini_value(both, "/setup")) == kOneMonitorSetup && kept,
+          "[" + name + "] holds the arrangement of one monitor and, as its variant 1, the one "
+          "of two");
+
+    step("Switch the second monitor on again");
+    if (!switch_monitors(2, kTwoMonitors)) return 1;
+
+    step("Restore \"" + name + "\" on two monitors: the two-monitor arrangement comes back");
+    diff = differences(restore_first(two, "restored-two-again"), two);
+    check(diff.empty(), "every window is where it was on two monitors" +
+                            (diff.empty() ? std::string() : ": " + diff));
+    run_stages({shot("monitors-two-again", desktop_rect, true)}, "screenshot");
+    return 0;
+}
+
+/* A workspace saved on two monitors, restored on one and saved there, then
+ * restored on two again. Runs on the two-monitor display of
+ * scripts/two-monitors.sh and leaves it with two monitors, the change
+ * settled before the host goes. */
+int monitors_session() {
+    int code = two_then_one();
+    if (monitors_text() != kTwoMonitors) switch_monitors(2, kTwoMonitors);
+    step("Quit the host");
+    if (sim().main) stop_host();
+    CopyFileW(widen_utf8(ansi_to_utf8(sim_exe_folder() + "Quillorn.ini")).c_str(),
+              out_path("Quillorn-monitors.ini").c_str(), FALSE);
+    return code;
+}
+
 }  // namespace
 
 int run_script(const ScriptOptions &script_options) {
@@ -1007,7 +1223,9 @@ int run_script(const ScriptOptions &script_options) {
     if (options.session == "full") DeleteFileW(settings.c_str());
     demo().settings_path = sim_ansi(settings);
     record("session " + options.session);
-    int code = options.session == "full" ? full_session() : menus_session();
+    int code = options.session == "full"       ? full_session()
+               : options.session == "monitors" ? monitors_session()
+                                               : menus_session();
     record("result " + std::to_string(failures) + " failed");
     say(failures ? "\n" + std::to_string(failures) + " step checks failed\n"
                  : std::string("\nevery step did what it should\n"));

@@ -4,12 +4,15 @@
 # the host's windows, saves them as a workspace through the name dialog,
 # scrambles them, restores them with the F1 shortcut, hides and shows them
 # all, and restores another workspace by Auto load from a checked profile
-# entry; then the plug-in's menus are shown in English and in Japanese. Each
-# step's effect is printed; the screenshots (PNG) and the session's logs go
-# to build/demo/. Builds first if needed.
+# entry; then the plug-in's menus are shown in English and in Japanese; last,
+# on a display of two monitors (scripts/two-monitors.sh), a workspace saved
+# on both is restored with the second switched off, saved there too, and
+# restored on both again. Each step's effect is printed; the screenshots
+# (PNG) and the sessions' logs go to build/demo/. Builds first if needed.
 #
 #   scripts/demo.sh                 the scripted session in a virtual display
 #   scripts/demo.sh --real-display  the same on $DISPLAY, slowly enough to watch
+#                                   (the two-monitor session on its own display)
 #   scripts/demo.sh --interactive [--lang en|ja]
 #                                   the demo host on $DISPLAY, to try by hand
 #   scripts/demo.sh --update-docs   after the session, copy the screenshots
@@ -41,12 +44,25 @@ run_session() {
   env -u LC_ALL LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES="$messages" \
     timeout -k 5 900 wine "$scripted_host/QuillornHost.exe" --script "$winout" \
     --session "$session" --shots --step-delay "$delay" &
-  local pid=$! name x y w h
-  # Screenshots on request: the demo host names the picture and the area.
+  local pid=$! name x y w h monitors
+  # Screenshots on request: the demo host names the picture and the area,
+  # and for the whole desktop the monitors in it ("L,T,R,B" within the
+  # area): the picture greys what lies outside them and a thin frame
+  # inside each, so that one can tell where a monitor ends.
   while kill -0 "$pid" 2>/dev/null; do
-    if [ -f "$request" ] && read -r name x y w h <"$request"; then
+    if [ -f "$request" ] && read -r name x y w h monitors <"$request"; then
       import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.png" ||
         echo "demo.sh: cannot take the screenshot $name"
+      if [ -n "$monitors" ]; then
+        local shown=() l t r b
+        for m in $monitors; do
+          IFS=, read -r l t r b <<<"$m"
+          shown+=(-draw "rectangle $((l + 2)),$((t + 2)) $((r - 3)),$((b - 3))")
+        done
+        convert -size "${w}x${h}" xc:'#808080' "$out/$name.png" \
+          \( -size "${w}x${h}" xc:black -fill white "${shown[@]}" \) -composite \
+          "$out/$name.png" || echo "demo.sh: cannot grey the screenshot $name"
+      fi
       rm -f "$request"
     fi
     sleep 0.05
@@ -64,6 +80,31 @@ run_sessions() {
   echo "== the plug-in's menus in Japanese"
   run_session menus ja_JP.UTF-8 "$delay" || status=1
   wineserver -w || true
+  return $status
+}
+
+# The two-monitor session, on an Xorg display of its own (Xvfb cannot place
+# monitors side by side): the demo host switches the second monitor off and
+# on through the helper that QUILLORN_MONITORS names, as the tests do.
+run_monitors_session() {
+  local delay=$1 xdir="$root/build/demo-two-monitors" status=0
+  scripts/two-monitors.sh stop "$xdir"
+  echo
+  echo "== a workspace on two monitors and on one (English user interface)"
+  if ! scripts/two-monitors.sh start "$xdir"; then
+    echo "demo.sh: the two-monitor display did not start (build/demo-two-monitors/xorg.log)"
+    return 1
+  fi
+  trap "scripts/two-monitors.sh stop '$xdir'" EXIT
+  local helper="$root/scripts/two-monitors.sh"
+  (
+    export DISPLAY QUILLORN_MONITORS
+    DISPLAY=$(cat "$xdir/display")
+    QUILLORN_MONITORS="Z:${helper//\//\\}"
+    run_session monitors en_US.UTF-8 "$delay" && wineserver -w
+  ) || status=1
+  scripts/two-monitors.sh stop "$xdir"
+  trap - EXIT
   return $status
 }
 
@@ -157,8 +198,10 @@ cp build/QuillornHost.exe build/Quillorn.dll "$scripted_host/"
 status=0
 if [ "$mode" = real ]; then
   run_sessions 700 || status=$?
+  run_monitors_session 700 || status=1
 else
   timeout -k 10 1800 xvfb-run -a -s "-screen 0 ${screen_size}x24" "$0" --in-display 0 || status=$?
+  run_monitors_session 0 || status=1
 fi
 
 echo

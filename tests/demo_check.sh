@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 demo=build/demo
 full=$demo/demo-log.txt
 menus=$demo/demo-log-menus.txt
+monitors=$demo/demo-log-monitors.txt
 passed=0
 failed=0
 
@@ -32,20 +33,25 @@ $3"; fi
 }
 
 # The windows one step observed, as "KEY=PLACEMENT" lines like the INI
-# file's, in the order the plug-in saves them.
+# file's, in the order the plug-in saves them; from the full session's log
+# or the one named.
 places() {
-  sed -n "s/^place $1 \([-0-9]* [-0-9]* [-0-9]* [-0-9]* [-0-9]*\) \(.*\)$/\2=\1/p" "$full"
+  sed -n "s/^place $1 \([-0-9]* [-0-9]* [-0-9]* [-0-9]* [-0-9]*\) \(.*\)$/\2=\1/p" "${2:-$full}"
 }
+# The full session's workspace file, or the one named.
 ini_text() {
   local page
   page=$(sed -n 's/^codepage //p' "$full" | head -1)
-  iconv -f "CP${page:-1252}" -t UTF-8 "$demo/Quillorn.ini" | tr -d '\r'
+  iconv -f "CP${page:-1252}" -t UTF-8 "${1:-$demo/Quillorn.ini}" | tr -d '\r'
 }
-# The window lines of a section; its setup line names no window.
 section() {
-  ini_text | awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 }
-    on && /^("|\/main=|\/exdlg=)/'
+  ini_text "${2:-}" | awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 } on && NF'
 }
+# A section's window lines, the ordinary ones or variant N's (its prefix
+# taken off), and what a setup line says of the monitors (its sequence and
+# sums left out).
+windows() { section "$1" "${3:-}" | sed -n "s|^${2:-}\(/main=\)|\1|p; s|^${2:-}\(/exdlg=\)|\1|p; s|^${2:-}\(\"\)|\1|p"; }
+setup() { section "$1" "${3:-}" | sed -n "s|^${2:-}/setup=[0-9]* \(.*\) [-0-9a-f]*\$|\1|p"; }
 # How many lines two texts have in common.
 common() { grep -cFx -f <(printf '%s\n' "$1") <(printf '%s\n' "$2"); }
 # The first field of each filter line: its shown state.
@@ -68,7 +74,7 @@ done
 before=$(sha1sum "${others[@]}")
 # Its own limits end a stuck session; this one only a demo.sh that hangs.
 if timeout -k 10 2400 scripts/demo.sh >"$run_log" 2>&1 </dev/null; then
-  ok "scripts/demo.sh ran both sessions (output in $run_log)"
+  ok "scripts/demo.sh ran every session (output in $run_log)"
 else
   bad "scripts/demo.sh failed with status $?; its last lines:" "$(tail -30 "$run_log")"
 fi
@@ -78,8 +84,8 @@ rm -f "${stand_ins[@]}"
 
 echo "== demo: what the scripted session did"
 if [ -f "$full" ] && [ -f "$demo/Quillorn.ini" ]; then
-  editing=$(section Editing)
-  review=$(section Review)
+  editing=$(windows Editing)
+  review=$(windows Review)
   same "the workspace file holds Editing and Review, saved in that order" \
     "[Editing]
 [Review]" "$(ini_text | grep '^\[')"
@@ -88,6 +94,9 @@ if [ -f "$full" ] && [ -f "$demo/Quillorn.ini" ]; then
   [ "$(wc -l <<<"$editing")" -eq 10 ] || bad "[Editing] has $(wc -l <<<"$editing") windows, not 10"
   same "[Review] holds every window as the session arranged it" \
     "$(places arranged-Review)" "$review"
+  same "[Editing] and [Review] record the one screen they were saved on" \
+    "1 *0,0,1280,800,0,0,1280,800
+1 *0,0,1280,800,0,0,1280,800" "$(setup Editing; setup Review)"
   same "the name dialog proposed the context name, then the default name" \
     "Editing
 default" "$(sed -n 's/^dialog-proposed //p' "$full")"
@@ -136,12 +145,48 @@ Review" "$(sed -n 's/^lang //p; s/^workspace start //p' "$menus")"
 else
   bad "the Japanese session left no log ($menus)"
 fi
-same "no step check of either session failed" "" \
-  "$(cat "$full" "$menus" 2>/dev/null | sed -n 's/^check failed //p')"
+if [ -f "$monitors" ] && [ -f "$demo/Quillorn-monitors.ini" ]; then
+  two="(0,0)-(1280,1024)* (1280,0)-(2304,768)"
+  same "the two-monitor session saw two monitors, then one, then two again" \
+    "$two
+(0,0)-(1280,1024)*
+$two" "$(sed -n 's/^monitors //p' "$monitors")"
+  # The filters the session put on the second monitor, and where they
+  # belong on the primary alone: each keeps its size and its share of the
+  # room it has to move in, across (724 pixels on the second, 980 on the
+  # primary) and down (568, 824).
+  second='^("Noise Reduction"|"ぼかし"|"Crop"|"音声波形")='
+  same "restored on one monitor, the primary's windows kept their places" \
+    "$(places arranged-two "$monitors" | grep -vE "$second")" \
+    "$(places restored-one "$monitors" | grep -vE "$second")"
+  same "restored on one monitor, the second's windows came onto the primary at the same places within it" \
+    '"Noise Reduction"=1 560 29 300 200
+"ぼかし"=1 980 29 300 200
+"Crop"=1 560 348 300 200
+"音声波形"=1 980 348 300 200' "$(places restored-one "$monitors" | grep -E "$second")"
+  ini=$demo/Quillorn-monitors.ini
+  same "[Two monitors] holds the arrangement saved on one monitor, and as its variant the one saved on two" \
+    "$(places restored-one "$monitors")
+$(places arranged-two "$monitors")" "$(windows "Two monitors" "" "$ini"; windows "Two monitors" /1 "$ini")"
+  same "each arrangement records its monitors: one, and two for the variant" \
+    "1 *0,0,1280,1024,0,0,1280,1024
+2 *0,0,1280,1024,0,0,1280,1024 1280,0,2304,768,1280,0,2304,768" \
+    "$(setup "Two monitors" "" "$ini"; setup "Two monitors" /1 "$ini")"
+  same "restored on two monitors again, every window is where it was on two" \
+    "$(places arranged-two "$monitors")" "$(places restored-two-again "$monitors")"
+  same "the plug-in loaded \"Two monitors\" twice, and nothing else" \
+    "Two monitors
+Two monitors" "$(sed -n 's/^debug //p' "$monitors")"
+else
+  bad "the two-monitor session left no log ($monitors) or no workspace file ($demo/Quillorn-monitors.ini)"
+fi
+same "no step check of any session failed" "" \
+  "$(cat "$full" "$menus" "$monitors" 2>/dev/null | sed -n 's/^check failed //p')"
 
 echo "== demo: screenshots"
 screen=$(sed -n 's/^screen //p' "$full" 2>/dev/null | head -1)
-shots=(arrangement-saved arrangement-scrambled arrangement-restored arrangement-auto-load)
+shots=(arrangement-saved arrangement-scrambled arrangement-restored arrangement-auto-load
+       monitors-two monitors-one monitors-two-again)
 for lang in en ja; do
   for menu in file list workspace options; do shots+=("menu-$menu-$lang"); done
   shots+=("host-commands-$lang" "name-dialog-$lang" "manage-dialog-$lang" "rename-dialog-$lang")
@@ -149,7 +194,11 @@ done
 for name in "${shots[@]}"; do
   png=$demo/$name.png
   wanted=$(cat "$full" "$menus" 2>/dev/null | sed -n "s/^shot $name \([0-9]*\) \([0-9]*\)$/\1 \2/p" | tail -1)
-  case $name in arrangement-*) wanted=${screen:-?} ;; esac
+  case $name in
+    arrangement-*) wanted=${screen:-?} ;;
+    monitors-one) wanted="1280 1024" ;;
+    monitors-*) wanted="2304 1024" ;;
+  esac
   if [ ! -s "$png" ]; then
     bad "$name.png was taken"
     continue
