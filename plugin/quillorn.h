@@ -488,6 +488,10 @@ DWORD next_sequence(const SectionLine *lines, int count);
  * they hold now; null on no memory, and for more keys than a value the
  * profile functions carry has room for the sums of. */
 char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int key_count);
+/* Whether a save that wrote these keys over these lines leaves the setup
+ * line as it is: it changed no value on the setup the lines were saved on. */
+BOOL setup_line_stands(const SectionLine *lines, int count, const Setup *today,
+                       const SavedKey *keys, int key_count);
 /* Key by key, after the keys were written: every variant of today's setup
  * deleted, then the ordinary setup line written, or deleted when `vouched`
  * is FALSE or the setup is not known. */

@@ -113,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return setups::saved(kSaved); }},
         SaveCase{"SameSetupMakesNoVariant", [] { return today_arrangement(earlier(0), 3); },
                  [] { return setups::saved(kSaved, 4); }},
+        /* A section write would rewrite the whole file for nothing. */
+        SaveCase{"UnchangedSaveWritesNothing", [] { return today_arrangement(kSaved, 3); },
+                 [] { return today_arrangement(kSaved, 3); }},
+        SaveCase{"UnchangedSaveBesideAVariantWritesNothing",
+                 [] { return today_arrangement(kSaved, 3) + arrangement(earlier(1), 2, kWide, 1); },
+                 [] { return today_arrangement(kSaved, 3) + arrangement(earlier(1), 2, kWide, 1); }},
         /* A line the setup line does not vouch for stays, and is not copied. */
         SaveCase{"OtherSetupBecomesAVariant",
                  [] { return arrangement(earlier(0), 2, kWide) + "\"Gone\"=1 5 5 100 100\r\n"; },
@@ -172,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                             today_arrangement(earlier(1), 2, 1);
                  },
                  [] { return "kept by hand\r\n" + setups::saved(kSaved, 4); }},
+        SaveCase{"KeyByKeyUnchangedSaveWritesNothing",
+                 [] { return "kept by hand\r\n" + today_arrangement(kSaved, 3); },
+                 [] { return "kept by hand\r\n" + today_arrangement(kSaved, 3); }},
         SaveCase{"KeyByKeyAppendsTheSetupLine",
                  [] { return "kept by hand\r\n" + earlier(0); },
                  [] { return "kept by hand\r\n" + setups::saved(kSaved); }}),

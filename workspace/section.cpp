@@ -6,10 +6,11 @@
  * would give: existing keys keep their place and take the new value, new
  * keys follow in the order written, then the setup line when it is new
  * (workspace/variants.cpp), then a variant the save makes. A save gives
- * its setup line a new sequence; one that knows no setup and changes no
- * value writes nothing. A section these calls could not carry over
- * unchanged (a line without '=', an empty key, a key given twice, which key by key reads
- * and writes only the first of) or one longer than the 32,767 characters
+ * its setup line a new sequence; one that changes no value over lines
+ * saved on today's setup, or that knows no setup, writes nothing. A
+ * section these calls could not carry over unchanged (a line without '=',
+ * an empty key, a key given twice, which key by key reads and writes only
+ * the first of) or one longer than the 32,767 characters
  * a section read is documented to hold is left to the key-by-key path. So
  * is a save unless the file's raw bytes show that the read showed every
  * line of the section and that no other section has its name
@@ -358,6 +359,15 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
         lines[found].value = keys[k].value;
         lines[found].value_length = lstrlenA(keys[k].value);
         hint = found + 1;
+    }
+    /* A save that changes no value, over lines saved on today's setup,
+     * writes nothing: the setup line it would write differs only by its
+     * sequence, and a section write rewrites the whole file. */
+    if (known && !changed && setup_line_stands(lines, count, &today, keys, key_count)) {
+        release_variants(&made);
+        GlobalFree(lines);
+        GlobalFree(existing);
+        return TRUE;
     }
     char *setup = known ? setup_value(sequence, &today, keys, key_count) : NULL;
     int written = -1;

@@ -254,6 +254,28 @@ static void release_keys(SectionLine *lines, int count)
     GlobalFree(lines);
 }
 
+/* The ordinary setup line's own sequence would give it the value the save
+ * writes, and no variant of today's setup stands beside it: then the save
+ * changed no value, and the line stays as it is. */
+BOOL setup_line_stands(const SectionLine *lines, int count, const Setup *today,
+                       const SavedKey *keys, int key_count)
+{
+    Arrangements found;
+    read_arrangements(lines, count, &found);
+    if (!found.valid[0] || !same_setup(&found.setup[0].setup, today))
+        return FALSE;
+    for (int n = 1; n <= SETUP_VARIANTS; n++)
+        if (found.valid[n] && same_setup(&found.setup[n].setup, today))
+            return FALSE;
+    char *value = setup_value(found.setup[0].sequence, today, keys, key_count);
+    const SectionLine *line = &lines[found.line[0]];
+    BOOL same = value && lstrlenA(value) == line->value_length;
+    for (int i = 0; same && i < line->value_length; i++)
+        same = value[i] == line->value[i];
+    free_text(value);
+    return same;
+}
+
 void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOOL vouched)
 {
     Setup today;
@@ -262,6 +284,11 @@ void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOO
     int count = 0;
     SectionLine *lines = names ? read_keys(name, names, &count) : NULL;
     if (lines && vouched && read_setup(&today)) {
+        if (setup_line_stands(lines, count, &today, keys, key_count)) {
+            release_keys(lines, count);
+            free_text(names);
+            return;
+        }
         Arrangements found;
         read_arrangements(lines, count, &found);
         DWORD sequence = next_sequence(lines, count);
