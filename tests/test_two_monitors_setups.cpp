@@ -35,6 +35,15 @@ const Desk kSmallerPrimary = {"DUMMY0=800x600@0,0* DUMMY1=1024x768@800,0",
                               {{0, 0, 800, 600}, {800, 0, 1824, 768}}};
 const Desk kThree = {"DUMMY0=1280x1024@0,0* DUMMY1=1024x768@1280,0 DUMMY2=800x600@2304,0",
                      {mon::kPrimary, mon::kSecond, {2304, 0, 3104, 600}}};
+/* One monitor above the primary and one below it, and then both of
+ * another size: no rectangle and no size is found again, only their
+ * directions. */
+const Desk kAboveAndBelow = {
+    "DUMMY0=1280x1024@0,0* DUMMY1=1024x768@0,-768 DUMMY2=800x600@128,1024",
+    {mon::kPrimary, {0, -768, 1024, 0}, {128, 1024, 928, 1624}}};
+const Desk kLargerAboveAndBelow = {
+    "DUMMY0=1280x1024@0,0* DUMMY1=1600x900@0,-900 DUMMY2=1600x900@0,1024",
+    {mon::kPrimary, {0, -900, 1600, 0}, {0, 1024, 1600, 1924}}};
 /* Wine names the new primary \\.\DISPLAY1 and puts it at 0,0. */
 const Desk kSecondPrimary = {"DUMMY1=1024x768@0,0* DUMMY0=1280x1024@1024,0",
                              {{0, 0, 1024, 768}, {1024, 0, 2304, 1024}}};
@@ -348,6 +357,20 @@ const SetupCase kSecondPrimary = {
        {"Sharpen", at(1324, 700, 240, 160)},
        {"Color", at(1124, 100, 400, 300), {1024, 0, 2304, 1024}}}}}};
 
+/* Above goes above, below below: Levels 100 * 1360 / 784 = 173,
+ * -900 + 168 * 740 / 608 = -696; Sharpen 172 * 1360 / 560 = 417,
+ * 1024 + 176 * 740 / 440 = 1320. */
+const SetupCase kDirections = {
+    "AboveAndBelowByTheirDirection",
+    {{Act::Save, &desk::kAboveAndBelow,
+      {{"main", at(20, 20, 800, 600)},
+       {"Levels", at(100, -600, 240, 160)},
+       {"Sharpen", at(300, 1200, 240, 160)}}},
+     {Act::Menu, &desk::kLargerAboveAndBelow,
+      {{"main", at(20, 20, 800, 600)},
+       {"Levels", at(173, -696, 240, 160)},
+       {"Sharpen", at(417, 1320, 240, 160)}}}}};
+
 /* A line the save did not write is applied as written, then brought
  * within reach as ever (to the primary's edge); the save's own line
  * beside it is carried: 320 * 1040 / 784 = 424, 300 * 864 / 608 = 426. */
@@ -375,7 +398,7 @@ const SetupCase kKeepOff = unchecked(
 
 INSTANTIATE_TEST_SUITE_P(Table, TwoMonitorsSetups,
                          ::testing::Values(kMovedLeft, kUnplugged, kSmallerPrimary, kThreeSaved,
-                                           kSecondPrimary, kHandEdited, kKeepOff),
+                                           kSecondPrimary, kDirections, kHandEdited, kKeepOff),
                          [](const ::testing::TestParamInfo<SetupCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -405,11 +428,26 @@ SetupCase variants(const char *name, Act load) {
              {load, &desk::kDefault, kOnBoth}}};
 }
 
+/* On a setup neither was saved on, the arrangement whose monitors match
+ * best is carried: both have the primary's rectangle, but only the one of
+ * two monitors has the second's size too, though saved before the other.
+ * Offset -2304 on the second. */
+SetupCase best_match() {
+    SetupCase c = variants("NeitherSetupTheBestMatchCarried", Act::Menu);
+    c.steps.push_back({Act::Menu, &desk::kSecondLeft,
+                       {{"main", at(-1004, 100, 800, 600)},
+                        {"exdlg", at(-304, 400, 240, 280)},
+                        {"Levels", at(-804, 200, 240, 160)},
+                        {"Sharpen", at(300, 300, 240, 160)}}});
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Variants, TwoMonitorsSetups,
     ::testing::Values(variants("FromTheMenu", Act::Menu),
                       variants("ByAutoLoad", Act::AutoLoad),
-                      unchecked(variants("KeepWindowsOnScreenUnchecked", Act::Menu))),
+                      unchecked(variants("KeepWindowsOnScreenUnchecked", Act::Menu)),
+                      best_match()),
     [](const ::testing::TestParamInfo<SetupCase> &info) { return std::string(info.param.name); });
 
 /* ---- The setup saved on ---- */
