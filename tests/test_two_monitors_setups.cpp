@@ -80,7 +80,7 @@ enum class Act {
 
 struct Step {
     Act act;
-    const Desk *desk;   /* laid out first; the one before for an edit */
+    const Desk *desk;   /* laid out first; none for an edit */
     std::vector<Place> places;
 };
 
@@ -96,7 +96,7 @@ void PrintTo(const SetupCase &c, std::ostream *os) { *os << c.name; }
  * checked profile entry is "W", and the steps a case takes. */
 class SetupsTest : public TwoMonitorsTest {
 protected:
-    SimConfig HostConfig(bool keep_on_screen) {
+    static SimConfig HostConfig(bool keep_on_screen) {
         SimConfig config;
         config.filters = kFilters;
         config.settings["keep_on_screen"] = keep_on_screen ? MF_CHECKED : 0;
