@@ -4,7 +4,8 @@
  * against what the plug-in did. A save's expected bytes are the per-key
  * writes ("/main", "/exdlg", then each filter's quoted name, each value
  * "%d %d %d %d %d" from IsWindowVisible and GetWindowRect) applied with
- * WritePrivateProfileStringA to a copy of the file; a save under a name
+ * WritePrivateProfileStringA to a copy of the file, then the setup line
+ * naming today's monitors and those writes; a save under a name
  * that its section has in another case may then give the section the case
  * typed, and nothing else. A load's expected
  * windows are those of a load of the canonical file holding only the
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "setups.h"
 #include "window_control.h"
 #include "workspace_ui.h"
 
@@ -145,6 +147,14 @@ inline bool write_profile_file(const std::string &path, const std::string &bytes
 inline std::string per_key_save(const std::string &ini, const std::string &section) {
     std::string reference = sim().folder + "\\reference.ini";
     if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
+    /* The save's setup line comes after every setup line the section has. */
+    DWORD sequence = 1;
+    for (const auto &[key, value] : read_key_by_key(section, reference)) {
+        SetupLine line;
+        if (key == "/setup" && parse_setup_line(value.data(), static_cast<int>(value.size()), &line))
+            sequence = std::max<DWORD>(sequence, line.sequence + 1);
+    }
+    std::string written;
     std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
                                                       {"/exdlg", sim().exdlg}};
     for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
@@ -159,7 +169,11 @@ inline std::string per_key_save(const std::string &ini, const std::string &secti
             value, profile_text(section.c_str(), key.first.c_str(), reference));
         WritePrivateProfileStringA(section.c_str(), key.first.c_str(), kept.c_str(),
                                    reference.c_str());
+        written += key.first + "=" + kept + "\r\n";
     }
+    WritePrivateProfileStringA(section.c_str(), "/setup",
+                               setups::value(written, sequence, setups::today()).c_str(),
+                               reference.c_str());
     std::string expected;
     sim_read_file(reference, expected);
     return expected;

@@ -266,9 +266,12 @@ void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOO
         read_arrangements(lines, count, &found);
         DWORD sequence = next_sequence(lines, count);
         drop_same_setup(lines, count, &found, &today);
+        /* The first deletion that fails ends them; the keys written are
+         * vouched for all the same. */
         for (int i = 0; i < count; i++)
-            if (lines[i].key_length < 0)
-                WritePrivateProfileStringA(name, lines[i].key, NULL, state.ini_path);
+            if (lines[i].key_length < 0 &&
+                !WritePrivateProfileStringA(name, lines[i].key, NULL, state.ini_path))
+                break;
         value = setup_value(sequence, &today, keys, key_count);
     }
     /* Without its value, no line is vouched for wrongly. */
