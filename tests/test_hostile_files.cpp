@@ -105,7 +105,7 @@ std::string lines_of(const std::vector<std::string> &names) {
 /* "" when the plug-in agrees with the per-key calls on this file, else the
  * first difference. */
 std::string check_file(uint32_t seed) {
-    HostileFile file = hostile_file(seed);
+    HostileFile file = hostile_file(seed, today_setup());
     std::string section = usable_name(file.section);
     size_t faults = sim().faults.size(), traps = sim().traps.size();
 
