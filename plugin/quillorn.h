@@ -163,7 +163,8 @@ const char *entry_name(int k);
 /* workspace/ini_file.cpp */
 BOOL form_ini_path(HINSTANCE instance);
 char *read_profile_text(const char *section, const char *key);
-BOOL write_placement(const char *section, const char *key, HWND window);
+/* The value written is left in `text`. */
+BOOL write_placement(const char *section, const char *key, HWND window, char text[64]);
 BOOL delete_workspace(const char *name);
 char *quote_key(const char *name);
 /* The profile functions' matching of section names (see its comment). */
@@ -381,5 +382,34 @@ BOOL vouches(const SetupLine *line, DWORD sum);
 int setup_line_room(int sum_count);
 int format_setup_line(char *text, DWORD sequence, const Setup *setup, const DWORD *sums,
                       int sum_count);
+
+/* workspace/variants.cpp: a save's arrangement set beside those of other
+ * setups. A line given key_length -1 is one the save takes out. */
+struct SectionLine {
+    const char *key;
+    int key_length;
+    const char *value;       /* the bytes after '=', up to the line's end */
+    int value_length;
+};
+struct Variants {
+    SectionLine *lines;      /* the new variant's lines, to follow all the
+                                others; null for none */
+    int count;               /* the lines in lines */
+    char *keys;              /* their keys' bytes; the values are borrowed */
+    BOOL changed;            /* whether lines were taken out */
+};
+/* FALSE on no memory. today null: the setup is not known, and the
+ * ordinary setup line is taken out. */
+BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *made);
+void release_variants(Variants *made);
+/* The sequence a save gives its setup line: past every setup line's. */
+DWORD next_sequence(const SectionLine *lines, int count);
+/* The ordinary setup line's value naming the readable keys with the values
+ * they hold now; null on no memory. */
+char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int key_count);
+/* Key by key, after the keys were written: every variant of today's setup
+ * deleted, then the ordinary setup line written, or deleted when `vouched`
+ * is FALSE or the setup is not known. */
+void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOOL vouched);
 
 #endif

@@ -77,9 +77,8 @@ char *read_profile_text(const char *section, const char *key)
 }
 
 /* What the user added by hand to the line this replaces is kept. */
-BOOL write_placement(const char *section, const char *key, HWND window)
+BOOL write_placement(const char *section, const char *key, HWND window, char text[64])
 {
-    char text[64];
     if (!state.ini_path[0] || !format_placement(window, text))
         return FALSE;
     char *old = read_profile_text(section, key);

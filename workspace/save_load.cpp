@@ -63,10 +63,20 @@ int save_workspace(const char *name, const RawSection *raw)
         windows += keys[k].readable;
     int written = windows ? save_section(name, raw, keys, count) : FALSE;
     if (written < 0) {
+        /* Key by key, as earlier versions wrote every section; the setup
+         * line comes last, so that it vouches only for lines written. */
         windows = 0;
-        for (int k = 0; k < count; k++)
-            windows += write_placement(name, keys[k].key, keys[k].window);
+        BOOL all_written = TRUE;
+        for (int k = 0; k < count; k++) {
+            if (!keys[k].readable)
+                continue;
+            keys[k].readable = write_placement(name, keys[k].key, keys[k].window, keys[k].value);
+            windows += keys[k].readable;
+            all_written = all_written && keys[k].readable;
+        }
         written = windows > 0;
+        if (written)
+            set_setup_by_key(name, keys, count, all_written);
     }
     for (int k = 0; k < count; k++)
         if (keys[k].key != state.main_entry.name && keys[k].key != state.exdlg_entry.name)

@@ -4,8 +4,10 @@
  * GetPrivateProfileSectionA and written with one WritePrivateProfileSectionA
  * instead of one call per key. The outcome is the one the key-by-key calls
  * would give: existing keys keep their place and take the new value, new
- * keys follow in the order written, and a save that changes no value
- * writes nothing. A section these calls could not carry over unchanged (a
+ * keys follow in the order written, then the setup line when it is new
+ * (workspace/variants.cpp), then a variant the save makes. A save gives
+ * its setup line a new sequence; one that knows no setup and changes no
+ * value writes nothing. A section these calls could not carry over unchanged (a
  * line without '=', an empty key, a key given twice, which key by key reads
  * and writes only the first of) or one longer than the 32,767 characters
  * a section read is documented to hold is left to the key-by-key path. So
@@ -19,13 +21,6 @@
 
 enum { FIRST_SECTION_SIZE = 4096, LAST_SECTION_SIZE = 65536, SECTION_CHARACTER_LIMIT = 32767,
        SECTION_WRITE_LIMIT = 65535 };
-
-struct SectionLine {
-    const char *key;
-    int key_length;
-    const char *value;     /* the bytes after '=', up to the line's end */
-    int value_length;
-};
 
 static char ascii_upper(char c)
 {
@@ -226,7 +221,8 @@ static int write_lines(const char *name, const SectionLine *lines, int count)
 {
     int total = 1;
     for (int i = 0; i < count; i++)
-        total += lines[i].key_length + 1 + lines[i].value_length + 1;
+        if (lines[i].key_length >= 0)
+            total += lines[i].key_length + 1 + lines[i].value_length + 1;
     if (total > SECTION_WRITE_LIMIT)
         return -1;
     char *text = static_cast<char *>(GlobalAlloc(GPTR, total));
@@ -234,6 +230,8 @@ static int write_lines(const char *name, const SectionLine *lines, int count)
         return -1;
     char *cursor = text;
     for (int i = 0; i < count; i++) {
+        if (lines[i].key_length < 0)
+            continue;
         append_bytes(&cursor, lines[i].key, lines[i].key_length);
         *cursor++ = '=';
         append_bytes(&cursor, lines[i].value, lines[i].value_length);
@@ -306,8 +304,9 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
     char *existing = read_whole_section(name, raw, &count, lead);
     if (!existing)
         return -1;
+    /* Room for the keys, the setup line and a variant of every line. */
     SectionLine *lines = static_cast<SectionLine *>(
-        GlobalAlloc(GPTR, (count + key_count + 1) * sizeof(SectionLine)));
+        GlobalAlloc(GPTR, (2 * count + key_count + 1) * sizeof(SectionLine)));
     if (!lines) {
         GlobalFree(existing);
         return -1;
@@ -315,8 +314,18 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
     int i = 0;
     for (const char *line = existing; *line; line += lstrlenA(line) + 1)
         lines[i++] = split_line(line);
+    Setup today;
+    BOOL known = read_setup(&today);
+    DWORD sequence = next_sequence(lines, count);
+    Variants made;
+    if (!make_variants(lines, count, known ? &today : NULL, &made)) {
+        release_variants(&made);
+        GlobalFree(lines);
+        GlobalFree(existing);
+        return -1;
+    }
     /* Key by key, a value written as it stands leaves the file as it was. */
-    BOOL changed = FALSE;
+    BOOL changed = made.changed;
     int hint = 0;
     for (int k = 0; k < key_count; k++) {
         if (!keys[k].readable)
@@ -339,7 +348,26 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
         lines[found].value_length = lstrlenA(keys[k].value);
         hint = found + 1;
     }
-    int written = changed ? write_lines(name, lines, count) : TRUE;
+    char *setup = known ? setup_value(sequence, &today, keys, key_count) : NULL;
+    int written = -1;
+    if (setup || !known) {
+        if (setup) {
+            int found = find_line(lines, count, "/setup", 0, lead);
+            if (found < 0) {
+                found = count++;
+                lines[found].key = "/setup";
+                lines[found].key_length = lstrlenA(lines[found].key);
+            }
+            lines[found].value = setup;
+            lines[found].value_length = lstrlenA(setup);
+            changed = TRUE;
+        }
+        for (int v = 0; v < made.count; v++)
+            lines[count++] = made.lines[v];
+        written = changed || made.count ? write_lines(name, lines, count) : TRUE;
+    }
+    free_text(setup);
+    release_variants(&made);
     GlobalFree(lines);
     GlobalFree(existing);
     return written;
