@@ -125,8 +125,10 @@ BOOL __cdecl plugin_exit(FilterTable *table);
 /* windows/placement.cpp */
 BOOL format_placement(HWND window, char text[64]);
 void keep_hand_edits(char value[64], const char *old, BOOL quoted);
+/* `mapping`, or null: the saved monitors the line's position is carried
+ * from (workspace/arrangement.cpp). */
 void apply_placement(HWND window, const char *text, UINT extra_flags,
-                     BOOL apply_shown);
+                     BOOL apply_shown, const struct LineMapping *mapping);
 void set_shown(HWND window, BOOL shown);
 void center_on_screen(HWND window);
 
@@ -150,6 +152,9 @@ void title_bar_within(HWND window, const RECT *work, RECT *rect);
 /* The windows it brought back within reach. */
 int gather_windows(void);
 void on_display_change(void);
+BOOL keeps_on_screen(void);
+/* The height of the window's title bar, as the rule grips it. */
+int caption_height(HWND window);
 void forget_display(void);
 
 /* windows/managed.cpp */
@@ -239,7 +244,7 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
 int save_workspace(const char *name, const RawSection *raw);
 /* Whether the file was read for the workspace, found or not. */
 BOOL load_workspace(const char *name);
-void apply_entry(const char *key, const char *value);
+void apply_entry(const char *key, const char *value, const struct LineMapping *mapping);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
@@ -411,5 +416,21 @@ char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int 
  * deleted, then the ordinary setup line written, or deleted when `vouched`
  * is FALSE or the setup is not known. */
 void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOOL vouched);
+
+/* workspace/arrangement.cpp: the arrangement a load applies, chosen among
+ * a section's ordinary lines and variants for today's setup. */
+struct LineMapping {
+    const Setup *saved;      /* the setup the line was saved on */
+    const Setup *now;        /* today's */
+    MonitorMatch match;      /* today's monitor for each saved one */
+};
+struct SectionPair {
+    const char *key;
+    char *value;             /* NUL-ended; a quoted one is unquoted in place
+                                as it is applied */
+};
+/* `quoted`: the values are as the lines hold them, still with the one pair
+ * of enclosing quotes that a read of a value alone takes off. */
+void apply_arrangement(SectionPair *pairs, int count, BOOL quoted);
 
 #endif

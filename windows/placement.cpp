@@ -205,7 +205,7 @@ static void apply_state(HWND window, const RECT *now, BOOL now_maximized,
 }
 
 void apply_placement(HWND window, const char *text, UINT extra_flags,
-                     BOOL apply_shown)
+                     BOOL apply_shown, const LineMapping *mapping)
 {
     if (!window || !text)
         return;
@@ -238,6 +238,13 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
         target.right = static_cast<LONG>(static_cast<DWORD>(target.left) + p.field[FIELD_WIDTH]);
         target.bottom = static_cast<LONG>(static_cast<DWORD>(target.top) + p.field[FIELD_HEIGHT]);
     }
+
+    /* A line saved on other monitors goes to today's that match its own;
+     * only the size the line sets may change, and never the dialog's,
+     * which comes with SWP_NOSIZE. */
+    if (mapping && !((flags | extra_flags) & SWP_NOMOVE))
+        map_window(mapping->saved, mapping->now, &mapping->match, caption_height(window),
+                   !((flags | extra_flags) & SWP_NOSIZE), &target);
 
     /* The z-order and state: HWND_TOPMOST raises a window to the top of the
      * topmost ones even when it is topmost already, so it is always asked

@@ -24,7 +24,7 @@ enum { GRIP_WIDTH = 48 };
 
 /* Loads and display changes rescue windows only while the Options item is
  * checked; a plug-in without its menu bar keeps the default, on. */
-static BOOL keeps_on_screen(void)
+BOOL keeps_on_screen(void)
 {
     UINT item = GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND);
     return item == static_cast<UINT>(-1) || (item & MF_CHECKED);
@@ -81,7 +81,7 @@ static BOOL CALLBACK find_grip(HMONITOR monitor, HDC, LPRECT, LPARAM data)
     return !search->found;
 }
 
-static int caption_height(HWND window)
+int caption_height(HWND window)
 {
     know_display();
     return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? state.small_caption_height

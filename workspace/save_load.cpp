@@ -87,9 +87,11 @@ int save_workspace(const char *name, const RawSection *raw)
 
 /* The longest key that can name a window: "/exdlg", or the longest of the
  * names the host gave its filters, in double quotes. A longer key in the
- * file names nothing, and is passed over before its value is asked for:
- * the profile functions are not safe with keys of tens of thousands of
- * characters (one faults inside the platform). */
+ * file names nothing (past a variant's "/N", which a load reads too, as it
+ * reads the setup lines, no longer than "/exdlg"), and is passed over
+ * before its value is asked for: the profile functions are not safe with
+ * keys of tens of thousands of characters (one faults inside the
+ * platform). */
 static int longest_window_key(void)
 {
     int longest = lstrlenA(state.exdlg_entry.name);
@@ -102,19 +104,37 @@ static int longest_window_key(void)
     return longest;
 }
 
+/* The lines are read whole before any is applied, so that the arrangement
+ * is chosen from all of them, as a whole-section read chooses it. */
 static BOOL load_key_by_key(const char *name)
 {
     char *keys = read_profile_text(name, NULL);
     if (!keys)
         return FALSE;
+    int count = 0;
+    for (const char *key = keys; *key; key += lstrlenA(key) + 1)
+        count++;
+    SectionPair *pairs = static_cast<SectionPair *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionPair)));
+    if (!pairs) {
+        free_text(keys);
+        return FALSE;
+    }
     int longest = longest_window_key();
+    int read = 0;
     for (const char *key = keys; *key; key += lstrlenA(key) + 1) {
-        char *value = lstrlenA(key) <= longest ? read_profile_text(name, key) : NULL;
+        const char *ordinary;
+        int length = lstrlenA(key);
+        key_variant(key, length, &ordinary);
+        char *value = length - (ordinary - key) <= longest ? read_profile_text(name, key) : NULL;
         if (!value)
             continue;
-        apply_entry(key, value);
-        free_text(value);
+        pairs[read].key = key;
+        pairs[read++].value = value;
     }
+    apply_arrangement(pairs, read, FALSE);
+    for (int i = 0; i < read; i++)
+        free_text(pairs[i].value);
+    GlobalFree(pairs);
     free_text(keys);
     return TRUE;
 }
@@ -133,7 +153,7 @@ BOOL load_workspace(const char *name)
     return read;
 }
 
-void apply_entry(const char *key, const char *value)
+void apply_entry(const char *key, const char *value, const LineMapping *mapping)
 {
     HWND target = NULL;
     UINT extra_flags = 0;
@@ -156,7 +176,7 @@ void apply_entry(const char *key, const char *value)
     }
     if (!target)
         return;
-    apply_placement(target, value, extra_flags, apply_shown);
+    apply_placement(target, value, extra_flags, apply_shown, mapping);
     if (same_bytes(key, transparent_key)) {
         SetWindowLongA(target, GWL_EXSTYLE,
                        GetWindowLongA(target, GWL_EXSTYLE) | WS_EX_LAYERED);

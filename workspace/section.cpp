@@ -151,17 +151,6 @@ static SectionLine split_line(const char *line)
     return split;
 }
 
-/* A value read on its own loses one pair of enclosing quotes. */
-static void unquote_value(char *value)
-{
-    int length = lstrlenA(value);
-    if (length < 2 || (value[0] != '"' && value[0] != '\'') || value[length - 1] != value[0])
-        return;
-    for (int i = 0; i < length - 2; i++)
-        value[i] = value[i + 1];
-    value[length - 2] = '\0';
-}
-
 BOOL load_section(const char *name)
 {
     if (!state.ini_path[0])
@@ -172,14 +161,22 @@ BOOL load_section(const char *name)
     char *lines = read_section(name, &count, lead);
     if (!lines)
         return FALSE;
-    for (char *line = lines; *line;) {
+    SectionPair *pairs = static_cast<SectionPair *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionPair)));
+    if (!pairs) {
+        GlobalFree(lines);
+        return FALSE;
+    }
+    int i = 0;
+    for (char *line = lines; *line; i++) {
         char *next = line + lstrlenA(line) + 1;
         char *equals = find_equals(line);
         *equals = '\0';
-        unquote_value(equals + 1);
-        apply_entry(line, equals + 1);
+        pairs[i].key = line;
+        pairs[i].value = equals + 1;
         line = next;
     }
+    apply_arrangement(pairs, count, TRUE);
+    GlobalFree(pairs);
     GlobalFree(lines);
     return TRUE;
 }
