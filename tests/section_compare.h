@@ -201,7 +201,7 @@ inline bool read_section_lines(const std::string &section, const std::string &pa
  * these lines (key and value as the line holds it), today's setup `today`:
  * made by the rules the arrangements follow, not by the plug-in's code. */
 struct VariantPlan {
-    std::vector<std::pair<std::string, std::string>> added;  /* appended first */
+    std::vector<std::pair<std::string, std::string>> added;  /* appended last */
     std::vector<std::string> dropped;                        /* keys deleted */
     DWORD sequence = 1;                                      /* the new /setup's */
 };
@@ -222,7 +222,9 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
         int v = key_variant(line.first.data(), static_cast<int>(line.first.size()), &ordinary);
         variant_of.push_back(v);
         ordinary_of.push_back(ordinary);
-        if (is_setup_key(ordinary, static_cast<int>(ordinary_of.back().size())) && !present[v] ) {
+        /* Read as the profile functions read a key given twice: the first. */
+        if (is_setup_key(ordinary, static_cast<int>(ordinary_of.back().size())) &&
+            setup_keys[v].empty()) {
             setup_keys[v] = line.first;
             setup_values[v] = line.second;
         }
@@ -238,10 +240,13 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
         if (valid[v]) plan.sequence = std::max<DWORD>(plan.sequence, setups[v].sequence + 1);
     }
     auto drop = [&](int v) {
-        valid[v] = false;
+        valid[v] = present[v] = false;
         for (size_t i = 0; i < lines.size(); ++i)
             if (variant_of[i] == v) plan.dropped.push_back(lines[i].first);
     };
+    for (int v = 1; v < kArrangements; ++v)
+        if (valid[v] && same_monitors(setups[v].setup, today)) drop(v);
+    /* The new variant takes the smallest number no line keeps. */
     int made = 0;
     if (whole && valid[0] && !same_monitors(setups[0].setup, today)) {
         int free = 1;
@@ -260,8 +265,6 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
             setups[made] = setups[0];
         }
     }
-    for (int v = 1; v < kArrangements; ++v)
-        if (valid[v] && same_monitors(setups[v].setup, today)) drop(v);
     for (;;) {
         int kept = 1, oldest = 0;
         for (int v = 1; v < kArrangements; ++v)
@@ -344,10 +347,11 @@ inline bool saves_whole(const std::string &ini, const std::string &section,
 
 /* The bytes the per-key writes of a save of `section` leave in a file that
  * held `ini`, from the windows as they are now, with what the save does
- * to the arrangements of monitor setups (plan_variants): first the new
- * variant's lines and the variants dropped, then the window keys, then
- * "/setup" with the new number, today's setup and the sum of each window
- * key written, of its value in the file once written. `whole` as the
+ * to the arrangements of monitor setups (plan_variants): first the
+ * variants dropped, then the window keys, then "/setup" with the new
+ * number, today's setup and the sum of each window key written, of the
+ * value written (a line's hand edits kept), then the new variant's lines,
+ * which end the section. `whole` as the
  * plug-in's save would write. */
 inline std::string per_key_save(const std::string &ini, const std::string &section, bool whole) {
     std::string reference = sim().folder + "\\reference.ini";
@@ -357,15 +361,12 @@ inline std::string per_key_save(const std::string &ini, const std::string &secti
     if (whole) read_section_lines(section, reference, lines);
     VariantPlan plan =
         plan_variants(whole ? lines : read_key_by_key(section, reference), today, whole);
-    for (const auto &line : plan.added)
-        WritePrivateProfileStringA(section.c_str(), line.first.c_str(), line.second.c_str(),
-                                   reference.c_str());
     for (const std::string &key : plan.dropped)
         WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, reference.c_str());
     std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
                                                       {"/exdlg", sim().exdlg}};
     for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
-    std::vector<std::string> written;
+    std::vector<DWORD> sums;
     for (const auto &key : keys) {
         RECT r;
         if (!GetWindowRect(key.second, &r)) continue;
@@ -377,18 +378,16 @@ inline std::string per_key_save(const std::string &ini, const std::string &secti
             value, profile_text(section.c_str(), key.first.c_str(), reference));
         WritePrivateProfileStringA(section.c_str(), key.first.c_str(), kept.c_str(),
                                    reference.c_str());
-        written.push_back(key.first);
-    }
-    std::vector<DWORD> sums;
-    for (const std::string &key : written) {
-        std::string value = profile_text(section.c_str(), key.c_str(), reference);
-        sums.push_back(line_sum(key.data(), static_cast<int>(key.size()), value.data(),
-                                static_cast<int>(value.size())));
+        sums.push_back(line_sum(key.first.data(), static_cast<int>(key.first.size()), kept.data(),
+                                static_cast<int>(kept.size())));
     }
     std::string setup(setup_line_room(static_cast<int>(sums.size())), '\0');
     setup.resize(format_setup_line(&setup[0], plan.sequence, &today, sums.data(),
                                    static_cast<int>(sums.size())));
     WritePrivateProfileStringA(section.c_str(), "/setup", setup.c_str(), reference.c_str());
+    for (const auto &line : plan.added)
+        WritePrivateProfileStringA(section.c_str(), line.first.c_str(), line.second.c_str(),
+                                   reference.c_str());
     std::string expected;
     sim_read_file(reference, expected);
     return expected;
