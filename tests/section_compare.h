@@ -198,8 +198,9 @@ inline bool read_section_lines(const std::string &section, const std::string &pa
 }
 
 /* What a save does to the arrangements of monitor setups in a section of
- * these lines (key and value as the line holds it), today's setup `today`:
- * made by the rules the arrangements follow, not by the plug-in's code. */
+ * these lines (as the save reads them: whole, each value as the line holds
+ * it, or key by key), today's setup `today`: made by the rules the
+ * arrangements follow, not by the plug-in's code. */
 struct VariantPlan {
     std::vector<std::pair<std::string, std::string>> added;  /* appended last */
     std::vector<std::string> dropped;                        /* keys deleted */
@@ -214,17 +215,17 @@ struct VariantPlan {
 inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today, bool whole) {
     constexpr int kArrangements = SETUP_VARIANTS + 1;  /* the ordinary one, then 1 to 9 */
     std::vector<int> variant_of;
-    std::vector<std::string> ordinary_of;
     std::string setup_values[kArrangements], setup_keys[kArrangements];
+    size_t setup_index[kArrangements] = {};
     bool present[kArrangements] = {};
     for (const auto &line : lines) {
         const char *ordinary;
         int v = key_variant(line.first.data(), static_cast<int>(line.first.size()), &ordinary);
         variant_of.push_back(v);
-        ordinary_of.push_back(ordinary);
+        int length = static_cast<int>(line.first.size() - (ordinary - line.first.data()));
         /* Read as the profile functions read a key given twice: the first. */
-        if (is_setup_key(ordinary, static_cast<int>(ordinary_of.back().size())) &&
-            setup_keys[v].empty()) {
+        if (is_setup_key(ordinary, length) && setup_keys[v].empty()) {
+            setup_index[v] = variant_of.size() - 1;
             setup_keys[v] = line.first;
             setup_values[v] = line.second;
         }
@@ -251,15 +252,20 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
     if (whole && valid[0] && !same_monitors(setups[0].setup, today)) {
         int free = 1;
         while (free < kArrangements && present[free]) ++free;
+        /* The lines it vouches for and the setup line, in their order. */
+        bool vouched = false;
         for (size_t i = 0; free < kArrangements && i < lines.size(); ++i) {
             const std::string &key = lines[i].first, &value = lines[i].second;
-            if (variant_of[i] == 0 && is_window_key(key.data(), static_cast<int>(key.size())) &&
-                vouches(&setups[0], line_sum(key.data(), static_cast<int>(key.size()), value.data(),
-                                             static_cast<int>(value.size()))))
+            bool copied = variant_of[i] == 0 && is_window_key(key.data(), static_cast<int>(key.size())) &&
+                          vouches(&setups[0], line_sum(key.data(), static_cast<int>(key.size()),
+                                                       value.data(), static_cast<int>(value.size())));
+            vouched |= copied;
+            if (copied || i == setup_index[0])
                 plan.added.emplace_back("/" + std::to_string(free) + key, value);
         }
-        if (!plan.added.empty()) {
-            plan.added.emplace_back("/" + std::to_string(free) + setup_keys[0], setup_values[0]);
+        if (!vouched) {
+            plan.added.clear();
+        } else {
             made = free;
             valid[made] = true;
             setups[made] = setups[0];
