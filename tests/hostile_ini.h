@@ -118,7 +118,8 @@ public:
     /* `today`: the setup the tests run on, which some arrangements were
      * saved on. */
     HostileGenerator(uint32_t seed, const ::Setup &today)
-        : random_(seed), setup_random_(seed ^ 0x5E7u), today_(today) {}
+        : random_(seed), setup_random_(seed ^ 0x5E7u), saved_random_(seed ^ 0x5A7Eu),
+          today_(today) {}
 
     HostileFile File() {
         HostileFile file;
@@ -142,12 +143,32 @@ public:
             text += Header(is_target ? file.section : Pick(names) + Pick({"", "2", " old"}));
             text += Chance(3) ? Filler(Pick({33000, 66000, 70000})) : "";
             bool own_lines = true;
-            std::string arrangements = Arrangements(is_target, own_lines);
+            std::string arrangements = Arrangements(is_target ? 55 : 20, own_lines);
             std::string lines = Lines(Number(0, 12));
             text += (own_lines ? lines : "") + arrangements;
             if (Chance(3)) text += Filler(Pick({20000, 40000}));
         }
         file.ini = Encoded(text);
+        /* One file in three is one that saves on several setups left:
+         * the workspace's one section with its arrangements, among plain
+         * others, so that most take the whole-section path that makes
+         * variants. It is drawn from a stream of its own, so that every
+         * other file is the one the same seed made before. */
+        stream_ = &saved_random_;
+        if (Chance(33)) {
+            tame_ = true;
+            file.section = Pick({"W", "Work Space"});
+            text.clear();
+            for (int s = Number(0, 2); s > 0; --s)
+                text += "[" + file.section + Pick({" old", "2"}) + "]\r\n" + Arrangement("");
+            text += "[" + file.section + "]\r\n";
+            bool own_lines = true;
+            text += Arrangements(100, own_lines);
+            for (int s = Number(0, 1); s > 0; --s)
+                text += "[Other]\r\n" + Arrangement("");
+            file.ini = text;
+        }
+        stream_ = &random_;
         return file;
     }
 
@@ -301,11 +322,17 @@ private:
     std::string Arrangement(const std::string &prefix) {
         std::vector<std::string> keys = {"/main", "/exdlg"};
         for (const std::string &name : hostile_filter_names()) keys.push_back("\"" + name + "\"");
-        std::vector<std::string> lines;
+        std::vector<std::string> lines, taken;
         std::vector<DWORD> sums;
         for (int i = Number(0, 5); i > 0; --i) {
             std::string key = Pick(keys);
             key = Chance(10) ? CaseVariant(key) : key;
+            /* Mostly a key once, as a save writes it: the profile functions
+             * take keys in either case for one. */
+            std::string upper = key;
+            for (char &c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+            if (std::find(taken.begin(), taken.end(), upper) != taken.end() && Chance(90)) continue;
+            taken.push_back(upper);
             std::string value = Chance(85) ? Placement() : Value();
             if (Chance(85))
                 sums.push_back(line_sum(key.data(), static_cast<int>(key.size()), value.data(),
@@ -332,22 +359,24 @@ private:
         return text;
     }
 
-    /* The arrangements of a section, mostly of distinct variants, drawn
-     * from a stream of their own so that the rest of each file is what
-     * the same seed made before there were any. `own_lines` false: the
-     * section holds nothing else, as a save leaves it. */
-    std::string Arrangements(bool target, bool &own_lines) {
-        stream_ = &setup_random_;
+    /* The arrangements of a section, `percent` of the time, mostly of
+     * distinct variants, drawn from a stream of their own (unless the
+     * caller's is already) so that the rest of each file is what the same
+     * seed made before there were any. `own_lines` false: the section
+     * holds nothing else, as a save leaves it. */
+    std::string Arrangements(int percent, bool &own_lines) {
+        std::mt19937 *caller = stream_;
+        stream_ = stream_ == &random_ ? &setup_random_ : stream_;
         std::string text;
-        if (Chance(target ? 55 : 20)) {
+        if (Chance(percent)) {
             own_lines = Chance(40);
             if (Chance(85)) text += Arrangement("");
             std::vector<int> variants = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-            std::shuffle(variants.begin(), variants.end(), setup_random_);
+            std::shuffle(variants.begin(), variants.end(), *stream_);
             for (int v = Number(0, 6) - 1; v >= 0; --v)
                 text += Arrangement("/" + std::to_string(Chance(92) ? variants[v] : Number(1, 9)));
         }
-        stream_ = &random_;
+        stream_ = caller;
         return text;
     }
 
@@ -365,6 +394,7 @@ private:
 
     std::mt19937 random_;
     std::mt19937 setup_random_;
+    std::mt19937 saved_random_;
     std::mt19937 *stream_ = &random_;
     ::Setup today_;
     bool tame_ = false;

@@ -231,8 +231,8 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
         }
         present[v] = true;
     }
-    SetupLine setups[kArrangements];
-    bool valid[kArrangements] = {};
+    SetupLine setups[kArrangements + 1];  /* and a new variant's */
+    bool valid[kArrangements + 1] = {};
     VariantPlan plan;
     for (int v = 0; v < kArrangements; ++v) {
         valid[v] = !setup_keys[v].empty() &&
@@ -247,45 +247,39 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
     };
     for (int v = 1; v < kArrangements; ++v)
         if (valid[v] && same_monitors(setups[v].setup, today)) drop(v);
-    /* The new variant takes the smallest number no line keeps. */
-    int made = 0;
-    if (whole && valid[0] && !same_monitors(setups[0].setup, today)) {
-        int free = 1;
-        while (free < kArrangements && present[free]) ++free;
-        /* The lines it vouches for and the setup line, in their order. */
-        bool vouched = false;
-        for (size_t i = 0; free < kArrangements && i < lines.size(); ++i) {
-            const std::string &key = lines[i].first, &value = lines[i].second;
-            bool copied = variant_of[i] == 0 && is_window_key(key.data(), static_cast<int>(key.size())) &&
-                          vouches(&setups[0], line_sum(key.data(), static_cast<int>(key.size()),
-                                                       value.data(), static_cast<int>(value.size())));
-            vouched |= copied;
-            if (copied || i == setup_index[0])
-                plan.added.emplace_back("/" + std::to_string(free) + key, value);
-        }
-        if (!vouched) {
-            plan.added.clear();
-        } else {
-            made = free;
-            valid[made] = true;
-            setups[made] = setups[0];
-        }
-    }
+    /* The ordinary lines of another setup that their setup line vouches
+     * for become a new variant, counted among those kept. */
+    auto copied = [&](size_t i) {
+        const std::string &key = lines[i].first, &value = lines[i].second;
+        return variant_of[i] == 0 && is_window_key(key.data(), static_cast<int>(key.size())) &&
+               vouches(&setups[0], line_sum(key.data(), static_cast<int>(key.size()), value.data(),
+                                            static_cast<int>(value.size())));
+    };
+    const int made = kArrangements;
+    valid[made] = false;
+    for (size_t i = 0; whole && valid[0] && !same_monitors(setups[0].setup, today) && i < lines.size(); ++i)
+        valid[made] |= copied(i);
+    setups[made] = setups[0];
     for (;;) {
         int kept = 1, oldest = 0;
-        for (int v = 1; v < kArrangements; ++v)
+        for (int v = 1; v <= made; ++v)
             if (valid[v]) {
                 ++kept;
                 if (!oldest || setups[v].sequence < setups[oldest].sequence) oldest = v;
             }
         if (!whole || kept <= SETUP_ARRANGEMENTS) break;
-        if (oldest == made) {
-            plan.added.clear();
+        if (oldest == made)
             valid[made] = false;
-        } else {
+        else
             drop(oldest);
-        }
     }
+    /* It takes the smallest number no line keeps once the others are
+     * dropped, its lines and the setup line in their order. */
+    int free = 1;
+    while (free < kArrangements && present[free]) ++free;
+    for (size_t i = 0; valid[made] && free < kArrangements && i < lines.size(); ++i)
+        if (copied(i) || (variant_of[i] == 0 && i == setup_index[0]))
+            plan.added.emplace_back("/" + std::to_string(free) + lines[i].first, lines[i].second);
     return plan;
 }
 
