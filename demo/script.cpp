@@ -522,10 +522,13 @@ std::string ini_section(const std::string &name) {
     return buffer;
 }
 
-int ini_key_count(const std::string &section) {
+/* The window lines of a section read whole: its setup line names none. */
+int window_line_count(const std::string &section) {
     int count = 0;
     for (size_t at = 0; at < section.size(); at = section.find('\0', at) + 1) {
-        if (section[at]) ++count;
+        if (section[at] == '"' || section.compare(at, 6, "/main=") == 0 ||
+            section.compare(at, 7, "/exdlg=") == 0)
+            ++count;
         if (section.find('\0', at) == std::string::npos) break;
     }
     return count;
@@ -790,9 +793,9 @@ int full_session() {
     note("the host's context name is \"Editing\"; Enter keeps the proposed name");
     save_through_dialog("Editing", L"", "name-dialog-" + lang);
     std::string section = ini_section("Editing");
-    check(ini_key_count(section) == int(editing.size()),
+    check(window_line_count(section) == int(editing.size()),
           "[Editing] is in " + ansi_to_utf8(sim_ini_path()) + " with " +
-              std::to_string(ini_key_count(section)) + " windows");
+              std::to_string(window_line_count(section)) + " windows");
     record_workspaces("after-save-Editing");
 
     step("Arrange them for review and save that as \"Review\", typing the name");
@@ -804,7 +807,7 @@ int full_session() {
     save_through_dialog(ansi_to_utf8(sim_japanese_ui() ? sim_ansi(L"\x30C7\x30D5\x30A9\x30EB\x30C8")
                                                        : std::string("default")),
                         L"Review", "");
-    check(ini_key_count(ini_section("Review")) == int(review.size()),
+    check(window_line_count(ini_section("Review")) == int(review.size()),
           "[Review] is in the workspace file");
     record_workspaces("after-save-Review");
 
@@ -905,8 +908,8 @@ int full_session() {
 
     step("Rename \"Review\" to \"Review 2\" in File > Manage workspaces...");
     rename_in_dialog(1, L" 2", "\tF2\tReview 2");
-    check(ini_key_count(ini_section("Review 2")) == int(review.size()) &&
-              ini_key_count(ini_section("Review")) == 0,
+    check(window_line_count(ini_section("Review 2")) == int(review.size()) &&
+              window_line_count(ini_section("Review")) == 0,
           "the workspace file holds [Review 2] with every window of [Review]");
     record_workspaces("after-rename");
     record("undo-caption " + menu_caption(IDM_UNDO));
@@ -914,8 +917,8 @@ int full_session() {
 
     step("Undo the rename from the File menu");
     choose(sim().plugin, 0, plugin_submenu(0), menu_position(plugin_submenu(0), IDM_UNDO));
-    check(ini_key_count(ini_section("Review")) == int(review.size()) &&
-              ini_key_count(ini_section("Review 2")) == 0,
+    check(window_line_count(ini_section("Review")) == int(review.size()) &&
+              window_line_count(ini_section("Review 2")) == 0,
           "the workspace file holds [Review] again, with every window");
     record_workspaces("after-undo");
     check(GetMenuState(sim_plugin_menu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED,

@@ -410,7 +410,8 @@ void release_variants(Variants *made);
 /* The sequence a save gives its setup line: past every setup line's. */
 DWORD next_sequence(const SectionLine *lines, int count);
 /* The ordinary setup line's value naming the readable keys with the values
- * they hold now; null on no memory. */
+ * they hold now; null on no memory, and for more keys than a value the
+ * profile functions carry has room for the sums of. */
 char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int key_count);
 /* Key by key, after the keys were written: every variant of today's setup
  * deleted, then the ordinary setup line written, or deleted when `vouched`

@@ -41,8 +41,10 @@ ini_text() {
   page=$(sed -n 's/^codepage //p' "$full" | head -1)
   iconv -f "CP${page:-1252}" -t UTF-8 "$demo/Quillorn.ini" | tr -d '\r'
 }
+# The window lines of a section; its setup line names no window.
 section() {
-  ini_text | awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 } on && NF'
+  ini_text | awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 }
+    on && /^("|\/main=|\/exdlg=)/'
 }
 # How many lines two texts have in common.
 common() { grep -cFx -f <(printf '%s\n' "$1") <(printf '%s\n' "$2"); }

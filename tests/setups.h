@@ -50,7 +50,8 @@ inline std::vector<std::pair<std::string, std::string>> split(const std::string 
     for (size_t at = 0; at < lines.size();) {
         size_t end = lines.find("\r\n", at);
         std::string line = lines.substr(at, end - at);
-        size_t equals = line.find('=');
+        /* A quoted key may hold '=' itself. */
+        size_t equals = line[0] == '"' ? line.find("\"=", 1) + 1 : line.find('=');
         pairs.emplace_back(line.substr(0, equals), line.substr(equals + 1));
         at = end + 2;
     }

@@ -5,6 +5,7 @@
  * same profile functions as a user's file.
  */
 #include "monitors.h"
+#include "setups.h"
 
 #include <ostream>
 #include <string>
@@ -552,6 +553,9 @@ TEST_F(PlacementWritten, FiveFieldsFromVisibilityAndOuterRectangle) {
     std::vector<std::string> expected = {
         line("/main", 1, main), line("/exdlg", 1, exdlg),
         "\"A\"=0 -8 -8 800 600", "\"B\"=1 60 80 240 200"};
+    std::string written;
+    for (const std::string &l : expected) written += l + "\r\n";
+    expected.push_back("/setup=" + setups::value(written, 1, setups::today()));
     EXPECT_EQ(expected, wc::section_lines("Saved")) << sim_ini_bytes();
 }
 
@@ -562,7 +566,8 @@ TEST_F(PlacementWritten, HiddenMainAndExdlgWriteZero) {
     ASSERT_TRUE(dialog.error.empty()) << dialog.error;
 
     std::vector<std::string> lines = wc::section_lines("Saved");
-    ASSERT_EQ(4u, lines.size()) << sim_ini_bytes();
+    /* And the setup line. */
+    ASSERT_EQ(5u, lines.size()) << sim_ini_bytes();
     EXPECT_EQ("/main=0 ", lines[0].substr(0, 8));
     EXPECT_EQ("/exdlg=0 ", lines[1].substr(0, 9));
 }
@@ -614,8 +619,11 @@ TEST_P(PlacementStateSaved, WritesTheNormalRectangle) {
     for (const std::string &line : lines)
         if (line.compare(0, key.size() + 1, key + "=") == 0) found = line.substr(key.size() + 1);
     EXPECT_EQ(c.expected, found) << sim_ini_bytes();
-    /* The other filter, left alone, is written as ever. */
-    EXPECT_EQ("\"B\"=1 60 80 240 200", lines.back());
+    /* The other filter, left alone, is written as ever, before the setup
+     * line. */
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ("\"B\"=1 60 80 240 200", lines[lines.size() - 2]);
+    EXPECT_EQ("/setup=", lines.back().substr(0, 7));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
  */
 #include <tuple>
 
+#include "setups.h"
 #include "workspace_ui.h"
 
 namespace {
@@ -90,7 +91,7 @@ struct SaveCase {
     bool exdlg;           /* an extended-filter dialog exists at discovery */
     bool exdlg_destroyed; /* ...and is gone by the time of the save */
     bool main_shown;
-    std::string expected;
+    std::string expected;   /* the lines, the setup line after them left out */
 };
 
 class SaveKeys : public SimTest, public ::testing::WithParamInterface<SaveCase> {
@@ -112,7 +113,7 @@ protected:
 TEST_P(SaveKeys, MainThenExdlgThenFiltersInListOrder) {
     if (GetParam().exdlg_destroyed) DestroyWindow(sim().exdlg);
     ASSERT_EQ(save_as("Layout").error, "");
-    EXPECT_EQ(sim_ini_bytes(), GetParam().expected);
+    EXPECT_EQ(sim_ini_bytes(), "[Layout]\r\n" + setups::saved(GetParam().expected));
 }
 
 const char kFilterLines[] =
@@ -124,17 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
     Hosts, SaveKeys,
     ::testing::Values(
         SaveCase{"WithExdlg", true, false, true,
-                 std::string("[Layout]\r\n/main=1 20 20 800 600\r\n"
+                 std::string("/main=1 20 20 800 600\r\n"
                              "/exdlg=1 400 120 240 280\r\n") + kFilterLines},
         SaveCase{"WithoutExdlg", false, false, true,
-                 std::string("[Layout]\r\n/main=1 20 20 800 600\r\n") +
+                 std::string("/main=1 20 20 800 600\r\n") +
                      kFilterLines},
         /* A window that is gone has no rectangle to write. */
         SaveCase{"ExdlgClosedAfterDiscovery", true, true, true,
-                 std::string("[Layout]\r\n/main=1 20 20 800 600\r\n") +
+                 std::string("/main=1 20 20 800 600\r\n") +
                      kFilterLines},
         SaveCase{"MainHidden", true, false, false,
-                 std::string("[Layout]\r\n/main=0 20 20 800 600\r\n"
+                 std::string("/main=0 20 20 800 600\r\n"
                              "/exdlg=1 400 120 240 280\r\n") + kFilterLines}),
     [](const ::testing::TestParamInfo<SaveCase> &info) {
         return std::string(info.param.label);
@@ -337,14 +338,20 @@ TEST_F(SaveTwice, KeepsTheKeysTheSecondSaveDidNotWrite) {
     DestroyWindow(sim().filters[2].window);
     ASSERT_EQ(save_as("W").error, "");
 
+    /* The setup line stays where the first save put it. */
     EXPECT_EQ(sim_ini_bytes(),
               "[W]\r\n"
               "/main=1 30 40 500 400\r\n"
               "/exdlg=1 400 120 240 280\r\n"
               "\"Levels\"=1 10 20 300 200\r\n"
               "\"Sharpen\"=0 320 90 200 160\r\n"
-              "\"Noise Reduction\"=1 540 100 260 230\r\n"
-              "\"Sharpen 2\"=0 320 90 200 160\r\n")
+              "\"Noise Reduction\"=1 540 100 260 230\r\n" +
+                  setups::line("/main=1 30 40 500 400\r\n"
+                               "/exdlg=1 400 120 240 280\r\n"
+                               "\"Levels\"=1 10 20 300 200\r\n"
+                               "\"Sharpen 2\"=0 320 90 200 160\r\n",
+                               2) +
+                  "\"Sharpen 2\"=0 320 90 200 160\r\n")
         << "first save:\n" << first;
     EXPECT_EQ(workspace_captions(), std::vector<std::string>{"W"});
 }
@@ -447,8 +454,8 @@ protected:
 TEST_F(TransparentFilterSave, WritesItsPlacementLikeAnyOther) {
     ASSERT_EQ(save_as("W").error, "");
     EXPECT_EQ(section_bytes(sim_ini_bytes(), "W"),
-              "[W]\r\n/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n\"" +
-                  kTransparentName + "\"=1 10 20 300 200\r\n");
+              "[W]\r\n" + setups::saved("/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n\"" +
+                                         kTransparentName + "\"=1 10 20 300 200\r\n"));
 }
 
 /* ---- Names the profile functions cannot tell apart ---- */
@@ -466,9 +473,13 @@ protected:
 
 TEST_F(DuplicateFilterNames, ShareOneKeyThatTheFirstWindowTakes) {
     ASSERT_EQ(save_as("W").error, "");
+    /* The setup line has a sum for each write, the first window's too. */
     EXPECT_EQ(section_bytes(sim_ini_bytes(), "W"),
               "[W]\r\n/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n"
-              "\"Twin\"=0 540 100 260 230\r\n\"Other\"=1 320 90 200 160\r\n");
+              "\"Twin\"=0 540 100 260 230\r\n\"Other\"=1 320 90 200 160\r\n" +
+                  setups::line("/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n"
+                               "\"Twin\"=1 60 80 240 200\r\n\"Other\"=1 320 90 200 160\r\n"
+                               "\"Twin\"=0 540 100 260 230\r\n"));
 
     HWND first = sim().filters[0].window, later = sim().filters[2].window;
     move_window(first, sized(5, 5, 100, 100));
@@ -559,9 +570,9 @@ protected:
 TEST_F(EqualsInFilterName, IsSavedButNotRestored) {
     ASSERT_EQ(save_as("W").error, "");
     const std::string saved = sim_ini_bytes();
-    EXPECT_EQ(saved, "[W]\r\n/main=1 20 20 800 600\r\n"
-                     "\"Gain=2\"=1 60 80 240 200\r\n"
-                     "\"Levels\"=1 320 90 200 160\r\n");
+    EXPECT_EQ(saved, "[W]\r\n" + setups::saved("/main=1 20 20 800 600\r\n"
+                                                "\"Gain=2\"=1 60 80 240 200\r\n"
+                                                "\"Levels\"=1 320 90 200 160\r\n"));
 
     /* The next session reads the file afresh. */
     ASSERT_TRUE(Restart(with_ini(saved, Config())));
@@ -582,8 +593,12 @@ TEST_F(EqualsInFilterName, EverySaveAddsAnotherLine) {
     ASSERT_EQ(save_as("W").error, "");
     EXPECT_EQ(sim_ini_bytes(), "[W]\r\n/main=1 20 20 800 600\r\n"
                                "\"Gain=2\"=1 60 80 240 200\r\n"
-                               "\"Levels\"=1 320 90 200 160\r\n"
-                               "\"Gain=2\"=1 10 20 300 200\r\n");
+                               "\"Levels\"=1 320 90 200 160\r\n" +
+                                   setups::line("/main=1 20 20 800 600\r\n"
+                                                "\"Gain=2\"=1 10 20 300 200\r\n"
+                                                "\"Levels\"=1 320 90 200 160\r\n",
+                                                2) +
+                                   "\"Gain=2\"=1 10 20 300 200\r\n");
 }
 
 /* ---- Saving or deleting one workspace leaves the others alone ---- */
@@ -614,9 +629,10 @@ TEST_F(WorkspaceNeighbours, SavingOneKeepsTheOthersBytes) {
     EXPECT_EQ(section_bytes(after, "C"), section_bytes(before, "C"));
     EXPECT_EQ(ini_sections(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(section_bytes(after, "B"),
-              "[B]\r\n/main=1 70 80 520 420\r\n/exdlg=1 400 120 240 280\r\n"
-              "\"Levels\"=1 12 20 300 200\r\n\"Sharpen\"=1 320 90 200 160\r\n"
-              "\"Noise Reduction\"=1 540 100 260 230\r\n");
+              "[B]\r\n" + setups::saved("/main=1 70 80 520 420\r\n/exdlg=1 400 120 240 280\r\n"
+                                         "\"Levels\"=1 12 20 300 200\r\n\"Sharpen\"=1 320 90 200 160\r\n"
+                                         "\"Noise Reduction\"=1 540 100 260 230\r\n",
+                                         2));
 }
 
 TEST_F(WorkspaceNeighbours, DeletingOneKeepsTheOthersBytes) {
@@ -662,10 +678,11 @@ TEST_F(JapaneseNames, SaveAndLoadExactly) {
               "95 5C 8E A6 83 5C 81 5B 83 58 94 7A 92 75 81 5B");
     ASSERT_EQ(save_as(workspace).error, "");
     const std::string saved = sim_ini_bytes();
-    EXPECT_EQ(saved, "[" + workspace + "]\r\n/main=1 20 20 800 600\r\n"
-                     "/exdlg=1 400 120 240 280\r\n\"" + filter_a +
-                     "\"=1 60 80 240 200\r\n\"" + filter_b +
-                     "\"=0 320 90 200 160\r\n")
+    EXPECT_EQ(saved, "[" + workspace + "]\r\n" +
+                         setups::saved("/main=1 20 20 800 600\r\n"
+                                       "/exdlg=1 400 120 240 280\r\n\"" + filter_a +
+                                       "\"=1 60 80 240 200\r\n\"" + filter_b +
+                                       "\"=0 320 90 200 160\r\n"))
         << hex_bytes(saved);
     EXPECT_EQ(workspace_captions(), std::vector<std::string>{workspace});
 
@@ -732,15 +749,22 @@ protected:
         return config;
     }
 
-    /* The file that writing the save's keys one by one gives. */
+    /* The file that writing the save's keys one by one gives, then its
+     * setup line. */
     std::string per_key_file() {
         const std::string path = sim().folder + "\\per-key.ini";
         const std::string keys[] = {"/main", key_of(first), key_of(second)};
         const char *values[] = {"1 20 20 800 600", "1 60 80 240 200",
                                 "1 320 90 200 160"};
-        for (int i = 0; i < 3; ++i)
+        std::string written;
+        for (int i = 0; i < 3; ++i) {
             WritePrivateProfileStringA("W", keys[i].c_str(), values[i],
                                        path.c_str());
+            written += keys[i] + "=" + values[i] + "\r\n";
+        }
+        WritePrivateProfileStringA("W", "/setup",
+                                   setups::value(written, 1, setups::today()).c_str(),
+                                   path.c_str());
         std::string bytes;
         sim_read_file(path, bytes);
         DeleteFileA(path.c_str());

@@ -125,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                      return arrangement(earlier(0), 5, kWide) + today_arrangement(earlier(1), 4, 1);
                  },
                  [] { return setups::saved(kSaved, 6) + arrangement(earlier(0), 5, kWide, 1); }},
+        /* Only hands could have left one: the ordinary lines are later. */
+        SaveCase{"OlderVariantOfTheOrdinarySetupGoes",
+                 [] {
+                     return arrangement(earlier(0), 5, kWide) + arrangement(earlier(1), 3, kWide, 1);
+                 },
+                 [] { return setups::saved(kSaved, 6) + arrangement(earlier(0), 5, kWide, 1); }},
         SaveCase{"NoSetupLineIsReplaced", [] { return earlier(0); },
                  [] { return setups::saved(kSaved); }},
         /* No primary monitor. */

@@ -63,7 +63,7 @@ TEST_F(ManagedDiscovery, ListsNamedWindowsInHostOrder) {
 }
 
 TEST_F(ManagedDiscovery, SaveWritesOneKeyPerEntry) {
-    std::vector<std::string> expected = {"/main", "/exdlg", key_of("A"), key_of("D")};
+    std::vector<std::string> expected = {"/main", "/exdlg", key_of("A"), key_of("D"), "/setup"};
     EXPECT_EQ(expected, saved_keys()) << sim_ini_bytes();
 }
 
@@ -216,7 +216,7 @@ protected:
 
 TEST_F(ManagedNoExdlg, SaveWritesNoExdlgKey) {
     std::vector<std::string> expected = {"/main", key_of("Levels"), key_of("Sharpen"),
-                                         key_of("Noise Reduction")};
+                                         key_of("Noise Reduction"), "/setup"};
     EXPECT_EQ(expected, saved_keys()) << sim_ini_bytes();
 }
 
@@ -336,6 +336,9 @@ TEST_F(ManagedListLimit, UnlistedEntriesAreSaved) {
     std::vector<std::string> keys = saved_keys();
     for (const char *name : {"F0", "F4095", "F4096", "F4099"})
         EXPECT_NE(std::find(keys.begin(), keys.end(), key_of(name)), keys.end()) << name;
+    /* The sums of so many lines are more than one value can carry: they
+     * are left of no known setup, and load as written. */
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "/setup"), keys.end());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "setups.h"
 #include "undo_ui.h"
 
 namespace {
@@ -70,12 +71,12 @@ std::string name_of(const std::string &path) {
 
 /* The default host's arrangement as the first save writes it. */
 std::string default_section(const std::string &name) {
-    return "[" + name + "]\r\n"
-           "/main=1 20 20 800 600\r\n"
-           "/exdlg=1 400 120 240 280\r\n"
-           "\"Levels\"=1 60 80 240 200\r\n"
-           "\"Sharpen\"=0 320 90 200 160\r\n"
-           "\"Noise Reduction\"=1 540 100 260 230\r\n";
+    return "[" + name + "]\r\n" +
+           setups::saved("/main=1 20 20 800 600\r\n"
+                         "/exdlg=1 400 120 240 280\r\n"
+                         "\"Levels\"=1 60 80 240 200\r\n"
+                         "\"Sharpen\"=0 320 90 200 160\r\n"
+                         "\"Noise Reduction\"=1 540 100 260 230\r\n");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
  * keys follow in the order written, then the setup line when it is new
  * (workspace/variants.cpp), then a variant the save makes. A save gives
  * its setup line a new sequence; one that knows no setup and changes no
- * value writes nothing. A section these calls could not carry over unchanged (a
- * line without '=', an empty key, a key given twice, which key by key reads
+ * value writes nothing. A section these calls could not carry over
+ * unchanged (a line without '=', an empty key, a key given twice, which key by key reads
  * and writes only the first of) or one longer than the 32,767 characters
  * a section read is documented to hold is left to the key-by-key path. So
  * is a save unless the file's raw bytes show that the read showed every
@@ -286,6 +286,20 @@ static char *read_whole_section(const char *name, const RawSection *raw, int *co
     return lines;
 }
 
+/* The setup line takes its place, or follows the keys the save added. */
+static void put_setup_line(SectionLine *lines, int *count, const char *value,
+                           const BYTE lead[256])
+{
+    int found = find_line(lines, *count, "/setup", 0, lead);
+    if (found < 0) {
+        found = (*count)++;
+        lines[found].key = "/setup";
+        lines[found].key_length = lstrlenA(lines[found].key);
+    }
+    lines[found].value = value;
+    lines[found].value_length = lstrlenA(value);
+}
+
 int save_section(const char *name, const RawSection *raw, const SavedKey *keys, int key_count)
 {
     if (!state.ini_path[0])
@@ -348,20 +362,11 @@ int save_section(const char *name, const RawSection *raw, const SavedKey *keys, 
     char *setup = known ? setup_value(sequence, &today, keys, key_count) : NULL;
     int written = -1;
     if (setup || !known) {
-        if (setup) {
-            int found = find_line(lines, count, "/setup", 0, lead);
-            if (found < 0) {
-                found = count++;
-                lines[found].key = "/setup";
-                lines[found].key_length = lstrlenA(lines[found].key);
-            }
-            lines[found].value = setup;
-            lines[found].value_length = lstrlenA(setup);
-            changed = TRUE;
-        }
+        if (setup)
+            put_setup_line(lines, &count, setup, lead);
         for (int v = 0; v < made.count; v++)
             lines[count++] = made.lines[v];
-        written = changed || made.count ? write_lines(name, lines, count) : TRUE;
+        written = changed || setup ? write_lines(name, lines, count) : TRUE;
     }
     free_text(setup);
     release_variants(&made);

@@ -157,6 +157,10 @@ BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *
     for (int i = 0; copy && i < count; i++)
         vouched += i != found.line[0] && copied(lines, i, &found);
     copy = copy && vouched;
+    /* The ordinary lines are the latest of their setup: one arrangement a
+     * setup. */
+    if (copy)
+        drop_same_setup(lines, count, &found, &found.setup[0].setup);
     /* Today's arrangement is one of the setups kept; the copy, 0 here, is
      * weighed by its sequence like every variant. */
     for (;;) {
@@ -189,6 +193,10 @@ void release_variants(Variants *made)
     ZeroMemory(made, sizeof *made);
 }
 
+/* The longest value the ANSI profile functions carry: one platform faults
+ * on a longer one, which its conversion to Unicode cannot hold. */
+enum { PROFILE_VALUE_LIMIT = 32766 };
+
 char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int key_count)
 {
     DWORD *sums = static_cast<DWORD *>(GlobalAlloc(GPTR, (key_count + 1) * sizeof(DWORD)));
@@ -200,8 +208,10 @@ char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int 
             sums[sum_count++] = line_sum(keys[k].key, lstrlenA(keys[k].key), keys[k].value,
                                          lstrlenA(keys[k].value));
     char *value = static_cast<char *>(GlobalAlloc(GPTR, setup_line_room(sum_count)));
-    if (value)
-        format_setup_line(value, sequence, today, sums, sum_count);
+    if (value && format_setup_line(value, sequence, today, sums, sum_count) > PROFILE_VALUE_LIMIT) {
+        GlobalFree(value);
+        value = NULL;
+    }
     GlobalFree(sums);
     return value;
 }
@@ -256,9 +266,12 @@ void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOO
         read_arrangements(lines, count, &found);
         DWORD sequence = next_sequence(lines, count);
         drop_same_setup(lines, count, &found, &today);
+        /* The first deletion that fails ends them; the keys written are
+         * vouched for all the same. */
         for (int i = 0; i < count; i++)
-            if (lines[i].key_length < 0)
-                WritePrivateProfileStringA(name, lines[i].key, NULL, state.ini_path);
+            if (lines[i].key_length < 0 &&
+                !WritePrivateProfileStringA(name, lines[i].key, NULL, state.ini_path))
+                break;
         value = setup_value(sequence, &today, keys, key_count);
     }
     /* Without its value, no line is vouched for wrongly. */
