@@ -208,8 +208,8 @@ struct VariantPlan {
 };
 
 /* `whole`: the save writes the section whole, which alone copies the
- * ordinary arrangement of another setup into a new variant and keeps at
- * most four setups; key by key, a save only drops the variants of today's
+ * ordinary arrangement of another setup into a new variant (dropping an
+ * older one of that setup) and keeps at most four setups; key by key, a save only drops the variants of today's
  * setup. Either way the new setup line's number follows the highest of
  * the section's setup lines. */
 inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today, bool whole) {
@@ -260,6 +260,9 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
     for (size_t i = 0; whole && valid[0] && !same_monitors(setups[0].setup, today) && i < lines.size(); ++i)
         valid[made] |= copied(i);
     setups[made] = setups[0];
+    /* One arrangement a setup: the new variant is the latest of its own. */
+    for (int v = 1; valid[made] && v < kArrangements; ++v)
+        if (valid[v] && same_monitors(setups[v].setup, setups[0].setup)) drop(v);
     for (;;) {
         int kept = 1, oldest = 0;
         for (int v = 1; v <= made; ++v)
