@@ -432,7 +432,7 @@ struct LineMapping {
 struct SectionPair {
     const char *key;
     char *value;             /* NUL-ended; a quoted one is unquoted in place
-                                as it is applied */
+                                before the arrangement is chosen */
 };
 /* `quoted`: the values are as the lines hold them, still with the one pair
  * of enclosing quotes that a read of a value alone takes off. */

@@ -6,18 +6,25 @@
  * lines, comments, second bytes 0x5C, 0x5D and 0x7C, huge and empty
  * values, byte-order marks, CR-only and LF-only line ends, NUL bytes,
  * double-byte characters cut short, sections past 65,535 bytes), the name
- * of the workspace saved and loaded, and where the windows stand. The
- * bytes are the same in every code page; what they mean is not.
+ * of the workspace saved and loaded, and where the windows stand. Some
+ * sections hold the arrangements of monitor setups: setup lines of today's
+ * monitors and of made-up others, vouching for the lines a save wrote,
+ * stale (a value changed after), damaged, in other cases, with variants
+ * "/N..." of their own, more of them than a workspace keeps. The bytes are
+ * the same in every code page; what they mean is not.
  */
 #ifndef QUILLORN_TEST_HOSTILE_INI_H
 #define QUILLORN_TEST_HOSTILE_INI_H
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "quillorn.h"
 
 /* The host's filters, the same for every file: names that differ only in
  * case, code page 932 names whose second bytes are '\', ']' and '|', the
@@ -71,9 +78,48 @@ struct HostileFile {
     std::vector<HostileWindow> windows;  /* main, exdlg, then each filter */
 };
 
+/* Setup lines a save never writes: each way the setup line's reader
+ * refuses one, and well-formed values wrapped so that a reader that keeps
+ * the bytes as they stand refuses them. */
+inline std::vector<std::string> damaged_setup_values() {
+    const std::string monitor = "*0,0,1280,1024,0,0,1280,1024";
+    return {"",
+            "7",
+            "7 1",
+            "0 1 " + monitor + " -",
+            "7 0 -",
+            "7 17 " + monitor + " -",
+            "7 1 0,0,1280,1024,0,0,1280,1024 -",
+            "7 2 " + monitor + " *1280,0,2304,768,1280,0,2304,768 -",
+            "7 2 *1280,0,2304,768,1280,0,2304,768 0,0,1280,1024,0,0,1280,1024 -",
+            "7 2 " + monitor + " -",
+            "7 1 " + monitor,
+            "7 1 " + monitor + " ",
+            "7 1 " + monitor + " abc",
+            "7 1 " + monitor + " 0A1B2C3D",
+            "7 1 " + monitor + " -0a1b2c3d",
+            "7 1 " + monitor + " - ",
+            "7 1 *0,0,0,1024,0,0,1280,1024 -",
+            "7 1 *0,0,1280,1024,0,0,1280 -",
+            "7 1 *0,0,1280,1024,0,0,1280,1024,5 -",
+            "7 1 *0,0,99999999999,1024,0,0,1280,1024 -",
+            "4294967296 1 " + monitor + " -",
+            "7  1 " + monitor + " -",
+            "+7 1 " + monitor + " -",
+            "7 1 **0,0,1280,1024,0,0,1280,1024 -",
+            "7 1 " + monitor + " -\x83\x5C",
+            "\"7 1 " + monitor + " -\"",
+            "'7 1 " + monitor + " -'",
+            " 7 1 " + monitor + " - "};
+}
+
 class HostileGenerator {
 public:
-    explicit HostileGenerator(uint32_t seed) : random_(seed) {}
+    /* `today`: the setup the tests run on, which some arrangements were
+     * saved on. */
+    HostileGenerator(uint32_t seed, const ::Setup &today)
+        : random_(seed), setup_random_(seed ^ 0x5E7u), saved_random_(seed ^ 0x5A7Eu),
+          today_(today) {}
 
     HostileFile File() {
         HostileFile file;
@@ -96,16 +142,39 @@ public:
             target |= is_target;
             text += Header(is_target ? file.section : Pick(names) + Pick({"", "2", " old"}));
             text += Chance(3) ? Filler(Pick({33000, 66000, 70000})) : "";
-            text += Lines(Number(0, 12));
+            bool own_lines = true;
+            std::string arrangements = Arrangements(is_target ? 55 : 20, own_lines);
+            std::string lines = Lines(Number(0, 12));
+            text += (own_lines ? lines : "") + arrangements;
             if (Chance(3)) text += Filler(Pick({20000, 40000}));
         }
         file.ini = Encoded(text);
+        /* One file in three is one that saves on several setups left:
+         * the workspace's one section with its arrangements, among plain
+         * others, so that most take the whole-section path that makes
+         * variants. It is drawn from a stream of its own, so that every
+         * other file is the one the same seed made before. */
+        stream_ = &saved_random_;
+        if (Chance(33)) {
+            tame_ = true;
+            file.section = Pick({"W", "Work Space"});
+            text.clear();
+            for (int s = Number(0, 2); s > 0; --s)
+                text += "[" + file.section + Pick({" old", "2"}) + "]\r\n" + Arrangement("");
+            text += "[" + file.section + "]\r\n";
+            bool own_lines = true;
+            text += Arrangements(100, own_lines);
+            for (int s = Number(0, 1); s > 0; --s)
+                text += "[Other]\r\n" + Arrangement("");
+            file.ini = text;
+        }
+        stream_ = &random_;
         return file;
     }
 
 private:
     int Number(int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random_);
+        return std::uniform_int_distribution<int>(low, high)(*stream_);
     }
     bool Chance(int percent) { return Number(0, 99) < percent; }
     template <typename T>
@@ -203,6 +272,114 @@ private:
         return lines;
     }
 
+    static SetupMonitor Monitor(LONG left, LONG top, LONG right, LONG bottom, LONG taskbar = 0) {
+        return {{left, top, right, bottom}, {left, top, right, bottom - taskbar}};
+    }
+
+    /* Setups the tests do not run on, in the setup line's order, and one
+     * they do with another work area, which is no other setup. */
+    ::Setup OtherSetup() {
+        ::Setup setup = {};
+        switch (Number(0, 5)) {
+        case 0:
+            setup.count = 2;
+            setup.monitors[0] = Monitor(0, 0, 1920, 1080, 40);
+            setup.monitors[1] = Monitor(1920, 0, 3200, 1024);
+            break;
+        case 1:
+            setup.count = 2;
+            setup.primary = 1;
+            setup.monitors[0] = Monitor(-1366, 0, 0, 768);
+            setup.monitors[1] = Monitor(0, 0, 1280, 1024);
+            break;
+        case 2:
+            setup.count = 1;
+            setup.monitors[0] = Monitor(0, 0, 1366, 768, 40);
+            break;
+        case 3:
+            setup = today_;
+            setup.monitors[setup.primary].work.bottom -= 40;
+            break;
+        case 4:
+            setup.count = 3;
+            setup.primary = 1;
+            setup.monitors[0] = Monitor(0, -1080, 1920, 0);
+            setup.monitors[1] = Monitor(0, 0, 1280, 1024);
+            setup.monitors[2] = Monitor(1280, 0, 2560, 1024);
+            break;
+        default:
+            setup.count = 1;
+            setup.monitors[0] = Monitor(0, 0, 2560, 1440);
+            break;
+        }
+        return setup;
+    }
+
+    /* One arrangement, ordinary (`prefix` "") or variant "/N": window
+     * lines, most of them vouched for by its setup line, some changed
+     * after the save that vouched for them, and the setup line among or
+     * after them, well-formed or damaged, or missing. */
+    std::string Arrangement(const std::string &prefix) {
+        std::vector<std::string> keys = {"/main", "/exdlg"};
+        for (const std::string &name : hostile_filter_names()) keys.push_back("\"" + name + "\"");
+        std::vector<std::string> lines, taken;
+        std::vector<DWORD> sums;
+        for (int i = Number(0, 5); i > 0; --i) {
+            std::string key = Pick(keys);
+            key = Chance(10) ? CaseVariant(key) : key;
+            /* Mostly a key once, as a save writes it: the profile functions
+             * take keys in either case for one. */
+            std::string upper = key;
+            for (char &c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+            if (std::find(taken.begin(), taken.end(), upper) != taken.end() && Chance(90)) continue;
+            taken.push_back(upper);
+            std::string value = Chance(85) ? Placement() : Value();
+            if (Chance(85))
+                sums.push_back(line_sum(key.data(), static_cast<int>(key.size()), value.data(),
+                                        static_cast<int>(value.size())));
+            if (Chance(12)) value = Placement();
+            lines.push_back(prefix + key + "=" + value);
+        }
+        if (Chance(10)) sums.push_back(static_cast<DWORD>(Number(0, 0x7FFFFFFF)) * 2u);
+        ::Setup setup = Chance(40) ? today_ : OtherSetup();
+        std::string value(setup_line_room(static_cast<int>(sums.size())), '\0');
+        if (Chance(80))
+            value.resize(format_setup_line(&value[0], static_cast<DWORD>(Number(1, 40)), &setup,
+                                           sums.data(), static_cast<int>(sums.size())));
+        else
+            value = Pick(damaged_setup_values());
+        if (!Chance(8)) {
+            std::string key = Chance(85) ? "/setup" : Pick({"/SETUP", "/Setup"});
+            int at = Chance(70) ? static_cast<int>(lines.size())
+                                : Number(0, static_cast<int>(lines.size()));
+            lines.insert(lines.begin() + at, prefix + key + "=" + value);
+        }
+        std::string text;
+        for (const std::string &line : lines) text += line + LineEnd();
+        return text;
+    }
+
+    /* The arrangements of a section, `percent` of the time, mostly of
+     * distinct variants, drawn from a stream of their own (unless the
+     * caller's is already) so that the rest of each file is what the same
+     * seed made before there were any. `own_lines` false: the section
+     * holds nothing else, as a save leaves it. */
+    std::string Arrangements(int percent, bool &own_lines) {
+        std::mt19937 *caller = stream_;
+        stream_ = stream_ == &random_ ? &setup_random_ : stream_;
+        std::string text;
+        if (Chance(percent)) {
+            own_lines = Chance(40);
+            if (Chance(85)) text += Arrangement("");
+            std::vector<int> variants = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+            std::shuffle(variants.begin(), variants.end(), *stream_);
+            for (int v = Number(0, 6) - 1; v >= 0; --v)
+                text += Arrangement("/" + std::to_string(Chance(92) ? variants[v] : Number(1, 9)));
+        }
+        stream_ = caller;
+        return text;
+    }
+
     /* Now and then a byte-order mark, or the whole file in UTF-16. */
     std::string Encoded(const std::string &text) {
         int p = Number(0, 99);
@@ -216,9 +393,15 @@ private:
     }
 
     std::mt19937 random_;
+    std::mt19937 setup_random_;
+    std::mt19937 saved_random_;
+    std::mt19937 *stream_ = &random_;
+    ::Setup today_;
     bool tame_ = false;
 };
 
-inline HostileFile hostile_file(uint32_t seed) { return HostileGenerator(seed).File(); }
+inline HostileFile hostile_file(uint32_t seed, const ::Setup &today) {
+    return HostileGenerator(seed, today).File();
+}
 
 #endif

@@ -4,10 +4,10 @@
  * against what the plug-in did. A save's expected bytes are the per-key
  * writes ("/main", "/exdlg", then each filter's quoted name, each value
  * "%d %d %d %d %d" from IsWindowVisible and GetWindowRect) applied with
- * WritePrivateProfileStringA to a copy of the file, then the setup line
- * naming today's monitors and those writes; a save under a name
- * that its section has in another case may then give the section the case
- * typed, and nothing else. A load's expected
+ * WritePrivateProfileStringA to a copy of the file, with what a save does
+ * to the arrangements of monitor setups around them (see per_key_save); a
+ * save under a name that its section has in another case may then give
+ * the section the case typed, and nothing else. A load's expected
  * windows are those of a load of the canonical file holding only the
  * key="value" lines the per-key reads return, with a line that sends the
  * plug-in down its key-by-key path.
@@ -17,11 +17,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "setups.h"
+#include "quillorn.h"
 #include "window_control.h"
 #include "workspace_ui.h"
 
@@ -142,22 +144,232 @@ inline bool write_profile_file(const std::string &path, const std::string &bytes
     return sim_write_file(path, bytes);
 }
 
+/* Today's setup as Windows reports it, in the setup line's order. */
+inline ::Setup today_setup() {
+    std::vector<SimMonitor> monitors = sim_monitors();
+    std::sort(monitors.begin(), monitors.end(), [](const SimMonitor &a, const SimMonitor &b) {
+        const RECT &x = a.monitor, &y = b.monitor;
+        return std::make_tuple(x.left, x.top, x.right, x.bottom) <
+               std::make_tuple(y.left, y.top, y.right, y.bottom);
+    });
+    ::Setup setup = {};
+    setup.count = static_cast<int>(std::min<size_t>(monitors.size(), SETUP_MONITORS));
+    for (int i = 0; i < setup.count; ++i) {
+        setup.monitors[i] = {monitors[i].monitor, monitors[i].work};
+        if (monitors[i].primary) setup.primary = i;
+    }
+    return setup;
+}
+
+/* The same setup: the same monitors and primary; work areas aside. */
+inline bool same_monitors(const ::Setup &a, const ::Setup &b) {
+    if (a.count != b.count || a.primary != b.primary) return false;
+    for (int i = 0; i < a.count; ++i)
+        if (!EqualRect(&a.monitors[i].monitor, &b.monitors[i].monitor)) return false;
+    return true;
+}
+
+using SectionLines = std::vector<std::pair<std::string, std::string>>;
+
+/* "key=value" lines, each ended by a NUL, the list by an empty one, split
+ * at the first '=' (a line without one has an empty key). */
+inline SectionLines split_section_text(const char *text) {
+    SectionLines lines;
+    for (const char *line = text; *line; line += std::strlen(line) + 1) {
+        const char *equals = std::strchr(line, '=');
+        lines.emplace_back(equals ? std::string(line, equals) : std::string(),
+                           equals ? equals + 1 : line);
+    }
+    return lines;
+}
+
+/* The lines of a section as a read of it whole shows them, each value as
+ * the line holds it, and their bytes in *text; false when they fill the
+ * largest read the plug-in makes. */
+inline bool read_section_lines(const std::string &section, const std::string &path,
+                               SectionLines &lines, std::string *text = nullptr) {
+    std::vector<char> buffer(65536);
+    DWORD n = GetPrivateProfileSectionA(section.c_str(), buffer.data(),
+                                        static_cast<DWORD>(buffer.size()), path.c_str());
+    if (n + 2 >= buffer.size()) return false;
+    lines = split_section_text(buffer.data());
+    if (text) text->assign(buffer.data(), n + 1);
+    return true;
+}
+
+/* What a save does to the arrangements of monitor setups in a section of
+ * these lines (as the save reads them: whole, each value as the line holds
+ * it, or key by key), today's setup `today`: made by the rules the
+ * arrangements follow, not by the plug-in's code. */
+struct VariantPlan {
+    std::vector<std::pair<std::string, std::string>> added;  /* appended last */
+    std::vector<std::string> dropped;                        /* keys deleted */
+    DWORD sequence = 1;                                      /* the new /setup's */
+};
+
+/* `whole`: the save writes the section whole, which alone copies the
+ * ordinary arrangement of another setup into a new variant (dropping an
+ * older one of that setup) and keeps at most four setups; key by key, a save only drops the variants of today's
+ * setup. Either way the new setup line's number follows the highest of
+ * the section's setup lines. */
+inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today, bool whole) {
+    constexpr int kArrangements = SETUP_VARIANTS + 1;  /* the ordinary one, then 1 to 9 */
+    std::vector<int> variant_of;
+    std::string setup_values[kArrangements], setup_keys[kArrangements];
+    size_t setup_index[kArrangements] = {};
+    bool present[kArrangements] = {};
+    for (const auto &line : lines) {
+        const char *ordinary;
+        int v = key_variant(line.first.data(), static_cast<int>(line.first.size()), &ordinary);
+        variant_of.push_back(v);
+        int length = static_cast<int>(line.first.size() - (ordinary - line.first.data()));
+        /* Read as the profile functions read a key given twice: the first. */
+        if (is_setup_key(ordinary, length) && setup_keys[v].empty()) {
+            setup_index[v] = variant_of.size() - 1;
+            setup_keys[v] = line.first;
+            setup_values[v] = line.second;
+        }
+        present[v] = true;
+    }
+    SetupLine setups[kArrangements + 1];  /* and a new variant's */
+    bool valid[kArrangements + 1] = {};
+    VariantPlan plan;
+    for (int v = 0; v < kArrangements; ++v) {
+        valid[v] = !setup_keys[v].empty() &&
+                   parse_setup_line(setup_values[v].data(), static_cast<int>(setup_values[v].size()),
+                                    &setups[v]);
+        if (valid[v]) plan.sequence = std::max<DWORD>(plan.sequence, setups[v].sequence + 1);
+    }
+    auto drop = [&](int v) {
+        valid[v] = present[v] = false;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (variant_of[i] == v) plan.dropped.push_back(lines[i].first);
+    };
+    for (int v = 1; v < kArrangements; ++v)
+        if (valid[v] && same_monitors(setups[v].setup, today)) drop(v);
+    /* The ordinary lines of another setup that their setup line vouches
+     * for become a new variant, counted among those kept. */
+    auto copied = [&](size_t i) {
+        const std::string &key = lines[i].first, &value = lines[i].second;
+        return variant_of[i] == 0 && is_window_key(key.data(), static_cast<int>(key.size())) &&
+               vouches(&setups[0], line_sum(key.data(), static_cast<int>(key.size()), value.data(),
+                                            static_cast<int>(value.size())));
+    };
+    const int made = kArrangements;
+    valid[made] = false;
+    for (size_t i = 0; whole && valid[0] && !same_monitors(setups[0].setup, today) && i < lines.size(); ++i)
+        valid[made] |= copied(i);
+    setups[made] = setups[0];
+    /* One arrangement a setup: the new variant is the latest of its own. */
+    for (int v = 1; valid[made] && v < kArrangements; ++v)
+        if (valid[v] && same_monitors(setups[v].setup, setups[0].setup)) drop(v);
+    for (;;) {
+        int kept = 1, oldest = 0;
+        for (int v = 1; v <= made; ++v)
+            if (valid[v]) {
+                ++kept;
+                if (!oldest || setups[v].sequence < setups[oldest].sequence) oldest = v;
+            }
+        if (!whole || kept <= SETUP_ARRANGEMENTS) break;
+        if (oldest == made)
+            valid[made] = false;
+        else
+            drop(oldest);
+    }
+    /* It takes the smallest number no line keeps once the others are
+     * dropped, its lines and the setup line in their order. */
+    int free = 1;
+    while (free < kArrangements && present[free]) ++free;
+    for (size_t i = 0; valid[made] && free < kArrangements && i < lines.size(); ++i)
+        if (copied(i) || (variant_of[i] == 0 && i == setup_index[0]))
+            plan.added.emplace_back("/" + std::to_string(free) + lines[i].first, lines[i].second);
+    return plan;
+}
+
+/* Whether two keys are one to the profile functions: ASCII letters in
+ * either case, the two bytes of a double-byte character as they are. */
+inline bool same_profile_key(const std::string &a, const std::string &b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(a[i])) && i + 1 < a.size()) {
+            if (a.compare(i, 2, b, i, 2) != 0) return false;
+            ++i;
+        } else if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* Whether lines read whole, `text` their bytes, are all the lines of a
+ * section that one write can put back as they were: fewer characters than
+ * a read of a section is documented to show, every line "key=value" with a
+ * key, no key twice. */
+inline bool carried_whole(const SectionLines &lines, const std::string &text) {
+    if (text.size() >= 32767 &&
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0) >= 32767)
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].first.empty()) return false;
+        for (size_t j = 0; j < i; ++j)
+            if (same_profile_key(lines[i].first, lines[j].first)) return false;
+    }
+    return true;
+}
+
+/* Whether a save into `section` of a file of these bytes (a copy at
+ * `path`) writes the section whole rather than key by key: the file read
+ * as bytes, the raw scan sure of the section's lines, every filter's key
+ * the same bytes through Unicode, and the lines carried whole. Whether the
+ * section then fits one write is for the caller to tell. */
+inline bool saves_whole(const std::string &ini, const std::string &section,
+                        const std::string &path) {
+    for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
+        if (ini.compare(0, std::strlen(mark), mark) == 0) return false;
+    for (const SimFilter &f : sim().filters)
+        if (sim_ansi(sim_wide(key_of(f.name))) != key_of(f.name)) return false;
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    RawSection raw;
+    if (!scan_section(section.c_str(), reinterpret_cast<const BYTE *>(ini.data()),
+                      static_cast<DWORD>(ini.size()), lead, &raw))
+        return false;
+    /* The raw bytes, where they read one way only, else a read checked
+     * against them. */
+    if (char *as_read = raw.end > raw.body ? lines_as_read(&raw) : nullptr) {
+        bool whole = carried_whole(split_section_text(as_read), ini.substr(raw.body, raw.end - raw.body));
+        GlobalFree(as_read);
+        if (whole) return true;
+    }
+    SectionLines lines;
+    std::string text;
+    return read_section_lines(section, path, lines, &text) && carried_whole(lines, text) &&
+           shows_every_line(&raw, text.data());
+}
+
 /* The bytes the per-key writes of a save of `section` leave in a file that
- * held `ini`, from the windows as they are now. */
-inline std::string per_key_save(const std::string &ini, const std::string &section) {
+ * held `ini`, from the windows as they are now, with what the save does
+ * to the arrangements of monitor setups (plan_variants): first the
+ * variants dropped, then the window keys, then "/setup" with the new
+ * number, today's setup and the sum of each window key written, of the
+ * value written (a line's hand edits kept), then the new variant's lines,
+ * which end the section. `whole` as the
+ * plug-in's save would write. */
+inline std::string per_key_save(const std::string &ini, const std::string &section, bool whole) {
     std::string reference = sim().folder + "\\reference.ini";
     if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
-    /* The save's setup line comes after every setup line the section has. */
-    DWORD sequence = 1;
-    for (const auto &[key, value] : read_key_by_key(section, reference)) {
-        SetupLine line;
-        if (key == "/setup" && parse_setup_line(value.data(), static_cast<int>(value.size()), &line))
-            sequence = std::max<DWORD>(sequence, line.sequence + 1);
-    }
-    std::string written;
+    ::Setup today = today_setup();
+    SectionLines lines;
+    if (whole) read_section_lines(section, reference, lines);
+    VariantPlan plan =
+        plan_variants(whole ? lines : read_key_by_key(section, reference), today, whole);
+    for (const std::string &key : plan.dropped)
+        WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, reference.c_str());
     std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
                                                       {"/exdlg", sim().exdlg}};
     for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
+    std::vector<DWORD> sums;
     for (const auto &key : keys) {
         RECT r;
         if (!GetWindowRect(key.second, &r)) continue;
@@ -169,14 +381,33 @@ inline std::string per_key_save(const std::string &ini, const std::string &secti
             value, profile_text(section.c_str(), key.first.c_str(), reference));
         WritePrivateProfileStringA(section.c_str(), key.first.c_str(), kept.c_str(),
                                    reference.c_str());
-        written += key.first + "=" + kept + "\r\n";
+        sums.push_back(line_sum(key.first.data(), static_cast<int>(key.first.size()), kept.data(),
+                                static_cast<int>(kept.size())));
     }
-    WritePrivateProfileStringA(section.c_str(), "/setup",
-                               setups::value(written, sequence, setups::today()).c_str(),
-                               reference.c_str());
+    std::string setup(setup_line_room(static_cast<int>(sums.size())), '\0');
+    setup.resize(format_setup_line(&setup[0], plan.sequence, &today, sums.data(),
+                                   static_cast<int>(sums.size())));
+    WritePrivateProfileStringA(section.c_str(), "/setup", setup.c_str(), reference.c_str());
+    for (const auto &line : plan.added)
+        WritePrivateProfileStringA(section.c_str(), line.first.c_str(), line.second.c_str(),
+                                   reference.c_str());
     std::string expected;
     sim_read_file(reference, expected);
     return expected;
+}
+
+/* The bytes of a save as the plug-in chooses to write it: whole where it
+ * can (saves_whole), and where the section so written would not fit one
+ * write of 65,535 bytes, key by key. */
+inline std::string per_key_save(const std::string &ini, const std::string &section) {
+    std::string reference = sim().folder + "\\reference.ini";
+    if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
+    if (!saves_whole(ini, section, reference)) return per_key_save(ini, section, false);
+    std::string expected = per_key_save(ini, section, true);
+    SectionLines lines;
+    std::string text;
+    bool fits = read_section_lines(section, reference, lines, &text) && text.size() <= 65535;
+    return fits ? expected : per_key_save(ini, section, false);
 }
 
 /* Saves through the Save command and the name dialog; "" or what failed. */

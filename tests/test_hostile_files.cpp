@@ -105,7 +105,7 @@ std::string lines_of(const std::vector<std::string> &names) {
 /* "" when the plug-in agrees with the per-key calls on this file, else the
  * first difference. */
 std::string check_file(uint32_t seed) {
-    HostileFile file = hostile_file(seed);
+    HostileFile file = hostile_file(seed, today_setup());
     std::string section = usable_name(file.section);
     size_t faults = sim().faults.size(), traps = sim().traps.size();
 
@@ -180,9 +180,11 @@ TEST_P(HostileFiles, SaveAndLoadAgreeWithThePerKeyCalls) {
  * the build before the character-by-character scan emptied; 102638 and
  * 104416 are empty or UTF-16 files after ones with a byte-order mark, on
  * which the comparison itself once went wrong (Wine keeps the encoding of
- * an emptied file). */
+ * an emptied file); 5364 has a variant of today's setup whose setup line
+ * is in quotes, which the whole-section load once read as damaged where
+ * the key-by-key load, reading it without them, chose the variant. */
 TEST_F(HostileHost, FilesThatDifferedOnce) {
-    for (uint32_t seed : {1813u, 102637u, 104415u})
+    for (uint32_t seed : {1813u, 102637u, 104415u, 5363u})
         check_seeds(seed, 2);
 }
 

@@ -72,17 +72,14 @@ static const LineMapping *mapping_for(int v, const SetupLine *lines, const BOOL 
     return mapping;
 }
 
-/* The sum is of the value as the line holds it, before its quotes go. */
 static void apply_pair(SectionPair *pair, const char *ordinary, const SetupLine *line,
-                       const LineMapping *mapping, BOOL quoted)
+                       const LineMapping *mapping)
 {
     int key_length = lstrlenA(ordinary);
     if (mapping && !(is_window_key(ordinary, key_length) &&
                      vouches(line, line_sum(ordinary, key_length, pair->value,
                                             lstrlenA(pair->value)))))
         mapping = NULL;
-    if (quoted)
-        unquote_value(pair->value);
     apply_entry(ordinary, pair->value, mapping);
 }
 
@@ -101,6 +98,11 @@ void apply_arrangement(SectionPair *pairs, int count, BOOL quoted)
     SetupLine lines[1 + SETUP_VARIANTS];
     BOOL valid[1 + SETUP_VARIANTS] = {};
     BOOL any = FALSE;
+    /* A key-by-key read sees every value without its quotes, setup lines
+     * and the values summed included, and a whole read must choose and
+     * vouch as it does. */
+    for (int i = 0; quoted && i < count; i++)
+        unquote_value(pairs[i].value);
     for (int i = 0; i < count; i++) {
         const char *ordinary;
         int v = pair_variant(&pairs[i], &ordinary);
@@ -122,7 +124,7 @@ void apply_arrangement(SectionPair *pairs, int count, BOOL quoted)
     for (int i = 0; i < count; i++) {
         const char *ordinary;
         if (pair_variant(&pairs[i], &ordinary) == chosen)
-            apply_pair(&pairs[i], ordinary, &lines[chosen], mapped, quoted);
+            apply_pair(&pairs[i], ordinary, &lines[chosen], mapped);
     }
     /* The variant's save wrote only the windows it had; the others follow
      * the ordinary lines. */
@@ -131,6 +133,6 @@ void apply_arrangement(SectionPair *pairs, int count, BOOL quoted)
         if (pair_variant(&pairs[i], &ordinary) == 0 &&
             is_window_key(ordinary, lstrlenA(ordinary)) &&
             !variant_has(pairs, count, chosen, ordinary))
-            apply_pair(&pairs[i], ordinary, &lines[0], ordinary_mapped, quoted);
+            apply_pair(&pairs[i], ordinary, &lines[0], ordinary_mapped);
     }
 }
