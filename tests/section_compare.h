@@ -199,13 +199,22 @@ inline bool read_section_lines(const std::string &section, const std::string &pa
 
 /* What a save does to the arrangements of monitor setups in a section of
  * these lines (as the save reads them: whole, each value as the line holds
- * it, or key by key), today's setup `today`: made by the rules the
+ * it, or key by key, the values as a read of each alone gives them),
+ * today's setup `today`: made by the rules the
  * arrangements follow, not by the plug-in's code. */
 struct VariantPlan {
     std::vector<std::pair<std::string, std::string>> added;  /* appended last */
     std::vector<std::string> dropped;                        /* keys deleted */
     DWORD sequence = 1;                                      /* the new /setup's */
 };
+
+/* A value as a read of it alone gives it: one pair of enclosing quotes
+ * taken off. */
+inline std::string as_read_alone(const std::string &value) {
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        return value.substr(1, value.size() - 2);
+    return value;
+}
 
 /* `whole`: the save writes the section whole, which alone copies the
  * ordinary arrangement of another setup into a new variant (dropping an
@@ -227,7 +236,7 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
         if (is_setup_key(ordinary, length) && setup_keys[v].empty()) {
             setup_index[v] = variant_of.size() - 1;
             setup_keys[v] = line.first;
-            setup_values[v] = line.second;
+            setup_values[v] = whole ? as_read_alone(line.second) : line.second;
         }
         present[v] = true;
     }
@@ -250,7 +259,8 @@ inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today
     /* The ordinary lines of another setup that their setup line vouches
      * for become a new variant, counted among those kept. */
     auto copied = [&](size_t i) {
-        const std::string &key = lines[i].first, &value = lines[i].second;
+        const std::string &key = lines[i].first;
+        const std::string value = whole ? as_read_alone(lines[i].second) : lines[i].second;
         return variant_of[i] == 0 && is_window_key(key.data(), static_cast<int>(key.size())) &&
                vouches(&setups[0], line_sum(key.data(), static_cast<int>(key.size()), value.data(),
                                             static_cast<int>(value.size())));

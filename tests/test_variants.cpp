@@ -131,6 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                      return arrangement(earlier(0), 5, kWide) + today_arrangement(earlier(1), 4, 1);
                  },
                  [] { return setups::saved(kSaved, 6) + arrangement(earlier(0), 5, kWide, 1); }},
+        /* Read as a load reads it, which would choose it over the save. */
+        SaveCase{"QuotedVariantOfTodaysSetupIsDropped",
+                 [] {
+                     std::string variant = today_arrangement(earlier(1), 4, 1);
+                     size_t at = variant.find("/1/setup=") + 9;
+                     variant.insert(variant.find("\r\n", at), "\"");
+                     variant.insert(at, "\"");
+                     return arrangement(earlier(0), 5, kWide) + variant;
+                 },
+                 [] { return setups::saved(kSaved, 6) + arrangement(earlier(0), 5, kWide, 1); }},
         /* Only hands could have left one: the ordinary lines are later. */
         SaveCase{"OlderVariantOfTheOrdinarySetupGoes",
                  [] {

@@ -25,6 +25,19 @@ static int variant_of(const SectionLine *line, const char **ordinary, int *lengt
     return n;
 }
 
+/* The value as a read of it alone gives it, one pair of enclosing quotes
+ * taken off, as a load reads it. */
+static int unquoted(const SectionLine *line, const char **value)
+{
+    int length = line->value_length;
+    *value = line->value;
+    if (length >= 2 && (**value == '"' || **value == '\'') && (*value)[length - 1] == **value) {
+        ++*value;
+        length -= 2;
+    }
+    return length;
+}
+
 static void read_arrangements(const SectionLine *lines, int count, Arrangements *found)
 {
     for (int n = 0; n <= SETUP_VARIANTS; n++) {
@@ -37,8 +50,10 @@ static void read_arrangements(const SectionLine *lines, int count, Arrangements 
         int n = variant_of(&lines[i], &ordinary, &length);
         if (lines[i].key_length < 0 || !is_setup_key(ordinary, length))
             continue;
+        const char *value;
+        int value_length = unquoted(&lines[i], &value);
         found->line[n] = i;
-        found->valid[n] = parse_setup_line(lines[i].value, lines[i].value_length, &found->setup[n]);
+        found->valid[n] = parse_setup_line(value, value_length, &found->setup[n]);
     }
 }
 
@@ -86,9 +101,10 @@ static BOOL copied(const SectionLine *lines, int i, const Arrangements *found)
         return FALSE;
     if (i == found->line[0])
         return TRUE;
+    const char *value;
+    int value_length = unquoted(&lines[i], &value);
     return is_window_key(ordinary, length) &&
-           vouches(&found->setup[0],
-                   line_sum(ordinary, length, lines[i].value, lines[i].value_length));
+           vouches(&found->setup[0], line_sum(ordinary, length, value, value_length));
 }
 
 /* The smallest N no line of the section uses, damaged variants' included;
