@@ -1,11 +1,11 @@
 /*
- * Options > Follow monitor changes, on Xvfb's one monitor: the setting, and
- * the workspace in use loaded again once the display has changed and then
- * stayed as it is, under the name it has by then; once for a burst of
- * changes, not at all when no
- * workspace carries the mark, for the work areas as they are when it
- * loads, later while a plug-in dialog is open or the host is busy, and
- * never a byte written. The plug-in's own timer sets the pace: the tests
+ * Options > Follow monitor changes, on Xvfb's one monitor (its setting is
+ * tested with Keep windows on screen's, in test_options.cpp): the workspace
+ * in use loaded again once the display has changed and then stayed as it
+ * is, under the name it has by then; once for a burst of changes, not at
+ * all when no workspace carries the mark, for the work areas as they are
+ * when it loads, later while a plug-in dialog is open or the host is busy,
+ * and never a byte written. The plug-in's own timer sets the pace: the tests
  * count its ticks, never time.
  */
 #include "monitors.h"
@@ -58,56 +58,6 @@ int wait_for_load() {
     sim_pump();
     return ticks;
 }
-
-/* ---- The setting ---- */
-
-struct SettingCase {
-    const char *name;
-    bool stored;
-    int value;
-    int toggles;
-    bool checked_at_start;
-    int stored_at_exit;
-};
-
-void PrintTo(const SettingCase &c, std::ostream *os) { *os << c.name; }
-
-class FollowMonitorsSetting : public SimTest,
-                              public ::testing::WithParamInterface<SettingCase> {
-protected:
-    SimConfig Config() override {
-        SimConfig config;
-        if (GetParam().stored) config.settings["follow_monitors"] = GetParam().value;
-        return config;
-    }
-};
-
-TEST_P(FollowMonitorsSetting, ReadAtStartToggledAndStoredAtExit) {
-    const SettingCase &c = GetParam();
-    HMENU menu = sim_plugin_menu();
-    EXPECT_EQ(menu_checked(menu, IDM_FOLLOW_MONITORS), c.checked_at_start);
-    for (int i = 0; i < c.toggles; ++i) sim_command(IDM_FOLLOW_MONITORS);
-    EXPECT_TRUE(menu_checked(menu, IDM_KEEP_ON_SCREEN)) << "another check moved";
-    EXPECT_FALSE(menu_checked(menu, IDM_AUTO_LOAD)) << "another check moved";
-    sim_exit();
-    EXPECT_EQ(sim().settings["follow_monitors"], c.stored_at_exit);
-    EXPECT_EQ(sim().settings["keep_on_screen"], 8);
-    EXPECT_EQ(sim().settings["auto_load"], 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FollowMonitorsSetting,
-    ::testing::Values(
-        SettingCase{"NothingStoredIsOff", false, 0, 0, false, 0},
-        SettingCase{"StoredOn", true, 8, 0, true, 8},
-        SettingCase{"StoredOff", true, 0, 0, false, 0},
-        SettingCase{"AnyOtherValueIsOn", true, 1, 0, true, 8},
-        SettingCase{"TurnedOn", false, 0, 1, false, 8},
-        SettingCase{"TurnedOff", true, 8, 1, true, 0},
-        SettingCase{"TurnedOnAndOff", false, 0, 2, false, 0}),
-    [](const ::testing::TestParamInfo<SettingCase> &info) {
-        return std::string(info.param.name);
-    });
 
 /* ---- Loading again ---- */
 

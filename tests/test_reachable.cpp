@@ -2,9 +2,9 @@
  * Windows within reach on one monitor, (0,0)-(1280,1024): which placements
  * a load brings back and where to, which it leaves exactly as the file says,
  * with Keep windows on screen on and off; Gather windows from the menu and
- * from the host; WM_DISPLAYCHANGE; the setting itself. Off-screen places
- * stand in for monitors that are gone; tests/test_two_monitors.cpp has the
- * real second monitor.
+ * from the host; WM_DISPLAYCHANGE. The setting itself is tested in
+ * tests/test_options.cpp. Off-screen places stand in for monitors that are
+ * gone; tests/test_two_monitors.cpp has the real second monitor.
  */
 #include "monitors.h"
 #include "workspace_ui.h"
@@ -505,54 +505,5 @@ TEST_F(ReachWindows, OnlyASaveWritesTheRescuedPlace) {
     EXPECT_NE(sim_ini_bytes().find("/main=1 0 100 800 600"), std::string::npos)
         << sim_ini_bytes();
 }
-
-/* ---- The setting ---- */
-
-struct SettingCase {
-    const char *name;
-    bool stored;
-    int value;
-    int toggles;
-    bool checked_at_start;
-    int stored_at_exit;
-};
-
-void PrintTo(const SettingCase &c, std::ostream *os) { *os << c.name; }
-
-class KeepOnScreenSetting : public SimTest,
-                            public ::testing::WithParamInterface<SettingCase> {
-protected:
-    SimConfig Config() override {
-        SimConfig config;
-        if (GetParam().stored) config.settings["keep_on_screen"] = GetParam().value;
-        return config;
-    }
-};
-
-TEST_P(KeepOnScreenSetting, ReadAtStartToggledAndStoredAtExit) {
-    const SettingCase &c = GetParam();
-    HMENU menu = sim_plugin_menu();
-    EXPECT_EQ(menu_checked(menu, IDM_KEEP_ON_SCREEN), c.checked_at_start);
-    EXPECT_FALSE(menu_checked(menu, IDM_AUTO_LOAD));
-    for (int i = 0; i < c.toggles; ++i) sim_command(IDM_KEEP_ON_SCREEN);
-    EXPECT_FALSE(menu_checked(menu, IDM_AUTO_LOAD)) << "the other check moved";
-    sim_exit();
-    EXPECT_EQ(sim().settings["keep_on_screen"], c.stored_at_exit);
-    EXPECT_EQ(sim().settings["auto_load"], 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, KeepOnScreenSetting,
-    ::testing::Values(
-        SettingCase{"NothingStoredIsOn", false, 0, 0, true, 8},
-        SettingCase{"StoredOn", true, 8, 0, true, 8},
-        SettingCase{"StoredOff", true, 0, 0, false, 0},
-        SettingCase{"AnyOtherValueIsOn", true, 1, 0, true, 8},
-        SettingCase{"TurnedOff", false, 0, 1, true, 0},
-        SettingCase{"TurnedOn", true, 0, 1, false, 8},
-        SettingCase{"TurnedOffAndOn", true, 8, 2, true, 8}),
-    [](const ::testing::TestParamInfo<SettingCase> &info) {
-        return std::string(info.param.name);
-    });
 
 }  // namespace
