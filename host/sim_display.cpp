@@ -163,7 +163,7 @@ bool sim_switch_monitors(int count, std::string &error) {
     return false;
 }
 
-bool sim_set_layout(const std::string &spec, const std::vector<RECT> &expected,
+bool sim_set_layout(const std::string &words, const std::vector<RECT> &expected,
                     std::string &error) {
     const std::string wanted = rects_str(expected);
     auto reached = [&wanted] { return monitors_str() == wanted; };
@@ -174,7 +174,7 @@ bool sim_set_layout(const std::string &spec, const std::vector<RECT> &expected,
         error = "QUILLORN_MONITORS names no helper to lay out monitors with";
         return false;
     }
-    std::string command = std::string(std::getenv("QUILLORN_MONITORS")) + " layout " + spec;
+    std::string command = std::string(std::getenv("QUILLORN_MONITORS")) + " layout " + words;
     if (!start_helper(command, error)) return false;
     if (settle(reached)) return true;
     error = "Windows still reports the monitors" + monitors_str() + " a minute after " +

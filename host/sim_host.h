@@ -303,13 +303,13 @@ bool sim_can_switch_monitors();
  * and the change has settled; false with `error` set when that cannot be
  * done. */
 bool sim_switch_monitors(int count, std::string &error);
-/* Lay out the test display's outputs as `spec` says, in the words of
+/* Lay out the test display's outputs as `words` says, in the words of
  * `scripts/two-monitors.sh layout` (e.g. "DUMMY0=1280x1024@0,0*
  * DUMMY1=1024x768@-1024,0"), and wait until Windows reports exactly the
  * monitors `expected` (in any order) and the change has settled; false
  * with `error` set when that cannot be done. Nothing is started when
  * Windows reports them already. */
-bool sim_set_layout(const std::string &spec, const std::vector<RECT> &expected,
+bool sim_set_layout(const std::string &words, const std::vector<RECT> &expected,
                     std::string &error);
 /* Give the primary monitor the work area `work`, as a taskbar along one of
  * its edges leaves it, or the whole monitor again when `work` is empty, and

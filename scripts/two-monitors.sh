@@ -14,13 +14,13 @@
 #   scripts/two-monitors.sh stop DIR    stops the server started in DIR
 #   scripts/two-monitors.sh two|one     on $DISPLAY: the default layout, or
 #                                       DUMMY0 alone
-#   scripts/two-monitors.sh layout SPEC on $DISPLAY: the outputs as SPEC says
+#   scripts/two-monitors.sh layout WORDS on $DISPLAY: the outputs as WORDS says
 #
-# SPEC is one word per output that is on, OUTPUT=WIDTHxHEIGHT@LEFT,TOP, with
+# WORDS is one word per output that is on, OUTPUT=WIDTHxHEIGHT@LEFT,TOP, with
 # a * after the one that is primary, e.g.
 #   DUMMY0=1280x1024@0,0* DUMMY1=1024x768@-1024,0
 # Positions are those Windows reports, where the primary's top-left corner
-# is 0,0; they may be negative. Outputs SPEC does not name (or names as
+# is 0,0; they may be negative. Outputs WORDS does not name (or names as
 # OUTPUT=off) are switched off. All outputs must fit in a box of
 # 4800x3072 (three of the widest side by side, or of the tallest stacked).
 set -euo pipefail
@@ -32,7 +32,7 @@ max_height=3072
 default_layout="DUMMY0=1280x1024@0,0* DUMMY1=1024x768@1280,0"
 
 usage() {
-  echo "usage: $0 start DIR | stop DIR | two | one | layout SPEC" >&2
+  echo "usage: $0 start DIR | stop DIR | two | one | layout WORDS" >&2
   exit 2
 }
 

@@ -83,9 +83,9 @@ protected:
         return switched;
     }
 
-    static bool Layout(const std::string &spec, const std::vector<RECT> &monitors) {
+    static bool Layout(const std::string &words, const std::vector<RECT> &monitors) {
         std::string error;
-        bool laid_out = sim_set_layout(spec, monitors, error);
+        bool laid_out = sim_set_layout(words, monitors, error);
         EXPECT_TRUE(laid_out) << error;
         return laid_out;
     }

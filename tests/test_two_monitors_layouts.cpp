@@ -20,7 +20,7 @@ struct Monitor {
 
 struct LayoutCase {
     const char *name;
-    const char *spec;
+    const char *words;
     std::vector<Monitor> monitors;
 };
 
@@ -79,7 +79,7 @@ TEST_P(TwoMonitorsLayout, IsWhatWindowsReportsAndTheDefaultComesBack) {
     const LayoutCase &c = GetParam();
     std::vector<RECT> rects;
     for (const Monitor &m : c.monitors) rects.push_back(m.rect);
-    ASSERT_TRUE(Layout(c.spec, rects));
+    ASSERT_TRUE(Layout(c.words, rects));
     EXPECT_EQ(monitors_str(c.monitors), reported());
 
     ASSERT_TRUE(Default());

@@ -21,7 +21,7 @@ namespace {
 /* A layout of the test display and the monitors Windows reports for it,
  * their work areas the monitors themselves (the display has no taskbar). */
 struct Desk {
-    const char *spec;
+    const char *words;
     std::vector<RECT> monitors;
 };
 
@@ -120,7 +120,7 @@ protected:
     /* A layout change as Windows makes it known to the plug-in. */
     void LayOut(const Desk &to) {
         if (current_ == &to) return;
-        ASSERT_TRUE(Layout(to.spec, to.monitors));
+        ASSERT_TRUE(Layout(to.words, to.monitors));
         current_ = &to;
         sim_display_change();
         sim_pump();
