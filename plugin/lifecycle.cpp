@@ -9,8 +9,8 @@
 #include "resource.h"
 
 PluginState state = {
-    .main_entry = {.name = const_cast<char *>("/main")},
-    .exdlg_entry = {.name = const_cast<char *>("/exdlg")},
+    .main_entry = {.name = const_cast<char *>(main_key)},
+    .exdlg_entry = {.name = const_cast<char *>(exdlg_key)},
     .next_workspace_id = IDM_WORKSPACE_FIRST,
 };
 

@@ -134,9 +134,22 @@ BOOL __cdecl plugin_init(FilterTable *table);
 BOOL __cdecl plugin_update(FilterTable *table);
 BOOL __cdecl plugin_exit(FilterTable *table);
 
+/* windows/placement_text.cpp */
+enum { FIELD_SHOWN, FIELD_LEFT, FIELD_TOP, FIELD_WIDTH, FIELD_HEIGHT,
+       FIELD_OPACITY, FIELD_COUNT };
+enum { SHOWN_BIT = 1, TOPMOST_BIT = 2, MAXIMIZED_BIT = 4 };
+struct Placement {
+    int field[FIELD_COUNT];
+    int count;               /* the fields read, 0 to FIELD_COUNT */
+};
+/* The fields of the first `length` bytes of `text`. */
+void parse_placement(const char *text, int length, Placement *placement);
+void keep_hand_edits(char value[64], const char *old, BOOL quoted);
+int monitor_part(const char *value, int length, char part[64]);
+BOOL has_hand_edits(const char *value, int length);
+
 /* windows/placement.cpp */
 BOOL format_placement(HWND window, char text[64]);
-void keep_hand_edits(char value[64], const char *old, BOOL quoted);
 /* `mapping`, or null: the saved monitors the line's position is carried
  * from (workspace/arrangement.cpp). */
 void apply_placement(HWND window, const char *text, UINT extra_flags,
@@ -186,6 +199,27 @@ BOOL delete_workspace(const char *name);
 char *quote_key(const char *name);
 /* The profile functions' matching of section names (see its comment). */
 BOOL same_workspace_name(const char *a, const char *b);
+
+/* workspace/section_text.cpp: the rules of a section's text, each once. */
+enum { SETUP_VARIANTS = 9 };
+extern const char main_key[], exdlg_key[], setup_key[];
+char ascii_upper(char c);
+/* Keys as the profile functions match them. */
+BOOL same_key(const char *a, int a_length, const char *b, int b_length, const BYTE lead[256]);
+DWORD fnv_start(void);
+DWORD fnv_add(DWORD hash, const char *bytes, int length, BOOL any_case);
+/* The variant a key belongs to, 1 to SETUP_VARIANTS for "/N" and an
+ * ordinary key, else 0; *ordinary gets the key past that prefix. */
+int key_variant(const char *key, int length, const char **ordinary);
+BOOL is_setup_key(const char *ordinary, int length);
+BOOL is_window_key(const char *ordinary, int length);
+/* A value as a read of it alone gives it: one pair of enclosing quotes
+ * taken off. Its length; *start where it begins. */
+int unquoted_value(const char *value, int length, const char **start);
+DWORD line_sum(const char *ordinary, int key_length, const char *value, int value_length);
+/* The sum a save lists for a window line, the value as read alone. */
+DWORD monitor_sum(const char *ordinary, int key_length, const char *value, int value_length);
+BOOL has_byte_order_mark(const BYTE *bytes, DWORD size);
 
 /* workspace/file_rewrite.cpp */
 /* Why a workspace file's bytes were not read; FILE_READ also when there is
@@ -240,19 +274,26 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
                   RawSection *section);
 BOOL shows_every_line(const RawSection *section, const char *lines);
 char *lines_as_read(const RawSection *section);
-/* Each line of `size` bytes (a section's, as section_lines gives them) as
- * the file's split walks them, with its key and value as the profile
- * functions read them; key null for a comment, a blank line or a line
- * without '='. FALSE when a line may be read two ways, or when `visit`
- * gives FALSE. */
-struct ScannedLine {
-    DWORD start, next;       /* the line's bytes, its line end included */
+/* One "key=value" line of a section, wherever it was read from: the key
+ * and value as the profile functions read them (blanks around each
+ * dropped), or key null for a comment, a blank line or a line without
+ * '='. A line read from the file's bytes also has its place there. A save
+ * marks a line it takes out with key_length -1, and one it keeps as it
+ * stands and otherwise passes by (the header, a comment, a line without
+ * '=', a key given twice) with -2. */
+struct SectionLine {
     const char *key;
     int key_length;
-    const char *value;
+    const char *value;       /* not NUL-ended, but where the reader says */
     int value_length;
+    DWORD start, next;       /* its bytes, line end included; 0 when not
+                                read from bytes */
+    BOOL rewritten;          /* a save gave it another value */
 };
-typedef BOOL (*LineVisitor)(void *context, const ScannedLine *line);
+/* Each line of `size` bytes (a section's, as section_lines gives them) as
+ * the file's split walks them. FALSE when a line may be read two ways, or
+ * when `visit` gives FALSE. */
+typedef BOOL (*LineVisitor)(void *context, const SectionLine *line);
 BOOL walk_lines(const char *bytes, DWORD size, LineVisitor visit, void *context);
 
 /* workspace/section.cpp */
@@ -262,12 +303,28 @@ struct SavedKey {
     BOOL readable;           /* value holds the window's placement */
     char value[64];
 };
+/* What a save did: written (or nothing to write), failed, left to
+ * another way of writing, or refused before anything was written because
+ * an arrangement would have been lost. */
+enum SaveResult { SAVE_WRITTEN = 1, SAVE_FAILED = 0, SAVE_BY_PROFILE = -1, SAVE_BY_REWRITE = -2,
+                  SAVE_REFUSED = -3 };
 BOOL load_section(const char *name);
-int save_section(const char *name, const RawSection *raw, const SavedKey *keys, int key_count);
+int save_section(const char *name, WorkspaceFile *file, const RawSection *raw,
+                 const SavedKey *keys, int key_count);
+int save_by_profile(const char *name, const SavedKey *keys, int key_count);
+/* The one reader of a section's bytes (from its header line, as
+ * section_lines gives them): every line with its place, the header, the
+ * lines without a key and every repeat of a key kept as they stand (key
+ * length -2; key null but for a repeat). Room for `room_for_keys` lines
+ * more than a save may add; null on no memory or a line systems may read
+ * two ways. */
+SectionLine *read_section_lines(const char *bytes, DWORD size, int room_for_keys, int *count,
+                                int *room, const BYTE lead[256]);
+int longest_window_key(void);
 
 /* workspace/save_load.cpp */
 /* The windows whose placement was saved; 0 when none was written. */
-int save_workspace(const char *name, const RawSection *raw);
+int save_workspace(const char *name, WorkspaceFile *file, const RawSection *raw);
 /* Whether the file was read for the workspace, found or not. */
 BOOL load_workspace(const char *name);
 void apply_entry(const char *key, const char *value, const struct LineMapping *mapping);
@@ -401,22 +458,22 @@ BOOL read_setup(Setup *setup);
 /* workspace/setup_line.cpp: the line an arrangement's save writes beside
  * its window lines, "/setup" (or "/N/setup" in variant N), naming the setup
  * it was saved on and the sum of each line it wrote. */
-enum { SETUP_VARIANTS = 9 };
 struct SetupLine {
     Setup setup;
     DWORD sequence;          /* the save's number: higher is more recent */
     const char *sums;        /* the sums as the value holds them, borrowed */
     int sum_count;
 };
-/* The variant a key belongs to, 1 to SETUP_VARIANTS for "/N" and an
- * ordinary key, else 0; *ordinary gets the key past that prefix. */
-int key_variant(const char *key, int length, const char **ordinary);
-BOOL is_setup_key(const char *ordinary, int length);
-BOOL is_window_key(const char *ordinary, int length);
-DWORD line_sum(const char *ordinary, int key_length, const char *value, int value_length);
 /* FALSE for a damaged line. */
 BOOL parse_setup_line(const char *value, int length, SetupLine *line);
 BOOL vouches(const SetupLine *line, DWORD sum);
+/* Whether the line's sum, as a save writes it now or as 1.2.0 wrote it,
+ * is listed. */
+BOOL vouches_line(const SetupLine *line, const char *ordinary, int key_length,
+                  const char *value, int value_length);
+/* Whether every sum listed still vouches for a window line of variant
+ * `variant` (0: the ordinary lines) among `lines`. */
+BOOL setup_intact(const SetupLine *setup, const SectionLine *lines, int count, int variant);
 /* The bytes format_setup_line may write, its NUL included. */
 int setup_line_room(int sum_count);
 int format_setup_line(char *text, DWORD sequence, const Setup *setup, const DWORD *sums,
@@ -429,14 +486,10 @@ struct LineMapping {
     const Setup *now;        /* today's */
     MonitorMatch match;      /* today's monitor for each saved one */
 };
-struct SectionPair {
-    const char *key;
-    char *value;             /* NUL-ended; a quoted one is unquoted in place
-                                before the arrangement is chosen */
-};
-/* `quoted`: the values are as the lines hold them, still with the one pair
- * of enclosing quotes that a read of a value alone takes off. */
-void apply_arrangement(SectionPair *pairs, int count, BOOL quoted);
+/* The lines' keys and values NUL-ended; `quoted`: the values are as the
+ * lines hold them, still with the one pair of enclosing quotes that a read
+ * of a value alone takes off, which is taken off in place. */
+void apply_arrangement(SectionLine *lines, int count, BOOL quoted);
 
 /* workspace/setup_delete.cpp: the setups a section's arrangements were
  * saved on, read from its bytes as section_lines gives them. */
@@ -448,6 +501,9 @@ struct HeldSetup {
 };
 struct HeldSetups {
     int count;
+    BOOL unknown_ordinary;   /* the ordinary lines are of no known setup:
+                                other hands changed them since their setup
+                                line, or they have none */
     HeldSetup setups[1 + SETUP_VARIANTS]; /* the ordinary lines' first, when
                                 their setup line is valid, then the valid
                                 variants, the most recent first */
@@ -465,36 +521,36 @@ int choose_setup(HWND button, const HeldSetups *held);
 
 /* workspace/variants.cpp: a save's arrangement set beside those of other
  * setups. A line given key_length -1 is one the save takes out. */
-struct SectionLine {
-    const char *key;
-    int key_length;
-    const char *value;       /* the bytes after '=', up to the line's end */
-    int value_length;
-};
 struct Variants {
     SectionLine *lines;      /* the new variant's lines, to follow all the
                                 others; null for none */
     int count;               /* the lines in lines */
-    char *keys;              /* their keys' bytes; the values are borrowed */
-    BOOL changed;            /* whether lines were taken out */
+    char *keys;              /* their keys' bytes, each NUL-ended; the
+                                values are borrowed */
+    BOOL changed;            /* whether lines were taken out or renumbered */
+    BOOL refused;            /* no variant number could be had for the
+                                arrangement the save would replace */
+    DWORD sequence;          /* the number the save's setup line takes */
+    SectionLine *carried;    /* the window lines of the variant of today's
+                                setup, keys past their "/N", for windows
+                                the save cannot read; null for none */
+    int carried_count;
+    BOOL ordinary_today;     /* the ordinary lines were saved on today's
+                                setup, and are as that save left them */
+    SetupLine ordinary_setup; /* their setup line then */
+    char *texts;             /* renumbered setup lines' values */
 };
-/* FALSE on no memory. today null: the setup is not known, and the
- * ordinary setup line is taken out. */
+/* FALSE on no memory, or refused. today null: the setup is not known, and
+ * the ordinary setup line is taken out. */
 BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *made);
 void release_variants(Variants *made);
-/* The sequence a save gives its setup line: past every setup line's. */
-DWORD next_sequence(const SectionLine *lines, int count);
-/* The ordinary setup line's value naming the readable keys with the values
- * they hold now; null on no memory, and for more keys than a value the
- * profile functions carry has room for the sums of. */
-char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int key_count);
-/* Whether a save that wrote these keys over these lines leaves the setup
- * line as it is: it changed no value on the setup the lines were saved on. */
+/* The ordinary setup line's value summing the `summed` window lines; null
+ * on no memory, and for more lines than a value the profile functions
+ * carry has room for the sums of. */
+char *setup_value(DWORD sequence, const Setup *today, const SectionLine *summed, int count);
+/* Whether a save that wrote these lines leaves the setup line as it is: it
+ * changed no value on the setup the lines were saved on. */
 BOOL setup_line_stands(const SectionLine *lines, int count, const Setup *today,
-                       const SavedKey *keys, int key_count);
-/* Key by key, after the keys were written: every variant of today's setup
- * deleted, then the ordinary setup line written, or deleted when `vouched`
- * is FALSE or the setup is not known. */
-void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOOL vouched);
+                       const SectionLine *summed, int summed_count);
 
 #endif

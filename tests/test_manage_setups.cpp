@@ -8,6 +8,7 @@
  * place), Undo and Redo of it by the section's bytes, the Workspace
  * submenu's captions left names only, and files it leaves alone.
  */
+#include <algorithm>
 #include <set>
 
 #include "quillorn.h"
@@ -58,12 +59,33 @@ std::string lines_of(const std::vector<Line> &lines) {
 }
 
 /* "Setups: " and the setups joined, in the UI language; "" for none. */
+/* Ordinary lines of no known setup, listed first where a section holds
+ * setup lines: an earlier version's save, or a hand edit of a position. */
+const std::string kUnknown = "(unknown)";
+
 std::wstring setups_shown(const std::vector<std::string> &setups) {
     if (setups.empty()) return L"";
     std::wstring text = ui_wide(L"Setups: ", L"\u30E2\u30CB\u30BF\u30FC\u69CB\u6210: ");
     for (size_t k = 0; k < setups.size(); ++k)
-        text += (k ? ui_wide(L"; ", L"\u3001") : L"") + sim_wide(setups[k]);
+        text += (k ? ui_wide(L"; ", L"\u3001") : L"") +
+                (setups[k] == kUnknown
+                     ? ui_wide(L"not from a known setup",
+                               L"\u4E0D\u660E\u306A\u30E2\u30CB\u30BF\u30FC\u69CB\u6210")
+                     : sim_wide(setups[k]));
     return text;
+}
+
+/* A "key=value\r\n" line with its value in double quotes. */
+std::string quoted(const std::string &line) {
+    size_t equals = line.find('=');
+    return line.substr(0, equals + 1) + "\"" + line.substr(equals + 1, line.size() - equals - 3) +
+           "\"\r\n";
+}
+
+/* The setups Delete setup offers: the known ones. */
+size_t known_setups(const std::vector<std::string> &setups) {
+    return std::count_if(setups.begin(), setups.end(),
+                         [](const std::string &s) { return s != kUnknown; });
 }
 
 std::wstring shown_setups(HWND dialog) {
@@ -173,11 +195,22 @@ std::vector<ShownCase> shown_cases() {
         {"DamagedOrdinaryNotShown",
          lines_of(desk) + "/setup=9 1 0,0,1920,1080,0,0,1920,1080 -\r\n" + lines_of(laptop) +
              setup_line("/1/setup", 3, kLaptop, laptop),
-         {kLaptopText}},
+         {kUnknown, kLaptopText}},
         {"VariantsWithoutOrdinary",
          lines_of(desk) + lines_of(laptop) + setup_line("/1/setup", 3, kLaptop, laptop) +
              lines_of(large) + setup_line("/2/setup", 7, kLarge, large),
-         {kLargeText, kLaptopText}},
+         {kUnknown, kLargeText, kLaptopText}},
+        /* Set in quotes by hand: read as a load reads it, without them. */
+        {"QuotedSetupLine",
+         lines_of(desk) + quoted(setup_line("/setup", 9, kDesk, desk)) + lines_of(laptop) +
+             setup_line("/1/setup", 3, kLaptop, laptop),
+         {kDeskText, kLaptopText}},
+        /* An earlier version saved over the desk's lines. */
+        {"OrdinaryChangedSinceItsSetupLine",
+         lines_of({{"/main", "1 31 25 640 480"}, {"\"Levels\"", "1 10 20 300 200"}}) +
+             setup_line("/setup", 9, kDesk, desk) + lines_of(laptop) +
+             setup_line("/1/setup", 3, kLaptop, laptop),
+         {kUnknown, kLaptopText}},
     };
 }
 
@@ -211,7 +244,7 @@ TEST_F(ManageSetups, ShowsEachWorkspacesSetups) {
             SCOPED_TRACE(cases[i].label);
             select_row(dialog, static_cast<int>(i));
             EXPECT_EQ(shown_setups(dialog), setups_shown(cases[i].setups));
-            EXPECT_EQ(delete_setup_enabled(dialog), cases[i].setups.size() >= 2);
+            EXPECT_EQ(delete_setup_enabled(dialog), known_setups(cases[i].setups) >= 2);
             EXPECT_EQ(manage_rows(dialog)[i],
                       manage_row("F" + std::to_string(i + 1), names[i]));
         }

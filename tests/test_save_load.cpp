@@ -338,7 +338,9 @@ TEST_F(SaveTwice, KeepsTheKeysTheSecondSaveDidNotWrite) {
     DestroyWindow(sim().filters[2].window);
     ASSERT_EQ(save_as("W").error, "");
 
-    /* The setup line stays where the first save put it. */
+    /* The setup line stays where the first save put it. The lines of the
+     * two windows the save could not read stay today's arrangement's, and
+     * it vouches for them too. */
     EXPECT_EQ(sim_ini_bytes(),
               "[W]\r\n"
               "/main=1 30 40 500 400\r\n"
@@ -349,7 +351,9 @@ TEST_F(SaveTwice, KeepsTheKeysTheSecondSaveDidNotWrite) {
                   setups::line("/main=1 30 40 500 400\r\n"
                                "/exdlg=1 400 120 240 280\r\n"
                                "\"Levels\"=1 10 20 300 200\r\n"
-                               "\"Sharpen 2\"=0 320 90 200 160\r\n",
+                               "\"Sharpen 2\"=0 320 90 200 160\r\n"
+                               "\"Sharpen\"=0 320 90 200 160\r\n"
+                               "\"Noise Reduction\"=1 540 100 260 230\r\n",
                                2) +
                   "\"Sharpen 2\"=0 320 90 200 160\r\n")
         << "first save:\n" << first;
@@ -594,9 +598,13 @@ TEST_F(EqualsInFilterName, EverySaveAddsAnotherLine) {
     EXPECT_EQ(sim_ini_bytes(), "[W]\r\n/main=1 20 20 800 600\r\n"
                                "\"Gain=2\"=1 60 80 240 200\r\n"
                                "\"Levels\"=1 320 90 200 160\r\n" +
+                                   /* The first line, which the profile
+                                    * functions read as another key, stays
+                                    * vouched for. */
                                    setups::line("/main=1 20 20 800 600\r\n"
                                                 "\"Gain=2\"=1 10 20 300 200\r\n"
-                                                "\"Levels\"=1 320 90 200 160\r\n",
+                                                "\"Levels\"=1 320 90 200 160\r\n"
+                                                "\"Gain=2\"=1 60 80 240 200\r\n",
                                                 2) +
                                    "\"Gain=2\"=1 10 20 300 200\r\n");
 }

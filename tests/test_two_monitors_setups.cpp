@@ -371,16 +371,16 @@ const SetupCase kDirections = {
        {"Levels", at(173, -696, 240, 160)},
        {"Sharpen", at(417, 1320, 240, 160)}}}}};
 
-/* A line the save did not write is applied as written, then brought
- * within reach as ever (to the primary's edge); the save's own line
- * beside it is carried: 320 * 1040 / 784 = 424, 300 * 864 / 608 = 426. */
+/* A position edited by hand since the save makes the whole arrangement
+ * one of no known setup: every line is applied as written, then brought
+ * within reach as ever (to the primary's edge). */
 const SetupCase kHandEdited = {
     "HandEditedLineAppliedAsWritten",
     {{Act::Save, &desk::kDefault,
       {{"Levels", at(1500, 200, 240, 160)}, {"Sharpen", at(1600, 300, 240, 160)}}},
      {Act::Edit, nullptr, {{"Levels", at(1510, 210, 240, 160)}}},
      {Act::Menu, &desk::kSecondOff,
-      {{"Levels", at(1040, 210, 240, 160)}, {"Sharpen", at(424, 426, 240, 160)}}}}};
+      {{"Levels", at(1040, 210, 240, 160)}, {"Sharpen", at(1040, 300, 240, 160)}}}}};
 
 /* Carrying windows is part of keeping them on screen. */
 const std::vector<Place> kAcrossBoth = {

@@ -180,14 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
                             arrangement(earlier(2), 2, kTwo, 2) +
                             arrangement(earlier(0), 3, kWide, 3);
                  }},
-        /* A line without '=' leaves the section to the key-by-key path,
-         * which makes no variant but still drops today's. */
-        SaveCase{"KeyByKeyWritesTheSetupLineLast",
+        /* A line without '=', which the whole-section calls cannot carry:
+         * the file is rewritten once, and the earlier arrangement is kept
+         * as a variant all the same, today's dropped. */
+        SaveCase{"RewriteKeepsTheOtherSetupsArrangement",
                  [] {
                      return "kept by hand\r\n" + arrangement(earlier(0), 3, kWide) +
                             today_arrangement(earlier(1), 2, 1);
                  },
-                 [] { return "kept by hand\r\n" + setups::saved(kSaved, 4); }},
+                 [] {
+                     return "kept by hand\r\n" + setups::saved(kSaved, 4) +
+                            arrangement(earlier(0), 3, kWide, 1);
+                 }},
         SaveCase{"KeyByKeyUnchangedSaveWritesNothing",
                  [] { return "kept by hand\r\n" + today_arrangement(kSaved, 3); },
                  [] { return "kept by hand\r\n" + today_arrangement(kSaved, 3); }},

@@ -141,6 +141,7 @@ static void update_undo_button(HWND dialog)
 static char *read_setups(HWND dialog, int i, HeldSetups *held, DWORD *size)
 {
     held->count = 0;
+    held->unknown_ordinary = FALSE;
     WorkspaceFile file;
     if (i < 0 || !read_selected(dialog, i, &file))
         return NULL;

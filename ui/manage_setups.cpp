@@ -50,17 +50,22 @@ static char *put_setup(char *out, const Pieces *p, const HeldSetup *setup)
 void show_setups(HWND control, const HeldSetups *held)
 {
     Pieces pieces;
-    char label[PIECE_SIZE];
-    BOOL loaded = held->count && load_pieces(&pieces) &&
-                  LoadStringA(state.instance, IDS_MANAGE_SETUPS, label, PIECE_SIZE);
-    int room = PIECE_SIZE;
+    char label[PIECE_SIZE], unknown[PIECE_SIZE];
+    BOOL loaded = (held->count || held->unknown_ordinary) && load_pieces(&pieces) &&
+                  LoadStringA(state.instance, IDS_MANAGE_SETUPS, label, PIECE_SIZE) &&
+                  LoadStringA(state.instance, IDS_SETUP_UNKNOWN, unknown, PIECE_SIZE);
+    int room = 3 * PIECE_SIZE;
     for (int k = 0; loaded && k < held->count; k++)
         room += PIECE_SIZE + setup_room(&pieces, &held->setups[k]);
     char *text = loaded ? static_cast<char *>(GlobalAlloc(GPTR, room)) : NULL;
     if (text) {
+        /* The latest save comes first, whatever monitors it was made on. */
         char *out = put(text, label);
+        if (held->unknown_ordinary)
+            out = put(out, unknown);
         for (int k = 0; k < held->count; k++)
-            out = put_setup(k ? put(out, pieces.then) : out, &pieces, &held->setups[k]);
+            out = put_setup(k || held->unknown_ordinary ? put(out, pieces.then) : out, &pieces,
+                            &held->setups[k]);
     }
     SetWindowTextA(control, text ? text : "");
     free_text(text);

@@ -127,11 +127,11 @@ static void save_named(const char *typed)
     UndoStep step = {};
     BOOL captured = capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, &step);
     BOOL other_case = readable && may_differ_in_case(&file, scanned ? &raw : NULL, typed);
-    int saved = save_workspace(name, scanned ? &raw : NULL);
+    int saved = save_workspace(name, readable ? &file : NULL, scanned ? &raw : NULL);
     DWORD error = GetLastError();
     if (readable)
         release_workspace_file(&file);
-    if (saved) {
+    if (saved > 0) {
         if (position < 0)
             add_workspace_item(name);
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
@@ -145,6 +145,8 @@ static void save_named(const char *typed)
             position = find_menu_item(menu, name);
         if (position >= 0)
             mark_workspace_item(GetMenuItemID(menu, position));
+    } else if (saved == SAVE_REFUSED) {
+        report(IDS_REPORT_SAVE_NO_ROOM, name, NULL);
     } else {
         report_failure(IDS_REPORT_SAVE_FAILED, name, error);
     }

@@ -1,14 +1,7 @@
 /*
- * A window's placement as one line of text, "shown left top width height"
- * with an optional sixth opacity field, and the routines that apply such a
- * line to a window, show or hide a host filter window, and bring a window
- * back to the middle of the screen.
- *
- * Lines come from a file users edit by hand, so the reader takes whatever
- * it is given: each field is read the way StrToIntA reads it, and fields
- * past the sixth are never looked at. Field 0 holds bits: shown, topmost
- * (only ever written by hand) and maximized; readers older than the
- * maximized bit look at the first two alone.
+ * The routines that apply a placement line (windows/placement_text.cpp) to
+ * a window, show or hide a host filter window, and bring a window back to
+ * the middle of the screen, and the line a save writes for a window.
  *
  * A load mostly finds windows where its lines put them already, and every
  * call on a window costs time and, on Windows, a repaint. So each call is
@@ -17,66 +10,6 @@
  */
 #include "quillorn.h"
 #include <shlwapi.h>
-
-enum { FIELD_SHOWN, FIELD_LEFT, FIELD_TOP, FIELD_WIDTH, FIELD_HEIGHT,
-       FIELD_OPACITY, FIELD_COUNT };
-
-enum { SHOWN_BIT = 1, TOPMOST_BIT = 2, MAXIMIZED_BIT = 4 };
-
-struct Placement {
-    int field[FIELD_COUNT];
-    int count;
-};
-
-/* Where StrChrA(cursor, ' ') stops: it steps over a double-byte character
- * whole, so a space that is the second byte of one is no separator. Only a
- * byte from 0x80 up can lead one in any code page. */
-static const char *next_space(const char *cursor)
-{
-    for (; *cursor; cursor++) {
-        BYTE byte = *cursor;
-        if (byte == ' ')
-            return cursor;
-        if (byte >= 0x80 && IsDBCSLeadByte(byte) && cursor[1])
-            cursor++;
-    }
-    return NULL;
-}
-
-/* Reads the field at `cursor` as StrToIntA does and returns the space
- * after it, or NULL. A save reads two lines a window, and calls into
- * SHLWAPI for each field would cost more than the rest of the save: so the
- * fields a save writes, '-' and one to nine digits up to a space or the
- * end, are read here, where StrToIntA could give no other value. All else
- * (signs, blanks, runs that overflow, hex) only a hand edit leaves, and
- * StrToIntA reads it as ever. */
-static const char *read_field(const char *cursor, int *value)
-{
-    const char *digits = cursor + (*cursor == '-');
-    const char *end = digits;
-    int n = 0;
-    while (end - digits < 9 && *end >= '0' && *end <= '9')
-        n = n * 10 + (*end++ - '0');
-    if (end > digits && (*end == ' ' || !*end)) {
-        *value = digits > cursor ? -n : n;
-        return *end ? end : NULL;
-    }
-    *value = StrToIntA(cursor);
-    return next_space(cursor);
-}
-
-/* Reads the fields of the first `length` bytes of `text`; a field that
- * starts inside them is read whole. */
-static void parse_placement(const char *text, int length, Placement *placement)
-{
-    *placement = Placement();
-    const char *cursor = text;
-    while (cursor && cursor < text + length && *cursor && placement->count < FIELD_COUNT) {
-        cursor = read_field(cursor, &placement->field[placement->count++]);
-        if (cursor)
-            cursor++;
-    }
-}
 
 /* Fails when the window's rectangle cannot be read (a window that no longer
  * exists): its caller then writes nothing rather than a line that would put
@@ -91,35 +24,6 @@ BOOL format_placement(HWND window, char text[64])
     wsprintfA(text, "%d %d %d %d %d", shown, rect.left, rect.top,
               rect.right - rect.left, rect.bottom - rect.top);
     return TRUE;
-}
-
-/* A save writes field 0 as shown and maximized, and five fields: a topmost
- * bit or a sixth field that the user put into the line the save replaces
- * would be lost, so they are carried into the new `value`. A value read
- * with its section may still hold the one pair of enclosing quotes that a
- * read of the value alone takes off (`quoted`). The longest result, 61
- * characters, fits. */
-void keep_hand_edits(char value[64], const char *old, BOOL quoted)
-{
-    if (!old)
-        return;
-    int length = lstrlenA(old);
-    if (quoted && length >= 2 && (old[0] == '"' || old[0] == '\'') &&
-        old[length - 1] == old[0]) {
-        old++;
-        length -= 2;
-    }
-    Placement kept;
-    parse_placement(old, length, &kept);
-    if (!(kept.field[FIELD_SHOWN] & TOPMOST_BIT) && kept.count < FIELD_COUNT)
-        return;
-    Placement p;
-    parse_placement(value, lstrlenA(value), &p);
-    p.field[FIELD_SHOWN] |= kept.field[FIELD_SHOWN] & TOPMOST_BIT;
-    int n = wsprintfA(value, "%d %d %d %d %d", p.field[FIELD_SHOWN], p.field[FIELD_LEFT],
-                      p.field[FIELD_TOP], p.field[FIELD_WIDTH], p.field[FIELD_HEIGHT]);
-    if (kept.count == FIELD_COUNT)
-        wsprintfA(value + n, " %d", kept.field[FIELD_OPACITY]);
 }
 
 /* Whether the window is layered with exactly the attributes a call with

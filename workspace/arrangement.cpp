@@ -15,22 +15,26 @@
  */
 #include "quillorn.h"
 
-/* A value read on its own loses one pair of enclosing quotes. */
-static void unquote_value(char *value)
+/* A value read on its own loses one pair of enclosing quotes; the line's
+ * value stays NUL-ended. */
+static void unquote_in_place(SectionLine *line)
 {
-    int length = lstrlenA(value);
-    if (length < 2 || (value[0] != '"' && value[0] != '\'') || value[length - 1] != value[0])
+    const char *start;
+    int length = unquoted_value(line->value, line->value_length, &start);
+    if (start == line->value)
         return;
-    for (int i = 0; i < length - 2; i++)
-        value[i] = value[i + 1];
-    value[length - 2] = '\0';
+    char *value = const_cast<char *>(line->value);
+    for (int i = 0; i < length; i++)
+        value[i] = start[i];
+    value[length] = '\0';
+    line->value_length = length;
 }
 
-/* The variant the pair belongs to (0 for the ordinary lines), and its key
+/* The variant the line belongs to (0 for the ordinary lines), and its key
  * past the variant's prefix. */
-static int pair_variant(const SectionPair *pair, const char **ordinary)
+static int line_variant(const SectionLine *line, const char **ordinary)
 {
-    return key_variant(pair->key, lstrlenA(pair->key), ordinary);
+    return key_variant(line->key, line->key_length, ordinary);
 }
 
 /* The arrangement for today's setup: the one saved on it, the ordinary
@@ -72,67 +76,141 @@ static const LineMapping *mapping_for(int v, const SetupLine *lines, const BOOL 
     return mapping;
 }
 
-static void apply_pair(SectionPair *pair, const char *ordinary, const SetupLine *line,
-                       const LineMapping *mapping)
+/* The lines that carry a hand-added topmost bit or opacity, which belong
+ * to the window whichever arrangement is restored: the ordinary line's
+ * first, then the variants' by their number. */
+struct HandEdited {
+    const SectionLine **lines;
+    int count;
+};
+
+static int edit_rank(const SectionLine *line)
+{
+    const char *ordinary;
+    return line_variant(line, &ordinary);
+}
+
+static void find_edited(const SectionLine *lines, int count, HandEdited *edited)
+{
+    edited->count = 0;
+    edited->lines = NULL;
+    for (int i = 0; i < count; i++) {
+        const char *ordinary;
+        int v = line_variant(&lines[i], &ordinary);
+        int length = lines[i].key_length - static_cast<int>(ordinary - lines[i].key);
+        if (!is_window_key(ordinary, length) || !has_hand_edits(lines[i].value, lines[i].value_length))
+            continue;
+        if (!edited->lines)
+            edited->lines = static_cast<const SectionLine **>(
+                GlobalAlloc(GPTR, (count + 1) * sizeof(SectionLine *)));
+        if (!edited->lines)
+            return;
+        int j = edited->count++;
+        for (; j > 0 && edit_rank(edited->lines[j - 1]) > v; j--)
+            edited->lines[j] = edited->lines[j - 1];
+        edited->lines[j] = &lines[i];
+    }
+}
+
+/* The value to apply: the line's own, or with the window's hand edits
+ * when it has none of its own. */
+static const char *with_edits(const HandEdited *edited, const SectionLine *line,
+                              const char *ordinary, char buffer[64])
+{
+    if (!edited->count || line->value_length >= 64 ||
+        has_hand_edits(line->value, line->value_length))
+        return line->value;
+    for (int i = 0; i < edited->count; i++) {
+        const char *other;
+        line_variant(edited->lines[i], &other);
+        if (lstrcmpA(other, ordinary) != 0)
+            continue;
+        lstrcpynA(buffer, line->value, 64);
+        keep_hand_edits(buffer, edited->lines[i]->value, FALSE);
+        return buffer;
+    }
+    return line->value;
+}
+
+static void apply_line(const SectionLine *line, const char *ordinary, const SetupLine *setup,
+                       const LineMapping *mapping, const HandEdited *edited)
 {
     int key_length = lstrlenA(ordinary);
     if (mapping && !(is_window_key(ordinary, key_length) &&
-                     vouches(line, line_sum(ordinary, key_length, pair->value,
-                                            lstrlenA(pair->value)))))
+                     vouches_line(setup, ordinary, key_length, line->value, line->value_length)))
         mapping = NULL;
-    apply_entry(ordinary, pair->value, mapping);
+    char buffer[64];
+    apply_entry(ordinary, with_edits(edited, line, ordinary, buffer), mapping);
 }
 
-static BOOL variant_has(const SectionPair *pairs, int count, int v, const char *ordinary)
+static BOOL variant_has(const SectionLine *lines, int count, int v, const char *ordinary)
 {
     for (int i = 0; i < count; i++) {
         const char *other;
-        if (pair_variant(&pairs[i], &other) == v && lstrcmpA(other, ordinary) == 0)
+        if (line_variant(&lines[i], &other) == v && lstrcmpA(other, ordinary) == 0)
             return TRUE;
     }
     return FALSE;
 }
 
-void apply_arrangement(SectionPair *pairs, int count, BOOL quoted)
+void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
 {
-    SetupLine lines[1 + SETUP_VARIANTS];
-    BOOL valid[1 + SETUP_VARIANTS] = {};
-    BOOL any = FALSE;
+    SetupLine setups[1 + SETUP_VARIANTS];
+    BOOL valid[1 + SETUP_VARIANTS] = {}, seen[1 + SETUP_VARIANTS] = {};
+    BOOL any = FALSE, ordinary_windows = FALSE;
     /* A key-by-key read sees every value without its quotes, setup lines
      * and the values summed included, and a whole read must choose and
      * vouch as it does. */
     for (int i = 0; quoted && i < count; i++)
-        unquote_value(pairs[i].value);
+        unquote_in_place(&lines[i]);
     for (int i = 0; i < count; i++) {
         const char *ordinary;
-        int v = pair_variant(&pairs[i], &ordinary);
-        if (is_setup_key(ordinary, lstrlenA(ordinary))) {
-            valid[v] = parse_setup_line(pairs[i].value, lstrlenA(pairs[i].value), &lines[v]);
+        int v = line_variant(&lines[i], &ordinary);
+        int length = lstrlenA(ordinary);
+        if (!v && is_window_key(ordinary, length))
+            ordinary_windows = TRUE;
+        if (!seen[v] && is_setup_key(ordinary, length)) {
+            seen[v] = TRUE;
+            valid[v] = parse_setup_line(lines[i].value, lines[i].value_length, &setups[v]);
             any |= valid[v];
         }
     }
+    /* The ordinary lines are always the latest save: where other hands
+     * (an earlier version's save, an edit of a position) changed them
+     * since their setup line was written, they are of no known setup and
+     * are applied as written, before any arrangement of a known one. */
+    if (valid[0] && !setup_intact(&setups[0], lines, count, 0))
+        valid[0] = FALSE;
+    BOOL unknown = ordinary_windows && !valid[0];
+    any = FALSE;
+    for (int v = 0; v <= SETUP_VARIANTS; v++)
+        any |= valid[v];
     Setup now;
     int chosen = 0;
     LineMapping chosen_mapping, ordinary_mapping;
     const LineMapping *mapped = NULL, *ordinary_mapped = NULL;
-    if (any && read_setup(&now)) {
-        chosen = choose(lines, valid, &now);
-        mapped = mapping_for(chosen, lines, valid, &now, &chosen_mapping);
+    if (any && !unknown && read_setup(&now)) {
+        chosen = choose(setups, valid, &now);
+        mapped = mapping_for(chosen, setups, valid, &now, &chosen_mapping);
         if (chosen)
-            ordinary_mapped = mapping_for(0, lines, valid, &now, &ordinary_mapping);
+            ordinary_mapped = mapping_for(0, setups, valid, &now, &ordinary_mapping);
     }
+    HandEdited edited;
+    find_edited(lines, count, &edited);
     for (int i = 0; i < count; i++) {
         const char *ordinary;
-        if (pair_variant(&pairs[i], &ordinary) == chosen)
-            apply_pair(&pairs[i], ordinary, &lines[chosen], mapped);
+        if (line_variant(&lines[i], &ordinary) == chosen)
+            apply_line(&lines[i], ordinary, &setups[chosen], mapped, &edited);
     }
     /* The variant's save wrote only the windows it had; the others follow
      * the ordinary lines. */
     for (int i = 0; chosen && i < count; i++) {
         const char *ordinary;
-        if (pair_variant(&pairs[i], &ordinary) == 0 &&
+        if (line_variant(&lines[i], &ordinary) == 0 &&
             is_window_key(ordinary, lstrlenA(ordinary)) &&
-            !variant_has(pairs, count, chosen, ordinary))
-            apply_pair(&pairs[i], ordinary, &lines[0], ordinary_mapped);
+            !variant_has(lines, count, chosen, ordinary))
+            apply_line(&lines[i], ordinary, &setups[0], ordinary_mapped, &edited);
     }
+    if (edited.lines)
+        GlobalFree(edited.lines);
 }

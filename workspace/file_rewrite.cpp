@@ -118,9 +118,7 @@ BOOL read_workspace_bytes(WorkspaceFile *file)
     file->refusal = FILE_READ;
     if (!read_bytes(file))
         return FALSE;
-    const BYTE *b = reinterpret_cast<const BYTE *>(file->bytes);
-    if ((file->size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
-        (file->size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF))
+    if (has_byte_order_mark(reinterpret_cast<const BYTE *>(file->bytes), file->size))
         file->refusal = FILE_UNICODE;
     else if (!file_stamp(&file->stamp))
         file->refusal = FILE_UNREADABLE;

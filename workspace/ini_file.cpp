@@ -118,11 +118,7 @@ BOOL same_workspace_name(const char *a, const char *b)
      * and whose letters fold as below. */
     int i = 0;
     for (; static_cast<BYTE>(a[i]) < 0x80 && static_cast<BYTE>(b[i]) < 0x80; i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
+        char x = ascii_upper(a[i]), y = ascii_upper(b[i]);
         if (x != y)
             return FALSE;
         if (!x)

@@ -136,7 +136,7 @@ static BOOL may_name(const BYTE *text, DWORD length, const WideName *wanted)
             return FALSE;
         for (DWORD i = 0; i < end - start; i++) {
             BYTE c = text[start + i];
-            if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != wanted->upper[i])
+            if (static_cast<BYTE>(ascii_upper(static_cast<char>(c))) != wanted->upper[i])
                 return FALSE;
         }
         return TRUE;
@@ -368,8 +368,7 @@ BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE le
     if (!widen_name(reinterpret_cast<const BYTE *>(name), lstrlenA(name), &wanted))
         return FALSE;
     /* Files in UTF-8 or UTF-16 do not hold the ANSI bytes compared here. */
-    if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
-                      (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)))
+    if (has_byte_order_mark(bytes, size))
         return FALSE;
     RawText text;
     start_text(&text, bytes, size, lead);
@@ -470,7 +469,7 @@ char *lines_as_read(const RawSection *section)
 /* Key and value as the profile functions read them: the blanks around
  * each dropped, a line whose first character is ';' a comment. No trail
  * byte is an '=' or a ';', so both are found by bytes. */
-static void split_key(const BYTE *bytes, DWORD start, DWORD end, ScannedLine *line)
+static void split_key(const BYTE *bytes, DWORD start, DWORD end, SectionLine *line)
 {
     line->key = line->value = NULL;
     line->key_length = line->value_length = 0;
@@ -504,7 +503,7 @@ BOOL walk_lines(const char *bytes, DWORD size, LineVisitor visit, void *context)
         RawLine raw;
         if (!walk_line(&text, start, &raw))
             return FALSE;
-        ScannedLine line;
+        SectionLine line = {};
         line.start = start;
         line.next = raw.next;
         split_key(text.bytes, start, raw.text_end, &line);

@@ -49,9 +49,11 @@ static int collect_keys(SavedKey *keys)
 }
 
 /* Keys of an earlier save that are not written again stay in the section.
- * `raw` is the raw scan of the file as it is now for the name, null when
- * the file could not be read or scanned. */
-int save_workspace(const char *name, const RawSection *raw)
+ * `file` holds the file's bytes as read for the save and `raw` their scan
+ * for the name, both null when the file could not be read or scanned:
+ * then the save goes key by key. SAVE_REFUSED when an arrangement would
+ * have been lost, and nothing was written. */
+int save_workspace(const char *name, WorkspaceFile *file, const RawSection *raw)
 {
     SavedKey *keys = static_cast<SavedKey *>(
         GlobalAlloc(GPTR, (state.entry_count + 2) * sizeof(SavedKey)));
@@ -61,46 +63,16 @@ int save_workspace(const char *name, const RawSection *raw)
     int windows = 0;
     for (int k = 0; k < count; k++)
         windows += keys[k].readable;
-    int written = windows ? save_section(name, raw, keys, count) : FALSE;
-    if (written < 0) {
-        /* Key by key, as earlier versions wrote every section; the setup
-         * line comes last, so that it vouches only for lines written. */
-        windows = 0;
-        BOOL all_written = TRUE;
-        for (int k = 0; k < count; k++) {
-            if (!keys[k].readable)
-                continue;
-            keys[k].readable = write_placement(name, keys[k].key, keys[k].window, keys[k].value);
-            windows += keys[k].readable;
-            all_written = all_written && keys[k].readable;
-        }
-        written = windows > 0;
-        if (written)
-            set_setup_by_key(name, keys, count, all_written);
-    }
+    int written = windows ? save_section(name, file, raw, keys, count) : SAVE_FAILED;
+    if (written == SAVE_BY_PROFILE || written == SAVE_BY_REWRITE)
+        written = save_by_profile(name, keys, count);
     for (int k = 0; k < count; k++)
         if (keys[k].key != state.main_entry.name && keys[k].key != state.exdlg_entry.name)
             free_text(const_cast<char *>(keys[k].key));
     GlobalFree(keys);
-    return written ? windows : 0;
-}
-
-/* The longest key that can name a window: "/exdlg", or the longest of the
- * names the host gave its filters, in double quotes. A key longer than
- * that past a variant's "/N" names nothing ("/setup" is no longer than
- * "/exdlg"), and is passed over before its value is asked for: the profile
- * functions are not safe with keys of tens of thousands of characters (one
- * faults inside the platform). */
-static int longest_window_key(void)
-{
-    int longest = lstrlenA(state.exdlg_entry.name);
-    for (int k = 0; k < state.entry_count; k++) {
-        const char *name = entry_name(k);
-        int length = name ? lstrlenA(name) + 2 : 0;
-        if (length > longest)
-            longest = length;
-    }
-    return longest;
+    if (written == SAVE_REFUSED)
+        return SAVE_REFUSED;
+    return written == SAVE_WRITTEN ? windows : 0;
 }
 
 /* The lines are read whole before any is applied, so that the arrangement
@@ -113,8 +85,8 @@ static BOOL load_key_by_key(const char *name)
     int count = 0;
     for (const char *key = keys; *key; key += lstrlenA(key) + 1)
         count++;
-    SectionPair *pairs = static_cast<SectionPair *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionPair)));
-    if (!pairs) {
+    SectionLine *lines = static_cast<SectionLine *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionLine)));
+    if (!lines) {
         free_text(keys);
         return FALSE;
     }
@@ -127,13 +99,15 @@ static BOOL load_key_by_key(const char *name)
         char *value = length - (ordinary - key) <= longest ? read_profile_text(name, key) : NULL;
         if (!value)
             continue;
-        pairs[read].key = key;
-        pairs[read++].value = value;
+        lines[read].key = key;
+        lines[read].key_length = length;
+        lines[read].value = value;
+        lines[read++].value_length = lstrlenA(value);
     }
-    apply_arrangement(pairs, read, FALSE);
+    apply_arrangement(lines, read, FALSE);
     for (int i = 0; i < read; i++)
-        free_text(pairs[i].value);
-    GlobalFree(pairs);
+        free_text(const_cast<char *>(lines[i].value));
+    GlobalFree(lines);
     free_text(keys);
     return TRUE;
 }

@@ -23,40 +23,10 @@
 enum { FIRST_SECTION_SIZE = 4096, LAST_SECTION_SIZE = 65536, SECTION_CHARACTER_LIMIT = 32767,
        SECTION_WRITE_LIMIT = 65535 };
 
-static char ascii_upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-/* Keys match as the profile functions match them: ASCII letters in either
- * case, every other character exactly. The second byte of a double-byte
- * character may look like an ASCII letter, so both bytes of such a
- * character are compared as they are. */
-static BOOL same_key(const char *a, int a_length, const char *b, int b_length,
-                     const BYTE lead[256])
-{
-    if (a_length != b_length)
-        return FALSE;
-    for (int i = 0; i < a_length; i++) {
-        if (lead[static_cast<BYTE>(a[i])] && i + 1 < a_length) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return FALSE;
-            i++;
-        } else if (ascii_upper(a[i]) != ascii_upper(b[i])) {
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-/* FNV-1a over the key with ASCII letters in one case, so that keys that
- * same_key matches collide. */
+/* Keys that same_key matches hash alike. */
 static DWORD key_hash(const char *key, int length)
 {
-    DWORD hash = 2166136261u;
-    for (int i = 0; i < length; i++)
-        hash = (hash ^ static_cast<BYTE>(ascii_upper(key[i]))) * 16777619u;
-    return hash;
+    return fnv_add(fnv_start(), key, length, TRUE);
 }
 
 /* The first '=' of a line, or null. No double-byte character has '=' for
@@ -143,7 +113,7 @@ static char *read_section(const char *name, int *line_count, const BYTE lead[256
 
 static SectionLine split_line(const char *line)
 {
-    SectionLine split;
+    SectionLine split = {};
     const char *equals = find_equals(line);
     split.key = line;
     split.key_length = static_cast<int>(equals - line);
@@ -162,32 +132,29 @@ BOOL load_section(const char *name)
     char *lines = read_section(name, &count, lead);
     if (!lines)
         return FALSE;
-    SectionPair *pairs = static_cast<SectionPair *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionPair)));
-    if (!pairs) {
+    SectionLine *split = static_cast<SectionLine *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionLine)));
+    if (!split) {
         GlobalFree(lines);
         return FALSE;
     }
     int i = 0;
     for (char *line = lines; *line; i++) {
         char *next = line + lstrlenA(line) + 1;
-        char *equals = find_equals(line);
-        *equals = '\0';
-        pairs[i].key = line;
-        pairs[i].value = equals + 1;
+        split[i] = split_line(line);
+        *find_equals(line) = '\0';
         line = next;
     }
-    apply_arrangement(pairs, count, TRUE);
-    GlobalFree(pairs);
+    apply_arrangement(split, count, TRUE);
+    GlobalFree(split);
     GlobalFree(lines);
     return TRUE;
 }
 
 /* The line for `key`, looked for first where the previous one was found:
  * a section written by an earlier save lists its keys in the same order. */
-static int find_line(const SectionLine *lines, int count, const char *key, int hint,
+static int find_line(const SectionLine *lines, int count, const char *key, int length, int hint,
                      const BYTE lead[256])
 {
-    int length = lstrlenA(key);
     for (int i = hint; i < count; i++)
         if (same_key(lines[i].key, lines[i].key_length, key, length, lead))
             return i;
@@ -197,12 +164,14 @@ static int find_line(const SectionLine *lines, int count, const char *key, int h
     return -1;
 }
 
-static BOOL same_value(const SectionLine *line, const char *value)
+static BOOL same_value(const SectionLine *line, const char *value, int length)
 {
-    for (int i = 0; i < line->value_length; i++)
+    if (line->value_length != length)
+        return FALSE;
+    for (int i = 0; i < length; i++)
         if (line->value[i] != value[i])
             return FALSE;
-    return value[line->value_length] == '\0';
+    return TRUE;
 }
 
 static void append_bytes(char **cursor, const char *bytes, int length)
@@ -211,10 +180,228 @@ static void append_bytes(char **cursor, const char *bytes, int length)
         *(*cursor)++ = bytes[i];
 }
 
-/* One section write replaces the whole section, or, failing, leaves it to
- * the key-by-key path. Older systems refuse more than 65,535 bytes in one,
- * and a section written in parts would be lost in part when a later part
- * failed, so a longer section is left to that path whole. */
+static void set_value(SectionLine *line, const char *value, int length)
+{
+    line->value = value;
+    line->value_length = length;
+    line->rewritten = TRUE;
+}
+
+static int append_line(SectionLine *lines, int count, const char *key, int key_length,
+                       const char *value, int value_length)
+{
+    SectionLine *line = &lines[count];
+    *line = SectionLine();
+    line->key = key;
+    line->key_length = key_length;
+    set_value(line, value, value_length);
+    return count + 1;
+}
+
+/* Room in a save's lines for the section's own, the keys it adds, the
+ * lines carried for windows it cannot read, its setup line and a variant
+ * of every line. */
+static int plan_room(int count, int key_count)
+{
+    return 3 * count + key_count + 2;
+}
+
+/* What a save makes of a section's lines, whichever way they are then
+ * written: the arrangements of other setups kept (workspace/variants.cpp),
+ * each window's value, the setup line that vouches for today's. */
+struct SavePlan {
+    Variants made;
+    char *setup;             /* the ordinary setup line's new value, or null */
+    SectionLine *summed;     /* the window lines it sums, borrowed */
+    BOOL stands;             /* the save changes nothing: write nothing */
+};
+
+static void release_plan(SavePlan *plan)
+{
+    release_variants(&plan->made);
+    free_text(plan->setup);
+    if (plan->summed)
+        GlobalFree(plan->summed);
+    ZeroMemory(plan, sizeof *plan);
+}
+
+/* A hand-added topmost bit or opacity belongs to the window: the save
+ * takes it from the window's ordinary line, else from the first line of
+ * another arrangement that has one, before any is taken out. */
+struct HandEdits {
+    const SectionLine *lines;    /* variant window lines that carry some */
+    int count;
+};
+
+static BOOL find_hand_edits(const SectionLine *lines, int count, HandEdits *edits)
+{
+    edits->count = 0;
+    SectionLine *found = static_cast<SectionLine *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionLine)));
+    edits->lines = found;
+    if (!found)
+        return FALSE;
+    for (int i = 0; i < count; i++) {
+        const char *ordinary;
+        if (lines[i].key_length < 0 ||
+            !key_variant(lines[i].key, lines[i].key_length, &ordinary))
+            continue;
+        int length = lines[i].key_length - static_cast<int>(ordinary - lines[i].key);
+        const char *value;
+        int value_length = unquoted_value(lines[i].value, lines[i].value_length, &value);
+        if (!is_window_key(ordinary, length) || !has_hand_edits(value, value_length))
+            continue;
+        /* By the variant's number (the digit of its "/N", before the
+         * ordinary key), the order a load looks in too. */
+        int j = edits->count++;
+        for (; j > 0 && found[j - 1].key[-1] > lines[i].key[1]; j--)
+            found[j] = found[j - 1];
+        found[j] = lines[i];
+        found[j].key = ordinary;
+        found[j].key_length = length;
+    }
+    return TRUE;
+}
+
+static const char *hand_edits_for(const HandEdits *edits, const SectionLine *own, const char *key,
+                                  int length, const BYTE lead[256], char buffer[64])
+{
+    const SectionLine *source = NULL;
+    if (own) {
+        const char *value;
+        int value_length = unquoted_value(own->value, own->value_length, &value);
+        if (has_hand_edits(value, value_length))
+            source = own;
+    }
+    for (int i = 0; !source && i < edits->count; i++)
+        if (same_key(edits->lines[i].key, edits->lines[i].key_length, key, length, lead))
+            source = &edits->lines[i];
+    if (!source)
+        return NULL;
+    const char *value;
+    int value_length = unquoted_value(source->value, source->value_length, &value);
+    if (value_length > 63)
+        value_length = 63;
+    for (int i = 0; i < value_length; i++)
+        buffer[i] = value[i];
+    buffer[value_length] = '\0';
+    return buffer;
+}
+
+static BOOL is_ordinary_window(const SectionLine *line)
+{
+    const char *ordinary;
+    return line->key_length >= 0 && !key_variant(line->key, line->key_length, &ordinary) &&
+           is_window_key(line->key, line->key_length);
+}
+
+/* The save's lines made from the section's `*count`; *count grows by the
+ * lines added. FALSE on no memory, or when no room is left for the
+ * arrangement the save would replace (plan->made.refused). */
+static BOOL plan_save(SectionLine *lines, int *count, const SavedKey *keys, int key_count,
+                      const BYTE lead[256], SavePlan *plan)
+{
+    ZeroMemory(plan, sizeof *plan);
+    int original = *count, n = original;
+    HandEdits edits;
+    BYTE *covered = static_cast<BYTE *>(GlobalAlloc(GPTR, plan_room(original, key_count)));
+    plan->summed = static_cast<SectionLine *>(
+        GlobalAlloc(GPTR, (plan_room(original, key_count) + 1) * sizeof(SectionLine)));
+    BOOL ready = find_hand_edits(lines, original, &edits) && covered && plan->summed;
+    Setup today;
+    BOOL known = read_setup(&today);
+    ready = ready && make_variants(lines, original, known ? &today : NULL, &plan->made);
+    int summed = 0;
+    BOOL changed = plan->made.changed;
+    int hint = 0;
+    for (int k = 0; ready && k < key_count; k++) {
+        if (!keys[k].readable)
+            continue;
+        int length = lstrlenA(keys[k].key);
+        int found = find_line(lines, n, keys[k].key, length, hint, lead);
+        char buffer[64];
+        const char *edit = hand_edits_for(&edits, found >= 0 ? &lines[found] : NULL, keys[k].key,
+                                          length, lead, buffer);
+        /* What the user added by hand to the window's lines stays. */
+        keep_hand_edits(const_cast<char *>(keys[k].value), edit, FALSE);
+        int value_length = lstrlenA(keys[k].value);
+        if (found < 0) {
+            found = n;
+            n = append_line(lines, n, keys[k].key, length, keys[k].value, value_length);
+            changed = TRUE;
+        } else if (!same_value(&lines[found], keys[k].value, value_length)) {
+            set_value(&lines[found], keys[k].value, value_length);
+            changed = TRUE;
+        }
+        covered[found] = 1;
+        plan->summed[summed++] = lines[found];
+        hint = found + 1;
+    }
+    /* A window the save cannot read keeps the place it had on today's
+     * setup. */
+    for (int c = 0; ready && c < plan->made.carried_count; c++) {
+        const SectionLine *carried = &plan->made.carried[c];
+        int found = find_line(lines, n, carried->key, carried->key_length, 0, lead);
+        if (found >= 0 && covered[found])
+            continue;
+        if (found < 0) {
+            found = n;
+            n = append_line(lines, n, carried->key, carried->key_length, carried->value,
+                            carried->value_length);
+            changed = TRUE;
+        } else if (!same_value(&lines[found], carried->value, carried->value_length)) {
+            set_value(&lines[found], carried->value, carried->value_length);
+            changed = TRUE;
+        }
+        covered[found] = 2;
+    }
+    /* So does one whose line today's setup line vouched for. */
+    for (int i = 0; ready && i < n; i++) {
+        if (!is_ordinary_window(&lines[i]) || covered[i] == 1)
+            continue;
+        const char *value;
+        int length = unquoted_value(lines[i].value, lines[i].value_length, &value);
+        if (covered[i] == 2 ||
+            (plan->made.ordinary_today &&
+             vouches_line(&plan->made.ordinary_setup, lines[i].key, lines[i].key_length, value,
+                          length)))
+            plan->summed[summed++] = lines[i];
+    }
+    if (covered)
+        GlobalFree(covered);
+    if (edits.lines)
+        GlobalFree(const_cast<SectionLine *>(edits.lines));
+    if (!ready)
+        return FALSE;
+    /* A save that changes no value, over lines saved on today's setup,
+     * writes nothing: the setup line it would write differs only by its
+     * sequence, and a write rewrites the whole file. */
+    if (known && !changed && setup_line_stands(lines, n, &today, plan->summed, summed)) {
+        plan->stands = TRUE;
+        *count = n;
+        return TRUE;
+    }
+    plan->setup = known ? setup_value(plan->made.sequence, &today, plan->summed, summed) : NULL;
+    /* The setup line takes its place, or follows the keys the save added;
+     * without one (a setup not known, or sums past what a value carries)
+     * no line is vouched for wrongly. */
+    int setup = find_line(lines, n, setup_key, lstrlenA(setup_key), 0, lead);
+    if (plan->setup && setup >= 0)
+        set_value(&lines[setup], plan->setup, lstrlenA(plan->setup));
+    else if (plan->setup)
+        n = append_line(lines, n, setup_key, lstrlenA(setup_key), plan->setup,
+                        lstrlenA(plan->setup));
+    else if (setup >= 0)
+        lines[setup].key_length = -1;
+    for (int v = 0; v < plan->made.count; v++)
+        lines[n++] = plan->made.lines[v];
+    *count = n;
+    return TRUE;
+}
+
+/* One section write replaces the whole section. Older systems refuse more
+ * than 65,535 bytes in one, and a section written in parts would be lost
+ * in part when a later part failed, so a longer section is rewritten with
+ * the file. */
 static int write_lines(const char *name, const SectionLine *lines, int count)
 {
     int total = 1;
@@ -222,10 +409,10 @@ static int write_lines(const char *name, const SectionLine *lines, int count)
         if (lines[i].key_length >= 0)
             total += lines[i].key_length + 1 + lines[i].value_length + 1;
     if (total > SECTION_WRITE_LIMIT)
-        return -1;
+        return SAVE_BY_REWRITE;
     char *text = static_cast<char *>(GlobalAlloc(GPTR, total));
     if (!text)
-        return -1;
+        return SAVE_BY_PROFILE;
     char *cursor = text;
     for (int i = 0; i < count; i++) {
         if (lines[i].key_length < 0)
@@ -237,7 +424,7 @@ static int write_lines(const char *name, const SectionLine *lines, int count)
     }
     BOOL written = WritePrivateProfileSectionA(name, text, state.ini_path);
     GlobalFree(text);
-    return written ? TRUE : -1;
+    return written ? SAVE_WRITTEN : SAVE_BY_PROFILE;
 }
 
 /* Whether `key` comes back the same from the profile functions, which
@@ -287,100 +474,299 @@ static char *read_whole_section(const char *name, const RawSection *raw, int *co
     return lines;
 }
 
-/* The setup line takes its place, or follows the keys the save added. */
-static void put_setup_line(SectionLine *lines, int *count, const char *value,
-                           const BYTE lead[256])
+/* The lines of a section as the file's bytes hold them, its header among
+ * them, each with its place; the header, comments, lines without '=' and
+ * every repeat of a key are kept as they stand (key_length -2), as the
+ * profile functions read only the first line of a key. */
+struct ByteLines {
+    SectionLine *lines;
+    int count;
+    const char **table;          /* the keys seen, by key_hash */
+    DWORD slots;
+    const BYTE *lead;
+};
+
+static BOOL take_line(void *context, const SectionLine *line)
 {
-    int found = find_line(lines, *count, "/setup", 0, lead);
-    if (found < 0) {
-        found = (*count)++;
-        lines[found].key = "/setup";
-        lines[found].key_length = lstrlenA(lines[found].key);
+    ByteLines *read = static_cast<ByteLines *>(context);
+    SectionLine *own = &read->lines[read->count];
+    *own = *line;
+    if (!read->count++ || !line->key || !line->key_length) {
+        own->key = NULL;
+        own->key_length = -2;
+        return TRUE;
     }
-    lines[found].value = value;
-    lines[found].value_length = lstrlenA(value);
+    DWORD slot = key_hash(line->key, line->key_length) & (read->slots - 1);
+    for (; read->table[slot]; slot = (slot + 1) & (read->slots - 1)) {
+        const SectionLine *seen = reinterpret_cast<const SectionLine *>(read->table[slot]);
+        if (same_key(seen->key, seen->key_length, line->key, line->key_length, read->lead)) {
+            own->key_length = -2;
+            return TRUE;
+        }
+    }
+    read->table[slot] = reinterpret_cast<const char *>(own);
+    return TRUE;
 }
 
-int save_section(const char *name, const RawSection *raw, const SavedKey *keys, int key_count)
+SectionLine *read_section_lines(const char *bytes, DWORD size, int room_for_keys, int *count,
+                                int *room, const BYTE lead[256])
+{
+    int line_count = 1;
+    for (DWORD i = 0; i < size; i++)
+        line_count += bytes[i] == '\n';
+    ByteLines read = {};
+    read.lead = lead;
+    read.slots = 1;
+    while (read.slots < 2u * static_cast<DWORD>(line_count))
+        read.slots *= 2;
+    *room = plan_room(line_count, room_for_keys);
+    read.lines = static_cast<SectionLine *>(GlobalAlloc(GPTR, (*room + 1) * sizeof(SectionLine)));
+    read.table = static_cast<const char **>(GlobalAlloc(GPTR, read.slots * sizeof(char *)));
+    BOOL walked = read.lines && read.table && walk_lines(bytes, size, take_line, &read);
+    if (read.table)
+        GlobalFree(read.table);
+    if (!walked && read.lines) {
+        GlobalFree(read.lines);
+        read.lines = NULL;
+    }
+    *count = read.count;
+    return read.lines;
+}
+
+static BOOL is_blank_line(const char *bytes, const SectionLine *line)
+{
+    for (DWORD i = line->start; i < line->next; i++)
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r' && bytes[i] != '\n')
+            return FALSE;
+    return TRUE;
+}
+
+/* The section's new bytes: every line it keeps as it stood, a changed
+ * one up to where its value starts, then the new value; the lines added
+ * after its last line that is not blank. */
+static char *rewritten_bytes(const char *bytes, const SectionLine *lines, int original, int count,
+                             DWORD *size)
+{
+    DWORD total = 2;
+    int last = 0;
+    for (int i = 0; i < count; i++) {
+        if (lines[i].key_length == -1)
+            continue;
+        if (i < original)
+            total += lines[i].next - lines[i].start;
+        if (i >= original || lines[i].rewritten)
+            total += lines[i].key_length + lines[i].value_length + 3;
+        if (i < original && !is_blank_line(bytes, &lines[i]))
+            last = i;
+    }
+    char *text = static_cast<char *>(GlobalAlloc(GPTR, total));
+    if (!text)
+        return NULL;
+    char *cursor = text;
+    for (int i = 0; i < original; i++) {
+        const SectionLine *line = &lines[i];
+        if (line->key_length != -1 && line->rewritten) {
+            DWORD value = static_cast<DWORD>(line->value - bytes);
+            if (value < line->start || value > line->next) /* a value not its own */
+                value = static_cast<DWORD>(line->key - bytes) + line->key_length + 1;
+            append_bytes(&cursor, bytes + line->start, value - line->start);
+            append_bytes(&cursor, line->value, line->value_length);
+            append_bytes(&cursor, "\r\n", 2);
+        } else if (line->key_length != -1) {
+            append_bytes(&cursor, bytes + line->start, line->next - line->start);
+        }
+        if (i != last)
+            continue;
+        if (cursor > text && cursor[-1] != '\n')
+            append_bytes(&cursor, "\r\n", 2);
+        for (int j = original; j < count; j++) {
+            if (lines[j].key_length < 0)
+                continue;
+            append_bytes(&cursor, lines[j].key, lines[j].key_length);
+            *cursor++ = '=';
+            append_bytes(&cursor, lines[j].value, lines[j].value_length);
+            append_bytes(&cursor, "\r\n", 2);
+        }
+    }
+    *size = static_cast<DWORD>(cursor - text);
+    return text;
+}
+
+/* A section the whole-section calls cannot carry (a comment, a blank line,
+ * a line without '=', a key twice, past what one read shows or one write
+ * takes) is saved by one rewrite of the file, every line it does not
+ * change kept byte for byte. */
+static int rewrite_section(const char *name, WorkspaceFile *file, const RawSection *raw,
+                           const SavedKey *keys, int key_count, const BYTE lead[256])
+{
+    if (!file || (!file->sections && !split_sections(file)))
+        return SAVE_BY_PROFILE;
+    int i = find_section(file, name);
+    if (i < 0 || file->sections[i].start != raw->header)
+        return SAVE_BY_PROFILE;
+    const SectionSpan *span = &file->sections[i];
+    const char *bytes = file->bytes + span->start;
+    int count = 0, room = 0;
+    SectionLine *lines = read_section_lines(bytes, span->end - span->start, key_count, &count,
+                                            &room, lead);
+    if (!lines)
+        return SAVE_BY_PROFILE;
+    int original = count;
+    SavePlan plan;
+    int result = SAVE_BY_PROFILE;
+    if (plan_save(lines, &count, keys, key_count, lead, &plan)) {
+        DWORD size = 0;
+        char *text = plan.stands ? NULL : rewritten_bytes(bytes, lines, original, count, &size);
+        if (plan.stands)
+            result = SAVE_WRITTEN;
+        else if (text)
+            result = put_section(file, i, text, size, TRUE) ? SAVE_WRITTEN : SAVE_FAILED;
+        if (text)
+            GlobalFree(text);
+    } else if (plan.made.refused) {
+        result = SAVE_REFUSED;
+    }
+    release_plan(&plan);
+    GlobalFree(lines);
+    return result;
+}
+
+int save_section(const char *name, WorkspaceFile *file, const RawSection *raw,
+                 const SavedKey *keys, int key_count)
 {
     if (!state.ini_path[0])
-        return FALSE;
+        return SAVE_FAILED;
     if (!raw)
-        return -1;
+        return SAVE_BY_PROFILE;
     for (int k = 0; k < key_count; k++)
         if (keys[k].readable && !survives_conversion(keys[k].key))
-            return -1;
+            return SAVE_BY_PROFILE;
     BYTE lead[256];
     fill_lead_bytes(lead);
     int count = 0;
     char *existing = read_whole_section(name, raw, &count, lead);
     if (!existing)
-        return -1;
-    /* Room for the keys, the setup line and a variant of every line. */
+        return raw->body ? rewrite_section(name, file, raw, keys, key_count, lead)
+                         : SAVE_BY_PROFILE;
     SectionLine *lines = static_cast<SectionLine *>(
-        GlobalAlloc(GPTR, (2 * count + key_count + 1) * sizeof(SectionLine)));
+        GlobalAlloc(GPTR, (plan_room(count, key_count) + 1) * sizeof(SectionLine)));
     if (!lines) {
         GlobalFree(existing);
-        return -1;
+        return SAVE_BY_PROFILE;
     }
     int i = 0;
     for (const char *line = existing; *line; line += lstrlenA(line) + 1)
         lines[i++] = split_line(line);
-    Setup today;
-    BOOL known = read_setup(&today);
-    DWORD sequence = next_sequence(lines, count);
-    Variants made;
-    if (!make_variants(lines, count, known ? &today : NULL, &made)) {
-        release_variants(&made);
-        GlobalFree(lines);
-        GlobalFree(existing);
-        return -1;
-    }
-    /* Key by key, a value written as it stands leaves the file as it was. */
-    BOOL changed = made.changed;
-    int hint = 0;
-    for (int k = 0; k < key_count; k++) {
-        if (!keys[k].readable)
-            continue;
-        int found = find_line(lines, count, keys[k].key, hint, lead);
-        if (found < 0) {
-            found = count++;
-            lines[found].key = keys[k].key;
-            lines[found].key_length = lstrlenA(keys[k].key);
-        } else {
-            /* What the user added by hand to the line stays in it. */
-            keep_hand_edits(const_cast<char *>(keys[k].value), lines[found].value, TRUE);
-            if (same_value(&lines[found], keys[k].value)) {
-                hint = found + 1;
-                continue;
-            }
-        }
-        changed = TRUE;
-        lines[found].value = keys[k].value;
-        lines[found].value_length = lstrlenA(keys[k].value);
-        hint = found + 1;
-    }
-    /* A save that changes no value, over lines saved on today's setup,
-     * writes nothing: the setup line it would write differs only by its
-     * sequence, and a section write rewrites the whole file. */
-    if (known && !changed && setup_line_stands(lines, count, &today, keys, key_count)) {
-        release_variants(&made);
-        GlobalFree(lines);
-        GlobalFree(existing);
-        return TRUE;
-    }
-    char *setup = known ? setup_value(sequence, &today, keys, key_count) : NULL;
-    int written = -1;
-    if (setup || !known) {
-        if (setup)
-            put_setup_line(lines, &count, setup, lead);
-        for (int v = 0; v < made.count; v++)
-            lines[count++] = made.lines[v];
-        written = changed || setup ? write_lines(name, lines, count) : TRUE;
-    }
-    free_text(setup);
-    release_variants(&made);
+    SavePlan plan;
+    int written = SAVE_BY_PROFILE;
+    if (plan_save(lines, &count, keys, key_count, lead, &plan))
+        written = plan.stands ? SAVE_WRITTEN : write_lines(name, lines, count);
+    else if (plan.made.refused)
+        written = SAVE_REFUSED;
+    release_plan(&plan);
     GlobalFree(lines);
     GlobalFree(existing);
+    if (written == SAVE_BY_REWRITE)
+        written = raw->body ? rewrite_section(name, file, raw, keys, key_count, lead)
+                            : SAVE_BY_PROFILE;
     return written;
+}
+
+/* The longest key that can name a window: "/exdlg", or the longest of the
+ * names the host gave its filters, in double quotes. A key longer than
+ * that past a variant's "/N" names nothing ("/setup" is no longer than
+ * "/exdlg"), and is passed over before its value is asked for: the profile
+ * functions are not safe with keys of tens of thousands of characters (one
+ * faults inside the platform). */
+int longest_window_key(void)
+{
+    int longest = lstrlenA(state.exdlg_entry.name);
+    for (int k = 0; k < state.entry_count; k++) {
+        const char *name = entry_name(k);
+        int length = name ? lstrlenA(name) + 2 : 0;
+        if (length > longest)
+            longest = length;
+    }
+    return longest;
+}
+
+/* For a file the rewrite refuses (Unicode, locked, one systems may read
+ * otherwise), key by key through the profile functions, which keep its
+ * encoding: the same plan, as deletions, then values, then the setup
+ * line, then the new variant's lines. */
+int save_by_profile(const char *name, const SavedKey *keys, int key_count)
+{
+    char *names = read_profile_text(name, NULL);
+    if (!names)
+        return SAVE_FAILED;
+    int count = 0;
+    for (const char *key = names; *key; key += lstrlenA(key) + 1)
+        count++;
+    SectionLine *lines = static_cast<SectionLine *>(
+        GlobalAlloc(GPTR, (plan_room(count, key_count) + 1) * sizeof(SectionLine)));
+    char **values = static_cast<char **>(GlobalAlloc(GPTR, (count + 1) * sizeof(char *)));
+    if (!lines || !values) {
+        if (lines)
+            GlobalFree(lines);
+        if (values)
+            GlobalFree(values);
+        free_text(names);
+        return SAVE_FAILED;
+    }
+    int longest = longest_window_key(), i = 0;
+    for (const char *key = names; *key; key += lstrlenA(key) + 1, i++) {
+        SectionLine *line = &lines[i];
+        line->key = key;
+        line->key_length = lstrlenA(key);
+        line->value = "";
+        const char *ordinary;
+        key_variant(key, line->key_length, &ordinary);
+        int length = line->key_length - static_cast<int>(ordinary - key);
+        /* A window's key may match a line's in another case. */
+        if (length <= longest)
+            values[i] = read_profile_text(name, key);
+        if (values[i]) {
+            line->value = values[i];
+            line->value_length = lstrlenA(values[i]);
+        }
+    }
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    int original = count;
+    SavePlan plan;
+    int result = SAVE_FAILED;
+    if (plan_save(lines, &count, keys, key_count, lead, &plan)) {
+        result = SAVE_WRITTEN;
+        for (int j = 0; !plan.stands && j < original; j++)
+            if (lines[j].key_length == -1 &&
+                !WritePrivateProfileStringA(name, lines[j].key, NULL, state.ini_path))
+                result = SAVE_FAILED;
+        /* Values, the setup line among them, in the order the lines hold
+         * them; keys are NUL-ended where they were read or made. */
+        for (int j = 0; !plan.stands && result == SAVE_WRITTEN && j < count; j++) {
+            if (lines[j].key_length < 0 || (j < original && !lines[j].rewritten))
+                continue;
+            char *value = static_cast<char *>(GlobalAlloc(GPTR, lines[j].value_length + 1));
+            char *key = static_cast<char *>(GlobalAlloc(GPTR, lines[j].key_length + 1));
+            if (value && key) {
+                for (int c = 0; c < lines[j].value_length; c++)
+                    value[c] = lines[j].value[c];
+                for (int c = 0; c < lines[j].key_length; c++)
+                    key[c] = lines[j].key[c];
+            }
+            if (!value || !key || !WritePrivateProfileStringA(name, key, value, state.ini_path))
+                result = SAVE_FAILED;
+            free_text(value);
+            free_text(key);
+        }
+    } else if (plan.made.refused) {
+        result = SAVE_REFUSED;
+    }
+    release_plan(&plan);
+    for (int j = 0; j < original; j++)
+        free_text(values[j]);
+    GlobalFree(values);
+    GlobalFree(lines);
+    free_text(names);
+    return result;
 }

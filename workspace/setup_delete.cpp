@@ -14,39 +14,57 @@
  */
 #include "quillorn.h"
 
-/* Only a variant's first setup line counts, as the profile functions read
+/* The first setup line of each arrangement, as the profile functions read
  * the first of two lines with one key. */
-struct HeldRead {
-    HeldSetups *held;
-    BOOL seen[1 + SETUP_VARIANTS];
-    BOOL past_header;
+struct HeldLines {
+    SectionLine *lines;
+    int count;
+    int line[1 + SETUP_VARIANTS];
+    BOOL valid[1 + SETUP_VARIANTS];
+    SetupLine setup[1 + SETUP_VARIANTS];
+    BOOL ordinary_windows;       /* the ordinary lines hold a window's */
 };
 
-static BOOL read_held(void *context, const ScannedLine *line)
+static int variant_of(const SectionLine *line, const char **ordinary, int *length)
 {
-    HeldRead *read = static_cast<HeldRead *>(context);
-    if (!read->past_header) {
-        read->past_header = TRUE;
-        return TRUE;
+    int n = key_variant(line->key, line->key_length, ordinary);
+    *length = line->key_length - static_cast<int>(*ordinary - line->key);
+    return n;
+}
+
+static BOOL read_held_lines(const char *bytes, DWORD size, HeldLines *read)
+{
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    int room;
+    read->lines = read_section_lines(bytes, size, 0, &read->count, &room, lead);
+    read->ordinary_windows = FALSE;
+    for (int n = 0; n <= SETUP_VARIANTS; n++) {
+        read->line[n] = -1;
+        read->valid[n] = FALSE;
     }
-    const char *ordinary = NULL;
-    int variant = line->key ? key_variant(line->key, line->key_length, &ordinary) : 0;
-    int length = line->key ? line->key_length - static_cast<int>(ordinary - line->key) : 0;
-    if (!line->key || read->seen[variant] || !is_setup_key(ordinary, length))
-        return TRUE;
-    read->seen[variant] = TRUE;
-    SetupLine setup;
-    if (!parse_setup_line(line->value, line->value_length, &setup))
-        return TRUE;
-    HeldSetup *held = &read->held->setups[read->held->count++];
-    held->variant = variant;
-    held->sequence = setup.sequence;
-    held->count = setup.setup.count;
-    for (int m = 0; m < setup.setup.count; m++) {
-        const RECT *r = &setup.setup.monitors[m].monitor;
-        held->sizes[m].cx = r->right - r->left;
-        held->sizes[m].cy = r->bottom - r->top;
+    if (!read->lines)
+        return FALSE;
+    for (int i = 0; i < read->count; i++) {
+        const SectionLine *line = &read->lines[i];
+        const char *ordinary;
+        int length;
+        if (line->key_length < 0)
+            continue;
+        int n = variant_of(line, &ordinary, &length);
+        if (!n && is_window_key(ordinary, length))
+            read->ordinary_windows = TRUE;
+        if (read->line[n] >= 0 || !is_setup_key(ordinary, length))
+            continue;
+        const char *value;
+        int value_length = unquoted_value(line->value, line->value_length, &value);
+        read->line[n] = i;
+        read->valid[n] = parse_setup_line(value, value_length, &read->setup[n]);
     }
+    /* Ordinary lines that other hands changed since their setup line was
+     * written are of no known setup: that line no longer speaks for them. */
+    if (read->valid[0] && !setup_intact(&read->setup[0], read->lines, read->count, 0))
+        read->valid[0] = FALSE;
     return TRUE;
 }
 
@@ -61,10 +79,31 @@ static BOOL before(const HeldSetup *a, const HeldSetup *b)
 
 void held_setups(const char *lines, DWORD size, HeldSetups *held)
 {
-    HeldRead read = {held};
     held->count = 0;
-    if (!walk_lines(lines, size, read_held, &read))
-        held->count = 0;
+    held->unknown_ordinary = FALSE;
+    HeldLines read;
+    if (!read_held_lines(lines, size, &read))
+        return;
+    /* A section that never had a setup line is simply an earlier
+     * version's: nothing to tell. */
+    BOOL any_setup = FALSE;
+    for (int n = 0; n <= SETUP_VARIANTS; n++)
+        any_setup |= read.line[n] >= 0;
+    held->unknown_ordinary = read.ordinary_windows && !read.valid[0] && any_setup;
+    for (int n = 0; n <= SETUP_VARIANTS; n++) {
+        if (!read.valid[n])
+            continue;
+        HeldSetup *setup = &held->setups[held->count++];
+        setup->variant = n;
+        setup->sequence = read.setup[n].sequence;
+        setup->count = read.setup[n].setup.count;
+        for (int m = 0; m < setup->count; m++) {
+            const RECT *r = &read.setup[n].setup.monitors[m].monitor;
+            setup->sizes[m].cx = r->right - r->left;
+            setup->sizes[m].cy = r->bottom - r->top;
+        }
+    }
+    GlobalFree(read.lines);
     for (int k = 1; k < held->count; k++)
         for (int j = k; j > 0 && before(&held->setups[j], &held->setups[j - 1]); j--) {
             HeldSetup kept = held->setups[j];
@@ -73,42 +112,56 @@ void held_setups(const char *lines, DWORD size, HeldSetups *held)
         }
 }
 
-struct Deletion {
-    const char *bytes;
-    char *out;
-    int dropped;             /* the variant whose lines go; 0: the ordinary
-                                window and setup lines */
-    int promoted;            /* with the ordinary ones gone, the variant
-                                whose lines become them; else 0 */
-    BOOL past_header;
-};
-
-static void copy(Deletion *d, DWORD start, DWORD end)
+/* The variant a line belongs to, a repeat of a key (which the profile
+ * functions pass by) included; -1 for the header and lines without a key. */
+static int line_variant(const SectionLine *line)
 {
-    for (DWORD i = start; i < end; i++)
-        *d->out++ = d->bytes[i];
+    const char *ordinary;
+    if (line->key_length >= 0)
+        return key_variant(line->key, line->key_length, &ordinary);
+    if (!line->key)
+        return -1;
+    return key_variant(line->key, static_cast<int>(line->value - line->key), &ordinary);
 }
 
-static BOOL delete_line(void *context, const ScannedLine *line)
+/* Whether the promoted variant has a line for this ordinary key. */
+static BOOL promoted_has(const HeldLines *read, int promoted, const SectionLine *line,
+                         const BYTE lead[256])
 {
-    Deletion *d = static_cast<Deletion *>(context);
-    const char *ordinary = NULL;
-    int variant = line->key && d->past_header ? key_variant(line->key, line->key_length, &ordinary)
-                                              : -1;
-    d->past_header = TRUE;
-    int length = variant >= 0 ? line->key_length - static_cast<int>(ordinary - line->key) : 0;
-    BOOL dropped = variant == d->dropped &&
-                   (variant || is_window_key(ordinary, length) || is_setup_key(ordinary, length));
+    for (int i = 0; promoted && i < read->count; i++) {
+        const char *ordinary;
+        int length;
+        if (read->lines[i].key_length >= 0 &&
+            variant_of(&read->lines[i], &ordinary, &length) == promoted &&
+            same_key(ordinary, length, line->key, line->key_length, lead))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+/* Whether the deletion takes the line away. A variant goes whole; the
+ * ordinary arrangement takes its setup line, the window lines it vouches
+ * for and those the promoted variant stands in for: lines it does not
+ * vouch for (windows of filters not loaded when it was saved, lines of no
+ * setup) stay. */
+static BOOL deleted(const HeldLines *read, int dropped, int promoted, int i, const BYTE lead[256])
+{
+    const SectionLine *line = &read->lines[i];
+    int variant = line_variant(line);
+    if (variant != dropped)
+        return FALSE;
     if (dropped)
         return TRUE;
-    if (variant > 0 && variant == d->promoted) {
-        DWORD key = static_cast<DWORD>(line->key - d->bytes);
-        copy(d, line->start, key);
-        copy(d, key + 2, line->next);
-    } else {
-        copy(d, line->start, line->next);
-    }
-    return TRUE;
+    if (line->key_length < 0)
+        return FALSE;
+    if (i == read->line[0])
+        return TRUE;
+    if (!is_window_key(line->key, line->key_length))
+        return FALSE;
+    const char *value;
+    int length = unquoted_value(line->value, line->value_length, &value);
+    return vouches_line(&read->setup[0], line->key, line->key_length, value, length) ||
+           promoted_has(read, promoted, line, lead);
 }
 
 char *without_setup(const char *lines, DWORD size, const HeldSetups *held, int k,
@@ -116,17 +169,35 @@ char *without_setup(const char *lines, DWORD size, const HeldSetups *held, int k
 {
     if (k < 0 || k >= held->count)
         return NULL;
-    char *out = static_cast<char *>(GlobalAlloc(GPTR, size + 1));
-    if (!out)
+    HeldLines read;
+    if (!read_held_lines(lines, size, &read))
         return NULL;
-    Deletion d = {lines, out, held->setups[k].variant};
-    /* The setups come ordinary first, then the most recent variant. */
-    if (!d.dropped && held->count > 1)
-        d.promoted = held->setups[1].variant;
-    if (!walk_lines(lines, size, delete_line, &d)) {
-        GlobalFree(out);
+    char *out = static_cast<char *>(GlobalAlloc(GPTR, size + 1));
+    if (!out) {
+        GlobalFree(read.lines);
         return NULL;
     }
-    *new_size = static_cast<DWORD>(d.out - out);
+    int dropped = held->setups[k].variant;
+    /* The setups come ordinary first, then the most recent variant. */
+    int promoted = !dropped && held->count > 1 ? held->setups[1].variant : 0;
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    char *cursor = out;
+    for (int i = 0; i < read.count; i++) {
+        const SectionLine *line = &read.lines[i];
+        if (deleted(&read, dropped, promoted, i, lead))
+            continue;
+        DWORD from = line->start;
+        if (promoted && line_variant(line) == promoted) {
+            DWORD key = static_cast<DWORD>(line->key - lines);
+            for (; from < key; from++)
+                *cursor++ = lines[from];
+            from = key + 2;
+        }
+        for (; from < line->next; from++)
+            *cursor++ = lines[from];
+    }
+    GlobalFree(read.lines);
+    *new_size = static_cast<DWORD>(cursor - out);
     return out;
 }

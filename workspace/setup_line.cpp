@@ -16,57 +16,7 @@
  */
 #include "quillorn.h"
 
-static const char setup_key[] = "/setup";
 static const char hex_digits[] = "0123456789abcdef";
-
-static char ascii_upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-static BOOL same_text(const char *key, int length, const char *text, BOOL any_case)
-{
-    int i = 0;
-    for (; i < length && text[i]; i++)
-        if (any_case ? ascii_upper(key[i]) != ascii_upper(text[i]) : key[i] != text[i])
-            return FALSE;
-    return i == length && !text[i];
-}
-
-int key_variant(const char *key, int length, const char **ordinary)
-{
-    *ordinary = key;
-    if (length < 3 || key[0] != '/' || key[1] < '1' || key[1] > '0' + SETUP_VARIANTS ||
-        (key[2] != '/' && key[2] != '"'))
-        return 0;
-    *ordinary = key + 2;
-    return key[1] - '0';
-}
-
-/* The profile functions match keys in either case, and so does a save. */
-BOOL is_setup_key(const char *ordinary, int length)
-{
-    return same_text(ordinary, length, setup_key, TRUE);
-}
-
-/* The keys a load applies, matched as it matches them. */
-BOOL is_window_key(const char *ordinary, int length)
-{
-    return (length > 0 && ordinary[0] == '"') || same_text(ordinary, length, "/main", FALSE) ||
-           same_text(ordinary, length, "/exdlg", FALSE);
-}
-
-/* FNV-1a over the key in one case, '=' and the value as the line holds it. */
-DWORD line_sum(const char *ordinary, int key_length, const char *value, int value_length)
-{
-    DWORD sum = 2166136261u;
-    for (int i = 0; i < key_length; i++)
-        sum = (sum ^ static_cast<BYTE>(ascii_upper(ordinary[i]))) * 16777619u;
-    sum = (sum ^ '=') * 16777619u;
-    for (int i = 0; i < value_length; i++)
-        sum = (sum ^ static_cast<BYTE>(value[i])) * 16777619u;
-    return sum;
-}
 
 struct Cursor {
     const char *at;
@@ -175,7 +125,8 @@ static void sum_digits(DWORD sum, char digits[8])
         digits[i] = hex_digits[sum & 15];
 }
 
-BOOL vouches(const SetupLine *line, DWORD sum)
+/* The index of the listed sum, or -1. */
+static int sum_index(const SetupLine *line, DWORD sum)
 {
     char digits[8];
     sum_digits(sum, digits);
@@ -185,9 +136,63 @@ BOOL vouches(const SetupLine *line, DWORD sum)
         while (i < 8 && at[i] == digits[i])
             i++;
         if (i == 8)
-            return TRUE;
+            return k;
     }
-    return FALSE;
+    return -1;
+}
+
+/* Saves write the sum of the line without its hand edits; 1.2.0 wrote
+ * that of the whole value, and its lines stay vouched for. The value is
+ * as a read of it alone gives it. */
+static int vouching_sum(const SetupLine *line, const char *ordinary, int key_length,
+                        const char *value, int value_length)
+{
+    int k = sum_index(line, monitor_sum(ordinary, key_length, value, value_length));
+    return k >= 0 ? k : sum_index(line, line_sum(ordinary, key_length, value, value_length));
+}
+
+BOOL vouches(const SetupLine *line, DWORD sum)
+{
+    return sum_index(line, sum) >= 0;
+}
+
+BOOL vouches_line(const SetupLine *line, const char *ordinary, int key_length, const char *value,
+                  int value_length)
+{
+    return vouching_sum(line, ordinary, key_length, value, value_length) >= 0;
+}
+
+/* Other hands that save or edit a window line change it, and its sum no
+ * longer matches: a setup line is intact while every sum it lists still
+ * vouches for a window line of its arrangement. Lines the save did not
+ * write (windows that were gone) are not listed, and do not count. On no
+ * memory the line is taken for intact, as it was before this was asked. */
+BOOL setup_intact(const SetupLine *setup, const SectionLine *lines, int count, int variant)
+{
+    if (!setup->sum_count)
+        return TRUE;
+    BYTE *matched = static_cast<BYTE *>(GlobalAlloc(GPTR, setup->sum_count));
+    if (!matched)
+        return TRUE;
+    int found = 0;
+    for (int i = 0; i < count; i++) {
+        const char *ordinary;
+        if (lines[i].key_length < 0 ||
+            key_variant(lines[i].key, lines[i].key_length, &ordinary) != variant)
+            continue;
+        int length = lines[i].key_length - static_cast<int>(ordinary - lines[i].key);
+        if (!is_window_key(ordinary, length))
+            continue;
+        const char *value;
+        int value_length = unquoted_value(lines[i].value, lines[i].value_length, &value);
+        int k = vouching_sum(setup, ordinary, length, value, value_length);
+        if (k >= 0 && !matched[k]) {
+            matched[k] = 1;
+            found++;
+        }
+    }
+    GlobalFree(matched);
+    return found == setup->sum_count;
 }
 
 /* A number takes at most 11 characters and a separator, a monitor 8 of

@@ -11,10 +11,14 @@
  */
 #include "quillorn.h"
 
-/* The setup lines of the ordinary lines (0) and of each variant. */
+/* The setup lines of the ordinary lines (0) and of each variant: the
+ * first of each, as the profile functions read the first of two lines
+ * with one key. */
 struct Arrangements {
     int line[SETUP_VARIANTS + 1];    /* the setup line's index, -1 for none */
     BOOL valid[SETUP_VARIANTS + 1];
+    BOOL intact[SETUP_VARIANTS + 1]; /* valid, and no line it vouched for
+                                        changed by other hands since */
     SetupLine setup[SETUP_VARIANTS + 1];
 };
 
@@ -25,36 +29,27 @@ static int variant_of(const SectionLine *line, const char **ordinary, int *lengt
     return n;
 }
 
-/* The value as a read of it alone gives it, one pair of enclosing quotes
- * taken off, as a load reads it. */
-static int unquoted(const SectionLine *line, const char **value)
-{
-    int length = line->value_length;
-    *value = line->value;
-    if (length >= 2 && (**value == '"' || **value == '\'') && (*value)[length - 1] == **value) {
-        ++*value;
-        length -= 2;
-    }
-    return length;
-}
-
 static void read_arrangements(const SectionLine *lines, int count, Arrangements *found)
 {
     for (int n = 0; n <= SETUP_VARIANTS; n++) {
         found->line[n] = -1;
-        found->valid[n] = FALSE;
+        found->valid[n] = found->intact[n] = FALSE;
     }
     for (int i = 0; i < count; i++) {
         const char *ordinary;
         int length;
+        if (lines[i].key_length < 0)
+            continue;
         int n = variant_of(&lines[i], &ordinary, &length);
-        if (lines[i].key_length < 0 || !is_setup_key(ordinary, length))
+        if (found->line[n] >= 0 || !is_setup_key(ordinary, length))
             continue;
         const char *value;
-        int value_length = unquoted(&lines[i], &value);
+        int value_length = unquoted_value(lines[i].value, lines[i].value_length, &value);
         found->line[n] = i;
         found->valid[n] = parse_setup_line(value, value_length, &found->setup[n]);
     }
+    for (int n = 0; n <= SETUP_VARIANTS; n++)
+        found->intact[n] = found->valid[n] && setup_intact(&found->setup[n], lines, count, n);
 }
 
 static void drop_variant(SectionLine *lines, int count, Arrangements *found, int n)
@@ -65,18 +60,34 @@ static void drop_variant(SectionLine *lines, int count, Arrangements *found, int
         if (lines[i].key_length >= 0 && variant_of(&lines[i], &ordinary, &length) == n)
             lines[i].key_length = -1;
     }
-    found->valid[n] = FALSE;
+    found->valid[n] = found->intact[n] = FALSE;
 }
 
-DWORD next_sequence(const SectionLine *lines, int count)
+/* The lines of the first variant of today's setup, which a save that
+ * could not read some window stands in for them (Variants::carried). */
+static BOOL keep_carried(const SectionLine *lines, int count, const Arrangements *found,
+                         const Setup *today, Variants *made)
 {
-    Arrangements found;
-    read_arrangements(lines, count, &found);
-    DWORD highest = 0;
-    for (int n = 0; n <= SETUP_VARIANTS; n++)
-        if (found.valid[n] && found.setup[n].sequence > highest)
-            highest = found.setup[n].sequence;
-    return highest + 1;
+    int n = 1;
+    while (n <= SETUP_VARIANTS && !(found->valid[n] && same_setup(&found->setup[n].setup, today)))
+        n++;
+    if (n > SETUP_VARIANTS)
+        return TRUE;
+    made->carried = static_cast<SectionLine *>(GlobalAlloc(GPTR, (count + 1) * sizeof(SectionLine)));
+    if (!made->carried)
+        return FALSE;
+    for (int i = 0; i < count; i++) {
+        const char *ordinary;
+        int length;
+        if (lines[i].key_length < 0 || variant_of(&lines[i], &ordinary, &length) != n ||
+            !is_window_key(ordinary, length))
+            continue;
+        SectionLine *line = &made->carried[made->carried_count++];
+        *line = lines[i];
+        line->key = ordinary;
+        line->key_length = length;
+    }
+    return TRUE;
 }
 
 /* Every variant of today's setup taken out: TRUE when one was. */
@@ -102,9 +113,9 @@ static BOOL copied(const SectionLine *lines, int i, const Arrangements *found)
     if (i == found->line[0])
         return TRUE;
     const char *value;
-    int value_length = unquoted(&lines[i], &value);
+    int value_length = unquoted_value(lines[i].value, lines[i].value_length, &value);
     return is_window_key(ordinary, length) &&
-           vouches(&found->setup[0], line_sum(ordinary, length, value, value_length));
+           vouches_line(&found->setup[0], ordinary, length, value, value_length);
 }
 
 /* The smallest N no line of the section uses, damaged variants' included;
@@ -124,6 +135,23 @@ static int free_variant(const SectionLine *lines, int count)
     return 0;
 }
 
+/* The smallest N whose lines no setup line names: of unknown setup, and
+ * so the one arrangement a save may give up for a known one; 0 for none. */
+static int unknown_variant(const SectionLine *lines, int count, const Arrangements *found)
+{
+    for (int n = 1; n <= SETUP_VARIANTS; n++) {
+        if (found->valid[n])
+            continue;
+        for (int i = 0; i < count; i++) {
+            const char *ordinary;
+            int length;
+            if (lines[i].key_length >= 0 && variant_of(&lines[i], &ordinary, &length) == n)
+                return n;
+        }
+    }
+    return 0;
+}
+
 /* The variant of the ordinary lines' setup, lines in their order. */
 static BOOL copy_variant(const SectionLine *lines, int count, const Arrangements *found, int n,
                          Variants *made)
@@ -132,10 +160,10 @@ static BOOL copy_variant(const SectionLine *lines, int count, const Arrangements
     for (int i = 0; i < count; i++)
         if (copied(lines, i, found)) {
             copies++;
-            bytes += 2 + lines[i].key_length;
+            bytes += 3 + lines[i].key_length;
         }
-    made->lines = static_cast<SectionLine *>(GlobalAlloc(GPTR, copies * sizeof(SectionLine)));
-    made->keys = static_cast<char *>(GlobalAlloc(GPTR, bytes));
+    made->lines = static_cast<SectionLine *>(GlobalAlloc(GPTR, (copies + 1) * sizeof(SectionLine)));
+    made->keys = static_cast<char *>(GlobalAlloc(GPTR, bytes + 1));
     if (!made->lines || !made->keys)
         return FALSE;
     char *cursor = made->keys;
@@ -150,8 +178,64 @@ static BOOL copy_variant(const SectionLine *lines, int count, const Arrangements
         *cursor++ = static_cast<char>('0' + n);
         for (int k = 0; k < lines[i].key_length; k++)
             *cursor++ = lines[i].key[k];
+        *cursor++ = '\0';
     }
     return TRUE;
+}
+
+/* The sequence the save gives its setup line: past every setup line's.
+ * The reader refuses 0, so when the numbers have run out every setup
+ * line is numbered again from 1, in the order they had, and rewritten. */
+static BOOL number_save(SectionLine *lines, const Arrangements *found, Variants *made)
+{
+    DWORD highest = 0;
+    int valid = 0;
+    for (int n = 0; n <= SETUP_VARIANTS; n++)
+        if (found->valid[n]) {
+            valid++;
+            if (found->setup[n].sequence > highest)
+                highest = found->setup[n].sequence;
+        }
+    if (highest < 0xFFFFFFFFu) {
+        made->sequence = highest + 1;
+        return TRUE;
+    }
+    int room = 0;
+    for (int n = 0; n <= SETUP_VARIANTS; n++)
+        if (found->valid[n])
+            room += lines[found->line[n]].value_length + 12;
+    made->texts = static_cast<char *>(GlobalAlloc(GPTR, room + 1));
+    if (!made->texts)
+        return FALSE;
+    char *cursor = made->texts;
+    DWORD rank = 0;
+    for (int n = 0; n <= SETUP_VARIANTS; n++) {
+        if (!found->valid[n])
+            continue;
+        DWORD before = 1;
+        for (int m = 0; m <= SETUP_VARIANTS; m++)
+            before += found->valid[m] && (found->setup[m].sequence < found->setup[n].sequence ||
+                                          (found->setup[m].sequence == found->setup[n].sequence && m < n));
+        SectionLine *line = &lines[found->line[n]];
+        const char *value;
+        int length = unquoted_value(line->value, line->value_length, &value);
+        int space = 0;
+        while (space < length && value[space] != ' ')
+            space++;
+        char *text = cursor;
+        cursor += wsprintfA(cursor, "%lu", before);
+        for (int k = space; k < length; k++)
+            *cursor++ = value[k];
+        line->value = text;
+        line->value_length = static_cast<int>(cursor - text);
+        line->rewritten = TRUE;
+        *cursor++ = '\0';
+        if (before > rank)
+            rank = before;
+    }
+    made->sequence = rank + 1;
+    made->changed = TRUE;
+    return valid > 0;
 }
 
 BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *made)
@@ -159,6 +243,8 @@ BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *
     ZeroMemory(made, sizeof *made);
     Arrangements found;
     read_arrangements(lines, count, &found);
+    if (!number_save(lines, &found, made))
+        return FALSE;
     if (!today) {
         /* Lines saved on a setup not known are vouched for by none. */
         if (found.line[0] >= 0) {
@@ -167,8 +253,16 @@ BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *
         }
         return TRUE;
     }
-    made->changed = drop_same_setup(lines, count, &found, today);
-    BOOL copy = found.valid[0] && !same_setup(&found.setup[0].setup, today);
+    if (found.intact[0] && same_setup(&found.setup[0].setup, today)) {
+        made->ordinary_today = TRUE;
+        made->ordinary_setup = found.setup[0];
+    }
+    if (!keep_carried(lines, count, &found, today, made))
+        return FALSE;
+    made->changed |= drop_same_setup(lines, count, &found, today);
+    /* Ordinary lines that other hands changed since their setup line was
+     * written are of no known setup, and are replaced as they always were. */
+    BOOL copy = found.intact[0] && !same_setup(&found.setup[0].setup, today);
     int vouched = 0;
     for (int i = 0; copy && i < count; i++)
         vouched += i != found.line[0] && copied(lines, i, &found);
@@ -197,6 +291,15 @@ BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *
         made->changed = TRUE;
     }
     int n = copy ? free_variant(lines, count) : 0;
+    if (copy && !n) {
+        n = unknown_variant(lines, count, &found);
+        if (!n) {
+            made->refused = TRUE;
+            return FALSE;
+        }
+        drop_variant(lines, count, &found, n);
+        made->changed = TRUE;
+    }
     return !n || copy_variant(lines, count, &found, n, made);
 }
 
@@ -206,6 +309,10 @@ void release_variants(Variants *made)
         GlobalFree(made->lines);
     if (made->keys)
         GlobalFree(made->keys);
+    if (made->carried)
+        GlobalFree(made->carried);
+    if (made->texts)
+        GlobalFree(made->texts);
     ZeroMemory(made, sizeof *made);
 }
 
@@ -213,18 +320,18 @@ void release_variants(Variants *made)
  * on a longer one, which its conversion to Unicode cannot hold. */
 enum { PROFILE_VALUE_LIMIT = 32766 };
 
-char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int key_count)
+char *setup_value(DWORD sequence, const Setup *today, const SectionLine *summed, int count)
 {
-    DWORD *sums = static_cast<DWORD *>(GlobalAlloc(GPTR, (key_count + 1) * sizeof(DWORD)));
+    DWORD *sums = static_cast<DWORD *>(GlobalAlloc(GPTR, (count + 1) * sizeof(DWORD)));
     if (!sums)
         return NULL;
-    int sum_count = 0;
-    for (int k = 0; k < key_count; k++)
-        if (keys[k].readable)
-            sums[sum_count++] = line_sum(keys[k].key, lstrlenA(keys[k].key), keys[k].value,
-                                         lstrlenA(keys[k].value));
-    char *value = static_cast<char *>(GlobalAlloc(GPTR, setup_line_room(sum_count)));
-    if (value && format_setup_line(value, sequence, today, sums, sum_count) > PROFILE_VALUE_LIMIT) {
+    for (int k = 0; k < count; k++) {
+        const char *value;
+        int length = unquoted_value(summed[k].value, summed[k].value_length, &value);
+        sums[k] = monitor_sum(summed[k].key, summed[k].key_length, value, length);
+    }
+    char *value = static_cast<char *>(GlobalAlloc(GPTR, setup_line_room(count)));
+    if (value && format_setup_line(value, sequence, today, sums, count) > PROFILE_VALUE_LIMIT) {
         GlobalFree(value);
         value = NULL;
     }
@@ -232,95 +339,24 @@ char *setup_value(DWORD sequence, const Setup *today, const SavedKey *keys, int 
     return value;
 }
 
-static const char no_value[] = "";
-
-/* The section's keys, with the values of its setup lines; null on no
- * memory. Other values are not needed, and are left empty. */
-static SectionLine *read_keys(const char *name, char *keys, int *count)
-{
-    *count = 0;
-    for (const char *key = keys; *key; key += lstrlenA(key) + 1)
-        ++*count;
-    SectionLine *lines = static_cast<SectionLine *>(GlobalAlloc(GPTR, (*count + 1) * sizeof(SectionLine)));
-    if (!lines)
-        return NULL;
-    int i = 0;
-    for (const char *key = keys; *key; key += lstrlenA(key) + 1, i++) {
-        SectionLine *line = &lines[i];
-        line->key = key;
-        line->key_length = lstrlenA(key);
-        line->value = no_value;
-        const char *ordinary;
-        int length;
-        variant_of(line, &ordinary, &length);
-        char *value = is_setup_key(ordinary, length) ? read_profile_text(name, key) : NULL;
-        if (value) {
-            line->value = value;
-            line->value_length = lstrlenA(value);
-        }
-    }
-    return lines;
-}
-
-static void release_keys(SectionLine *lines, int count)
-{
-    for (int i = 0; i < count; i++)
-        if (lines[i].value != no_value)
-            free_text(const_cast<char *>(lines[i].value));
-    GlobalFree(lines);
-}
-
 /* The ordinary setup line's own sequence would give it the value the save
  * writes, and no variant of today's setup stands beside it: then the save
  * changed no value, and the line stays as it is. */
 BOOL setup_line_stands(const SectionLine *lines, int count, const Setup *today,
-                       const SavedKey *keys, int key_count)
+                       const SectionLine *summed, int summed_count)
 {
     Arrangements found;
     read_arrangements(lines, count, &found);
-    if (!found.valid[0] || !same_setup(&found.setup[0].setup, today))
+    if (!found.intact[0] || !same_setup(&found.setup[0].setup, today))
         return FALSE;
     for (int n = 1; n <= SETUP_VARIANTS; n++)
         if (found.valid[n] && same_setup(&found.setup[n].setup, today))
             return FALSE;
-    char *value = setup_value(found.setup[0].sequence, today, keys, key_count);
+    char *value = setup_value(found.setup[0].sequence, today, summed, summed_count);
     const SectionLine *line = &lines[found.line[0]];
     BOOL same = value && lstrlenA(value) == line->value_length;
     for (int i = 0; same && i < line->value_length; i++)
         same = value[i] == line->value[i];
     free_text(value);
     return same;
-}
-
-void set_setup_by_key(const char *name, const SavedKey *keys, int key_count, BOOL vouched)
-{
-    Setup today;
-    char *value = NULL;
-    char *names = read_profile_text(name, NULL);
-    int count = 0;
-    SectionLine *lines = names ? read_keys(name, names, &count) : NULL;
-    if (lines && vouched && read_setup(&today)) {
-        if (setup_line_stands(lines, count, &today, keys, key_count)) {
-            release_keys(lines, count);
-            free_text(names);
-            return;
-        }
-        Arrangements found;
-        read_arrangements(lines, count, &found);
-        DWORD sequence = next_sequence(lines, count);
-        drop_same_setup(lines, count, &found, &today);
-        /* The first deletion that fails ends them; the keys written are
-         * vouched for all the same. */
-        for (int i = 0; i < count; i++)
-            if (lines[i].key_length < 0 &&
-                !WritePrivateProfileStringA(name, lines[i].key, NULL, state.ini_path))
-                break;
-        value = setup_value(sequence, &today, keys, key_count);
-    }
-    /* Without its value, no line is vouched for wrongly. */
-    WritePrivateProfileStringA(name, "/setup", value, state.ini_path);
-    free_text(value);
-    if (lines)
-        release_keys(lines, count);
-    free_text(names);
 }
