@@ -20,9 +20,9 @@ if ((${#missing[@]})); then
 fi
 
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --preset mingw-i686 >/dev/null
 fi
-cmake --build build -j"$(nproc)"
+cmake --build --preset mingw-i686 -j"$(nproc)"
 
 # The package for users of the host: the plug-in and its user's guide in
 # English and in Japanese (UTF-8 text with Windows line ends), each opening

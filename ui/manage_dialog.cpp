@@ -251,9 +251,9 @@ static void fill_from_profile(HWND list, Columns *columns)
     free_text(sections);
     int count = menu && SendMessageA(list, LB_GETCOUNT, 0, 0) == 0 ? GetMenuItemCount(menu) : 0;
     for (int k = 0; k < count; k++) {
-        char *name = read_menu_name(menu, k, MF_BYPOSITION);
-        BOOL added = add_row(list, k, name, columns);
-        free_text(name);
+        char *caption = read_menu_name(menu, k, MF_BYPOSITION);
+        BOOL added = add_row(list, k, caption, columns);
+        free_text(caption);
         if (!added)
             break;
     }

@@ -16,10 +16,10 @@
 static const char *next_space(const char *cursor)
 {
     for (; *cursor; cursor++) {
-        BYTE byte = *cursor;
-        if (byte == ' ')
+        BYTE c = *cursor;
+        if (c == ' ')
             return cursor;
-        if (byte >= 0x80 && IsDBCSLeadByte(byte) && cursor[1])
+        if (c >= 0x80 && IsDBCSLeadByte(c) && cursor[1])
             cursor++;
     }
     return NULL;

@@ -142,7 +142,7 @@ BOOL same_workspace_name(const char *a, const char *b)
     MultiByteToWideChar(CP_ACP, 0, a, -1, wide, length_a);
     MultiByteToWideChar(CP_ACP, 0, b, -1, wide_b, length_b);
     BOOL same = TRUE;
-    for (int i = 0; same && i < length_a; i++) {
+    for (i = 0; same && i < length_a; i++) {
         UINT_PTR x = wide[i], y = wide_b[i];
         same = x == y ||
                CharUpperW(reinterpret_cast<LPWSTR>(x)) == CharUpperW(reinterpret_cast<LPWSTR>(y)) ||
