@@ -471,9 +471,19 @@ BOOL vouches(const SetupLine *line, DWORD sum);
  * is listed. */
 BOOL vouches_line(const SetupLine *line, const char *ordinary, int key_length,
                   const char *value, int value_length);
-/* Whether every sum listed still vouches for a window line of variant
- * `variant` (0: the ordinary lines) among `lines`. */
-BOOL setup_intact(const SetupLine *setup, const SectionLine *lines, int count, int variant);
+/* The setup lines of the ordinary lines (0) and of each variant: the
+ * first of each, as the profile functions read the first of two lines
+ * with one key. `quoted`: the values are as the lines hold them, with the
+ * one pair of enclosing quotes a read of a value alone takes off. */
+struct Arrangements {
+    int line[SETUP_VARIANTS + 1];    /* the setup line's index, -1 for none */
+    BOOL valid[SETUP_VARIANTS + 1];  /* it parses */
+    BOOL intact[SETUP_VARIANTS + 1]; /* valid, and every sum it lists still
+                                        matches a window line of its own:
+                                        no other hands changed them since */
+    SetupLine setup[SETUP_VARIANTS + 1];
+};
+void read_arrangements(const SectionLine *lines, int count, BOOL quoted, Arrangements *found);
 /* The bytes format_setup_line may write, its NUL included. */
 int setup_line_room(int sum_count);
 int format_setup_line(char *text, DWORD sequence, const Setup *setup, const DWORD *sums,

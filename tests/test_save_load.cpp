@@ -599,12 +599,15 @@ TEST_F(EqualsInFilterName, EverySaveAddsAnotherLine) {
                                "\"Gain=2\"=1 60 80 240 200\r\n"
                                "\"Levels\"=1 320 90 200 160\r\n" +
                                    /* The first line, which the profile
-                                    * functions read as another key, stays
-                                    * vouched for. */
+                                    * functions read as the key "Gain with
+                                    * the value 2"=1 60 80 240 200, stays
+                                    * vouched for: summed as a save sums a
+                                    * line, without the topmost bit its
+                                    * first field 2 carries. */
                                    setups::line("/main=1 20 20 800 600\r\n"
                                                 "\"Gain=2\"=1 10 20 300 200\r\n"
                                                 "\"Levels\"=1 320 90 200 160\r\n"
-                                                "\"Gain=2\"=1 60 80 240 200\r\n",
+                                                "\"Gain=0 60 80 240 200\r\n",
                                                 2) +
                                    "\"Gain=2\"=1 10 20 300 200\r\n");
 }

@@ -155,36 +155,31 @@ static BOOL variant_has(const SectionLine *lines, int count, int v, const char *
 
 void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
 {
-    SetupLine setups[1 + SETUP_VARIANTS];
-    BOOL valid[1 + SETUP_VARIANTS] = {}, seen[1 + SETUP_VARIANTS] = {};
-    BOOL any = FALSE, ordinary_windows = FALSE;
     /* A key-by-key read sees every value without its quotes, setup lines
      * and the values summed included, and a whole read must choose and
      * vouch as it does. */
     for (int i = 0; quoted && i < count; i++)
         unquote_in_place(&lines[i]);
-    for (int i = 0; i < count; i++) {
-        const char *ordinary;
-        int v = line_variant(&lines[i], &ordinary);
-        int length = lstrlenA(ordinary);
-        if (!v && is_window_key(ordinary, length))
-            ordinary_windows = TRUE;
-        if (!seen[v] && is_setup_key(ordinary, length)) {
-            seen[v] = TRUE;
-            valid[v] = parse_setup_line(lines[i].value, lines[i].value_length, &setups[v]);
-            any |= valid[v];
-        }
-    }
+    Arrangements found;
+    read_arrangements(lines, count, FALSE, &found);
+    const SetupLine *setups = found.setup;
     /* The ordinary lines are always the latest save: where other hands
      * (an earlier version's save, an edit of a position) changed them
      * since their setup line was written, they are of no known setup and
      * are applied as written, before any arrangement of a known one. */
-    if (valid[0] && !setup_intact(&setups[0], lines, count, 0))
-        valid[0] = FALSE;
-    BOOL unknown = ordinary_windows && !valid[0];
-    any = FALSE;
-    for (int v = 0; v <= SETUP_VARIANTS; v++)
+    BOOL valid[1 + SETUP_VARIANTS];
+    BOOL any = FALSE;
+    for (int v = 0; v <= SETUP_VARIANTS; v++) {
+        valid[v] = v ? found.valid[v] : found.intact[0];
         any |= valid[v];
+    }
+    BOOL ordinary_windows = FALSE;
+    for (int i = 0; i < count; i++) {
+        const char *ordinary;
+        ordinary_windows |= !line_variant(&lines[i], &ordinary) &&
+                            is_window_key(ordinary, lstrlenA(ordinary));
+    }
+    BOOL unknown = ordinary_windows && !valid[0];
     Setup now;
     int chosen = 0;
     LineMapping chosen_mapping, ordinary_mapping;

@@ -14,14 +14,13 @@
  */
 #include "quillorn.h"
 
-/* The first setup line of each arrangement, as the profile functions read
- * the first of two lines with one key. */
+/* A section's lines and their setup lines, the ordinary one counted only
+ * while intact: ordinary lines that other hands changed since it was
+ * written are of no known setup, and it no longer speaks for them. */
 struct HeldLines {
     SectionLine *lines;
     int count;
-    int line[1 + SETUP_VARIANTS];
-    BOOL valid[1 + SETUP_VARIANTS];
-    SetupLine setup[1 + SETUP_VARIANTS];
+    Arrangements found;
     BOOL ordinary_windows;       /* the ordinary lines hold a window's */
 };
 
@@ -39,32 +38,17 @@ static BOOL read_held_lines(const char *bytes, DWORD size, HeldLines *read)
     int room;
     read->lines = read_section_lines(bytes, size, 0, &read->count, &room, lead);
     read->ordinary_windows = FALSE;
-    for (int n = 0; n <= SETUP_VARIANTS; n++) {
-        read->line[n] = -1;
-        read->valid[n] = FALSE;
-    }
     if (!read->lines)
         return FALSE;
+    read_arrangements(read->lines, read->count, TRUE, &read->found);
+    read->found.valid[0] = read->found.intact[0];
     for (int i = 0; i < read->count; i++) {
-        const SectionLine *line = &read->lines[i];
         const char *ordinary;
         int length;
-        if (line->key_length < 0)
-            continue;
-        int n = variant_of(line, &ordinary, &length);
-        if (!n && is_window_key(ordinary, length))
+        if (read->lines[i].key_length >= 0 && !variant_of(&read->lines[i], &ordinary, &length) &&
+            is_window_key(ordinary, length))
             read->ordinary_windows = TRUE;
-        if (read->line[n] >= 0 || !is_setup_key(ordinary, length))
-            continue;
-        const char *value;
-        int value_length = unquoted_value(line->value, line->value_length, &value);
-        read->line[n] = i;
-        read->valid[n] = parse_setup_line(value, value_length, &read->setup[n]);
     }
-    /* Ordinary lines that other hands changed since their setup line was
-     * written are of no known setup: that line no longer speaks for them. */
-    if (read->valid[0] && !setup_intact(&read->setup[0], read->lines, read->count, 0))
-        read->valid[0] = FALSE;
     return TRUE;
 }
 
@@ -88,17 +72,17 @@ void held_setups(const char *lines, DWORD size, HeldSetups *held)
      * version's: nothing to tell. */
     BOOL any_setup = FALSE;
     for (int n = 0; n <= SETUP_VARIANTS; n++)
-        any_setup |= read.line[n] >= 0;
-    held->unknown_ordinary = read.ordinary_windows && !read.valid[0] && any_setup;
+        any_setup |= read.found.line[n] >= 0;
+    held->unknown_ordinary = read.ordinary_windows && !read.found.valid[0] && any_setup;
     for (int n = 0; n <= SETUP_VARIANTS; n++) {
-        if (!read.valid[n])
+        if (!read.found.valid[n])
             continue;
         HeldSetup *setup = &held->setups[held->count++];
         setup->variant = n;
-        setup->sequence = read.setup[n].sequence;
-        setup->count = read.setup[n].setup.count;
+        setup->sequence = read.found.setup[n].sequence;
+        setup->count = read.found.setup[n].setup.count;
         for (int m = 0; m < setup->count; m++) {
-            const RECT *r = &read.setup[n].setup.monitors[m].monitor;
+            const RECT *r = &read.found.setup[n].setup.monitors[m].monitor;
             setup->sizes[m].cx = r->right - r->left;
             setup->sizes[m].cy = r->bottom - r->top;
         }
@@ -154,13 +138,13 @@ static BOOL deleted(const HeldLines *read, int dropped, int promoted, int i, con
         return TRUE;
     if (line->key_length < 0)
         return FALSE;
-    if (i == read->line[0])
+    if (i == read->found.line[0])
         return TRUE;
     if (!is_window_key(line->key, line->key_length))
         return FALSE;
     const char *value;
     int length = unquoted_value(line->value, line->value_length, &value);
-    return vouches_line(&read->setup[0], line->key, line->key_length, value, length) ||
+    return vouches_line(&read->found.setup[0], line->key, line->key_length, value, length) ||
            promoted_has(read, promoted, line, lead);
 }
 

@@ -167,7 +167,8 @@ BOOL vouches_line(const SetupLine *line, const char *ordinary, int key_length, c
  * vouches for a window line of its arrangement. Lines the save did not
  * write (windows that were gone) are not listed, and do not count. On no
  * memory the line is taken for intact, as it was before this was asked. */
-BOOL setup_intact(const SetupLine *setup, const SectionLine *lines, int count, int variant)
+static BOOL setup_intact(const SetupLine *setup, const SectionLine *lines, int count,
+                         int variant, BOOL quoted)
 {
     if (!setup->sum_count)
         return TRUE;
@@ -183,8 +184,10 @@ BOOL setup_intact(const SetupLine *setup, const SectionLine *lines, int count, i
         int length = lines[i].key_length - static_cast<int>(ordinary - lines[i].key);
         if (!is_window_key(ordinary, length))
             continue;
-        const char *value;
-        int value_length = unquoted_value(lines[i].value, lines[i].value_length, &value);
+        const char *value = lines[i].value;
+        int value_length = lines[i].value_length;
+        if (quoted)
+            value_length = unquoted_value(value, value_length, &value);
         int k = vouching_sum(setup, ordinary, length, value, value_length);
         if (k >= 0 && !matched[k]) {
             matched[k] = 1;
@@ -193,6 +196,32 @@ BOOL setup_intact(const SetupLine *setup, const SectionLine *lines, int count, i
     }
     GlobalFree(matched);
     return found == setup->sum_count;
+}
+
+void read_arrangements(const SectionLine *lines, int count, BOOL quoted, Arrangements *found)
+{
+    for (int n = 0; n <= SETUP_VARIANTS; n++) {
+        found->line[n] = -1;
+        found->valid[n] = found->intact[n] = FALSE;
+    }
+    for (int i = 0; i < count; i++) {
+        const char *ordinary;
+        if (lines[i].key_length < 0)
+            continue;
+        int n = key_variant(lines[i].key, lines[i].key_length, &ordinary);
+        int length = lines[i].key_length - static_cast<int>(ordinary - lines[i].key);
+        if (found->line[n] >= 0 || !is_setup_key(ordinary, length))
+            continue;
+        const char *value = lines[i].value;
+        int value_length = lines[i].value_length;
+        if (quoted)
+            value_length = unquoted_value(value, value_length, &value);
+        found->line[n] = i;
+        found->valid[n] = parse_setup_line(value, value_length, &found->setup[n]);
+    }
+    for (int n = 0; n <= SETUP_VARIANTS; n++)
+        found->intact[n] =
+            found->valid[n] && setup_intact(&found->setup[n], lines, count, n, quoted);
 }
 
 /* A number takes at most 11 characters and a separator, a monitor 8 of

@@ -11,45 +11,11 @@
  */
 #include "quillorn.h"
 
-/* The setup lines of the ordinary lines (0) and of each variant: the
- * first of each, as the profile functions read the first of two lines
- * with one key. */
-struct Arrangements {
-    int line[SETUP_VARIANTS + 1];    /* the setup line's index, -1 for none */
-    BOOL valid[SETUP_VARIANTS + 1];
-    BOOL intact[SETUP_VARIANTS + 1]; /* valid, and no line it vouched for
-                                        changed by other hands since */
-    SetupLine setup[SETUP_VARIANTS + 1];
-};
-
 static int variant_of(const SectionLine *line, const char **ordinary, int *length)
 {
     int n = key_variant(line->key, line->key_length, ordinary);
     *length = line->key_length - static_cast<int>(*ordinary - line->key);
     return n;
-}
-
-static void read_arrangements(const SectionLine *lines, int count, Arrangements *found)
-{
-    for (int n = 0; n <= SETUP_VARIANTS; n++) {
-        found->line[n] = -1;
-        found->valid[n] = found->intact[n] = FALSE;
-    }
-    for (int i = 0; i < count; i++) {
-        const char *ordinary;
-        int length;
-        if (lines[i].key_length < 0)
-            continue;
-        int n = variant_of(&lines[i], &ordinary, &length);
-        if (found->line[n] >= 0 || !is_setup_key(ordinary, length))
-            continue;
-        const char *value;
-        int value_length = unquoted_value(lines[i].value, lines[i].value_length, &value);
-        found->line[n] = i;
-        found->valid[n] = parse_setup_line(value, value_length, &found->setup[n]);
-    }
-    for (int n = 0; n <= SETUP_VARIANTS; n++)
-        found->intact[n] = found->valid[n] && setup_intact(&found->setup[n], lines, count, n);
 }
 
 static void drop_variant(SectionLine *lines, int count, Arrangements *found, int n)
@@ -242,7 +208,7 @@ BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *
 {
     ZeroMemory(made, sizeof *made);
     Arrangements found;
-    read_arrangements(lines, count, &found);
+    read_arrangements(lines, count, TRUE, &found);
     if (!number_save(lines, &found, made))
         return FALSE;
     if (!today) {
@@ -346,7 +312,7 @@ BOOL setup_line_stands(const SectionLine *lines, int count, const Setup *today,
                        const SectionLine *summed, int summed_count)
 {
     Arrangements found;
-    read_arrangements(lines, count, &found);
+    read_arrangements(lines, count, TRUE, &found);
     if (!found.intact[0] || !same_setup(&found.setup[0].setup, today))
         return FALSE;
     for (int n = 1; n <= SETUP_VARIANTS; n++)
