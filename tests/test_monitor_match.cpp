@@ -202,6 +202,18 @@ TEST(MonitorMatch, EachSavedMonitorGetsTheOneItsRulesGive) {
          {primary(at(0, 0, 1600, 900)), other(at(0, -768, 1024, 768)),
           other(at(1600, 500, 1280, 800))},
          {at(0, 0, 1600, 900), at(1600, 500, 1280, 800)}, 0, 0},
+        /* One to one while both sides have monitors left: the saved primary,
+         * today's primary taken by size, takes the one nothing took. */
+        {"today's primary taken by size: the saved primary takes the one left",
+         {primary(at(0, 0, 1280, 1024)), other(at(1280, 0, 1024, 768))},
+         {primary(at(0, 0, 1024, 768)), other(at(1024, 0, 1600, 900))},
+         {at(1024, 0, 1600, 900), at(0, 0, 1024, 768)}, 0, 1},
+        {"the saved primary takes what the directions left, not the nearest",
+         {primary(at(0, 0, 1280, 1024)), other(at(1280, 0, 1024, 768)),
+          other(at(-1920, 0, 1920, 1080))},
+         {primary(at(0, 0, 1024, 768)), other(at(1024, 0, 1600, 900)),
+          other(at(-1366, 0, 1366, 768))},
+         {at(-1366, 0, 1366, 768), at(1024, 0, 1600, 900), at(0, 0, 1024, 768)}, 0, 1},
     };
     for (const MatchCase &c : cases) {
         ::Setup saved = setup_of(c.saved), now = setup_of(c.now);

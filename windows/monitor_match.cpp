@@ -150,16 +150,28 @@ void match_monitors(const Setup *saved, const Setup *now, MonitorMatch *match)
         }
     }
 
-    /* Primary to primary needs no pairing of its own: the saved primary,
-     * when still untaken, has no direction from itself, and goes with the
-     * rest to today's primary, which no direction takes either. Nearest the
-     * saved primary first; a monitor left without a partner in its
-     * direction goes with the rest. */
+    if (!saved_taken[saved->primary] && !now_taken[now->primary])
+        pair(match, saved_taken, now_taken, saved->primary, now->primary);
+
+    /* By direction, nearest the saved primary first; one of no direction
+     * (the saved primary when a size took today's, one centred on it)
+     * waits, and no direction takes today's primary. */
     int i;
+    LONGLONG distance;
     while ((i = nearest_in(saved, saved_taken, 0)) >= 0) {
-        LONGLONG distance;
         int j = nearest_in(now, now_taken, direction(saved, i, &distance));
         saved_taken[i] = TRUE;
+        if (j >= 0)
+            pair(match, saved_taken, now_taken, i, j);
+    }
+
+    /* One to one while both sides have monitors left, before the rest
+     * goes to today's primary: a monitor of no direction takes the free one
+     * nearest today's primary. One with a direction found none free there,
+     * and none came free since. */
+    for (i = 0; i < saved->count; i++) {
+        int j = match->to[i] < 0 && !direction(saved, i, &distance)
+                    ? nearest_in(now, now_taken, 0) : -1;
         if (j >= 0)
             pair(match, saved_taken, now_taken, i, j);
     }
