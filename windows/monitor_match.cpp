@@ -10,8 +10,6 @@
  */
 #include "quillorn.h"
 
-enum { LEFT = 1, RIGHT, ABOVE, BELOW };
-
 static BOOL monitor_before(const RECT *a, const RECT *b)
 {
     if (a->left != b->left)
@@ -83,8 +81,14 @@ static int direction(const Setup *setup, int i, LONGLONG *distance)
     if (*distance == 0)
         return 0;
     if (magnitude(dx) >= magnitude(dy))
-        return dx < 0 ? LEFT : RIGHT;
-    return dy < 0 ? ABOVE : BELOW;
+        return dx < 0 ? SIDE_LEFT : SIDE_RIGHT;
+    return dy < 0 ? SIDE_ABOVE : SIDE_BELOW;
+}
+
+int monitor_side(const Setup *setup, int i)
+{
+    LONGLONG distance;
+    return direction(setup, i, &distance);
 }
 
 /* The untaken monitor of `setup` in `way` (any, for 0) nearest its

@@ -41,12 +41,7 @@ static BOOL read_held(void *context, const ScannedLine *line)
     HeldSetup *held = &read->held->setups[read->held->count++];
     held->variant = variant;
     held->sequence = setup.sequence;
-    held->count = setup.setup.count;
-    for (int m = 0; m < setup.setup.count; m++) {
-        const RECT *r = &setup.setup.monitors[m].monitor;
-        held->sizes[m].cx = r->right - r->left;
-        held->sizes[m].cy = r->bottom - r->top;
-    }
+    held->setup = setup.setup;
     return TRUE;
 }
 
