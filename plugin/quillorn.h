@@ -446,6 +446,10 @@ void report_failure(UINT format, const char *name, DWORD error);
 void sort_setup(Setup *setup);
 BOOL same_setup(const Setup *a, const Setup *b);
 void match_monitors(const Setup *saved, const Setup *now, MonitorMatch *match);
+/* Where monitor i stands from the setup's primary, by the larger offset of
+ * their centres; SIDE_NONE for the primary and one centred on it. */
+enum { SIDE_NONE, SIDE_LEFT, SIDE_RIGHT, SIDE_ABOVE, SIDE_BELOW };
+int monitor_side(const Setup *setup, int i);
 int home_monitor(const Setup *saved, const RECT *rect, int caption_height);
 void map_rect(const RECT *from_work, const RECT *to_work, BOOL sizable, RECT *rect);
 void map_window(const Setup *saved, const Setup *now, const MonitorMatch *match,
@@ -506,8 +510,7 @@ void apply_arrangement(SectionLine *lines, int count, BOOL quoted);
 struct HeldSetup {
     int variant;             /* 0 for the ordinary lines, else the variant's N */
     DWORD sequence;          /* its setup line's: higher is more recent */
-    int count;               /* its monitors */
-    SIZE sizes[SETUP_MONITORS]; /* their rcMonitor sizes, in its line's order */
+    Setup setup;             /* as its setup line gives it */
 };
 struct HeldSetups {
     int count;
@@ -525,9 +528,14 @@ char *without_setup(const char *lines, DWORD size, const HeldSetups *held, int k
                     DWORD *new_size);
 
 /* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
- * choose_setup gives the index of the one the user chose, or -1. */
+ * choose_setup gives the index of the one the user chose, or -1.
+ * setup_name is the name every text gives a setup, told apart from every
+ * other of `among` (null: none), in at most `room` characters with its
+ * NUL; SETUP_NAME_ROOM holds any. FALSE when it does not fit. */
+enum { SETUP_NAME_ROOM = 4096 };
 void show_setups(HWND control, const HeldSetups *held);
 int choose_setup(HWND button, const HeldSetups *held);
+BOOL setup_name(const Setup *setup, const HeldSetups *among, WCHAR *out, int room);
 
 /* workspace/variants.cpp: a save's arrangement set beside those of other
  * setups. A line given key_length -1 is one the save takes out. */

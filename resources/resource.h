@@ -11,6 +11,9 @@
  *                      Undo, Redo and reports of a setup's deletion
  *   420 .. 439         a save refused so as to keep an arrangement, and the
  *                      arrangement of no known setup
+ *   440 .. 459         where a setup's name says a monitor stands: 440 at
+ *                      its place, 441 .. 444 on the left, on the right,
+ *                      above, below, 445 .. 448 the same with its place
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
@@ -111,6 +114,15 @@
 #define IDS_REPORT_DELETE_SETUP_FAILED 410
 #define IDS_REPORT_SAVE_NO_ROOM 420
 #define IDS_SETUP_UNKNOWN 421
+#define IDS_SETUP_AT 440
+#define IDS_SETUP_LEFT 441
+#define IDS_SETUP_RIGHT 442
+#define IDS_SETUP_ABOVE 443
+#define IDS_SETUP_BELOW 444
+#define IDS_SETUP_LEFT_AT 445
+#define IDS_SETUP_RIGHT_AT 446
+#define IDS_SETUP_ABOVE_AT 447
+#define IDS_SETUP_BELOW_AT 448
 
 #define IDR_MAIN_MENU 256
 

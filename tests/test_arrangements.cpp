@@ -13,6 +13,7 @@
 #include "monitors.h"
 #include "workspace_ui.h"
 
+#include <climits>
 #include <ostream>
 #include <tuple>
 
@@ -246,6 +247,18 @@ std::vector<ArrangementCase> cases() {
                  {saved(0, 5, kWide, {{kA, "1 1680 920 240 160"}}),
                   saved(1, 3, kSmaller, {{kA, "1 0 0 240 160"}})},
                  {{kA, at(1040, 864, 240, 160)}}});
+    /* Setup lines of monitors near the ends of the int range, the window
+     * lines as saved: the mapping carries the windows past the range, they
+     * come back whole, and the reach rule brings them onto the screen with
+     * their sizes. */
+    c.push_back({"HostileSetupLinePastIntMax",
+                 {saved(0, 1, setup_of({{INT_MIN, 0, INT_MIN + 1280, 1024}}),
+                        {{kA, "1 100 100 240 160"}, {kB, "1 100 300 240 160"}})},
+                 {{kA, at(1040, 100, 240, 160)}, {kB, at(1040, 300, 240, 160)}}});
+    c.push_back({"HostileSetupLinePastIntMin",
+                 {saved(0, 1, setup_of({{INT_MAX - 1024, 0, INT_MAX, 768}}),
+                        {{kA, "1 100 100 240 160"}, {kB, "1 100 300 240 160"}})},
+                 {{kA, at(0, 142, 240, 160)}, {kB, at(0, 426, 240, 160)}}});
     /* Damaged setup lines are absent: the ordinary lines as written. */
     for (const char *bad : {"7 2 *0,0,1280,1024", "0 1 *0,0,1280,1024,0,0,1280,1024 -",
                             "1 1 0,0,1280,1024,0,0,1280,1024 -",

@@ -1,12 +1,13 @@
 /*
  * The setups the Manage workspaces dialog shows for the selected workspace
  * and deletes one at a time: the text under the list (the ordinary
- * arrangement first, then the valid variants, the most recent first), the
- * Delete setup button enabled with two or more, the popup menu it opens,
- * the exact bytes a deletion leaves (a variant's lines gone; or the
- * ordinary ones gone and the most recent variant's lines made ordinary in
- * place), Undo and Redo of it by the section's bytes, the Workspace
- * submenu's captions left names only, and files it leaves alone.
+ * arrangement first, then the valid variants, the most recent first, each
+ * named so that no two of a workspace read alike), the Delete setup button
+ * enabled with two or more, the popup menu it opens, the exact bytes a
+ * deletion leaves (a variant's lines gone; or the ordinary ones gone and
+ * the most recent variant's lines made ordinary in place), Undo and Redo
+ * of it by the section's bytes, the Workspace submenu's captions left
+ * names only, and files it leaves alone.
  */
 #include <algorithm>
 #include <set>
@@ -27,9 +28,21 @@ namespace {
 const ::Setup kDesk = setup_of({{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}});
 const ::Setup kLaptop = setup_of({{0, 0, 1920, 1080}});
 const ::Setup kLarge = setup_of({{0, 0, 2560, 1440}});
-const char kDeskText[] = "1920x1080 + 1280x1024";
-const char kLaptopText[] = "1920x1080";
-const char kLargeText[] = "2560x1440";
+
+/* A setup's name in English and in Japanese. */
+struct Named {
+    std::wstring english, japanese;
+};
+std::wstring named(const Named &name) { return ui_wide(name.english, name.japanese); }
+
+const Named kDeskText = {L"1920x1080 + 1280x1024 on the right",
+                         L"1920x1080 + 1280x1024\uFF08\u53F3\uFF09"};
+const Named kLaptopText = {L"1920x1080", L"1920x1080"};
+const Named kLargeText = {L"2560x1440", L"2560x1440"};
+/* Ordinary lines of no known setup, listed first where a section holds
+ * setup lines: an earlier version's save, or a hand edit of a position. */
+const Named kUnknown = {L"not from a known setup",
+                        L"\u4E0D\u660E\u306A\u30E2\u30CB\u30BF\u30FC\u69CB\u6210"};
 
 /* A window line, as "key=value". */
 struct Line {
@@ -59,19 +72,11 @@ std::string lines_of(const std::vector<Line> &lines) {
 }
 
 /* "Setups: " and the setups joined, in the UI language; "" for none. */
-/* Ordinary lines of no known setup, listed first where a section holds
- * setup lines: an earlier version's save, or a hand edit of a position. */
-const std::string kUnknown = "(unknown)";
-
-std::wstring setups_shown(const std::vector<std::string> &setups) {
+std::wstring setups_shown(const std::vector<Named> &setups) {
     if (setups.empty()) return L"";
     std::wstring text = ui_wide(L"Setups: ", L"\u30E2\u30CB\u30BF\u30FC\u69CB\u6210: ");
     for (size_t k = 0; k < setups.size(); ++k)
-        text += (k ? ui_wide(L"; ", L"\u3001") : L"") +
-                (setups[k] == kUnknown
-                     ? ui_wide(L"not from a known setup",
-                               L"\u4E0D\u660E\u306A\u30E2\u30CB\u30BF\u30FC\u69CB\u6210")
-                     : sim_wide(setups[k]));
+        text += (k ? ui_wide(L"; ", L"\u3001") : L"") + named(setups[k]);
     return text;
 }
 
@@ -83,9 +88,9 @@ std::string quoted(const std::string &line) {
 }
 
 /* The setups Delete setup offers: the known ones. */
-size_t known_setups(const std::vector<std::string> &setups) {
+size_t known_setups(const std::vector<Named> &setups) {
     return std::count_if(setups.begin(), setups.end(),
-                         [](const std::string &s) { return s != kUnknown; });
+                         [](const Named &s) { return s.english != kUnknown.english; });
 }
 
 std::wstring shown_setups(HWND dialog) {
@@ -163,8 +168,8 @@ std::vector<std::wstring> delete_setup(HWND dialog, int row, int k) {
     return items;
 }
 
-std::wstring latest(const std::string &setup) {
-    return sim_wide(setup) + ui_wide(L" (latest)", L" (\u6700\u65B0)");
+std::wstring latest(const Named &setup) {
+    return named(setup) + ui_wide(L" (latest)", L" (\u6700\u65B0)");
 }
 
 /* ---- What the dialog shows ---- */
@@ -172,7 +177,7 @@ std::wstring latest(const std::string &setup) {
 struct ShownCase {
     const char *label;
     std::string lines;                 /* the section's, after its name */
-    std::vector<std::string> setups;   /* as the text should list them */
+    std::vector<Named> setups;         /* as the text should list them */
 };
 
 std::vector<ShownCase> shown_cases() {
@@ -261,6 +266,136 @@ TEST_F(ManageSetups, ButtonText) {
     });
 }
 
+/* ---- How each setup is named ---- */
+
+/* The monitors as listed, the first the primary, in the setup line's
+ * order. */
+::Setup desk(std::vector<RECT> monitors) {
+    ::Setup s = setup_of(monitors);
+    sort_setup(&s);
+    return s;
+}
+
+RECT at(int left, int top, int width, int height) {
+    return {left, top, left + width, top + height};
+}
+
+struct Held {
+    ::Setup setup;
+    Named name;
+};
+
+/* One workspace's setups, the ordinary arrangement's first, then the
+ * variants from the most recent, as Manage lists them. */
+struct NamingCase {
+    const char *label;
+    std::vector<Held> setups;
+};
+
+const RECT kPrimary = at(0, 0, 1920, 1080);
+const std::wstring kTwins = L"1920x1080 + 1920x1080";
+
+/* Where a monitor stands, in the Japanese name: in full-width brackets,
+ * its side (left, right, above, below) and, told apart, its place after a
+ * comma. */
+std::wstring ja(const std::wstring &where) { return L"\uFF08" + where + L"\uFF09"; }
+const std::wstring kLeft = L"\u5DE6", kRight = L"\u53F3", kAbove = L"\u4E0A",
+                   kBelow = L"\u4E0B", kComma = L"\u3001";
+
+std::vector<NamingCase> naming_cases() {
+    return {
+        {"TwinOnTheRightLeftAboveBelow",
+         {{desk({kPrimary, at(1920, 0, 1920, 1080)}),
+           {kTwins + L" on the right", kTwins + ja(kRight)}},
+          {desk({kPrimary, at(-1920, 0, 1920, 1080)}),
+           {kTwins + L" on the left", kTwins + ja(kLeft)}},
+          {desk({kPrimary, at(0, -1080, 1920, 1080)}), {kTwins + L" above", kTwins + ja(kAbove)}},
+          {desk({kPrimary, at(0, 1080, 1920, 1080)}), {kTwins + L" below", kTwins + ja(kBelow)}}}},
+        {"OneMonitorAndTwo",
+         {{desk({kPrimary}), {L"1920x1080", L"1920x1080"}},
+          {desk({kPrimary, at(1920, 56, 1280, 1024)}),
+           {L"1920x1080 + 1280x1024 on the right", L"1920x1080 + 1280x1024" + ja(kRight)}}}},
+        /* The primary first, then the others in the setup's order. */
+        {"ThreeMonitors",
+         {{desk({kPrimary, at(-1280, 56, 1280, 1024), at(1920, -360, 2560, 1440)}),
+           {L"1920x1080 + 1280x1024 on the left + 2560x1440 on the right",
+            L"1920x1080 + 1280x1024" + ja(kLeft) + L" + 2560x1440" + ja(kRight)}},
+          {desk({at(0, 0, 2560, 1440), at(-1920, 360, 1920, 1080), at(-3200, 416, 1280, 1024)}),
+           {L"2560x1440 + 1280x1024 on the left + 1920x1080 on the left",
+            L"2560x1440 + 1280x1024" + ja(kLeft) + L" + 1920x1080" + ja(kLeft)}}}},
+        /* Setups that their sides alone leave alike are told apart by where
+         * each monitor stands; the others keep their short names. */
+        {"TwinsOnTheRightApart",
+         {{desk({kPrimary, at(1920, 0, 1920, 1080)}),
+           {kTwins + L" on the right at 1920,0", kTwins + ja(kRight + kComma + L"1920,0")}},
+          {desk({kPrimary, at(1920, -200, 1920, 1080)}),
+           {kTwins + L" on the right at 1920,-200", kTwins + ja(kRight + kComma + L"1920,-200")}},
+          {desk({kPrimary, at(-1920, 0, 1920, 1080)}),
+           {kTwins + L" on the left", kTwins + ja(kLeft)}}}},
+        /* Only a file written by hand has a primary away from the origin. */
+        {"OneMonitorElsewhere",
+         {{desk({kPrimary}), {L"1920x1080", L"1920x1080"}},
+          {desk({at(100, 0, 1920, 1080)}), {L"1920x1080 at 100,0", L"1920x1080" + ja(L"100,0")}}}},
+        {"ThreeMonitorsOneApart",
+         {{desk({kPrimary, at(-1920, 0, 1920, 1080), at(1920, 0, 1920, 1080)}),
+           {kTwins + L" on the left at -1920,0 + 1920x1080 on the right at 1920,0",
+            kTwins + ja(kLeft + kComma + L"-1920,0") + L" + 1920x1080" +
+                ja(kRight + kComma + L"1920,0")}},
+          {desk({kPrimary, at(-1920, 0, 1920, 1080), at(1920, 300, 1920, 1080)}),
+           {kTwins + L" on the left at -1920,0 + 1920x1080 on the right at 1920,300",
+            kTwins + ja(kLeft + kComma + L"-1920,0") + L" + 1920x1080" +
+                ja(kRight + kComma + L"1920,300")}}}},
+    };
+}
+
+/* Each case a workspace, one window line an arrangement. */
+std::string naming_file() {
+    std::string bytes;
+    std::vector<NamingCase> cases = naming_cases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        bytes += "[" + shown_name(i) + "]\r\n";
+        for (size_t k = 0; k < cases[i].setups.size(); ++k) {
+            std::string prefix = k ? "/" + std::to_string(k) : "";
+            std::vector<Line> lines = {{prefix + "/main", "1 10 10 640 480"}};
+            bytes += lines_of(lines) +
+                     setup_line(prefix + "/setup", static_cast<DWORD>(20 - k),
+                                cases[i].setups[k].setup, lines);
+        }
+    }
+    return bytes;
+}
+
+class SetupNames : public SimTest {
+protected:
+    SimConfig Config() override { return with_ini(naming_file()); }
+};
+
+/* The line under the list and Delete setup's items name every setup of a
+ * workspace apart, in the UI language. */
+TEST_F(SetupNames, NoTwoSetupsOfAWorkspaceReadAlike) {
+    std::vector<NamingCase> cases = naming_cases();
+    in_manage_dialog([&](HWND dialog) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].label);
+            std::vector<Named> names;
+            std::vector<std::wstring> items;
+            for (const Held &held : cases[i].setups) {
+                names.push_back(held.name);
+                items.push_back(items.empty() ? latest(held.name) : named(held.name));
+            }
+            select_row(dialog, static_cast<int>(i));
+            EXPECT_EQ(shown_setups(dialog), setups_shown(names));
+            std::vector<std::wstring> shown;
+            EXPECT_TRUE(with_setup_menu(dialog, [&](HWND, HMENU menu) {
+                shown = menu_items(menu);
+                EndMenu();
+            }));
+            EXPECT_EQ(shown, items);
+            EXPECT_EQ(std::set<std::wstring>(shown.begin(), shown.end()).size(), shown.size());
+        }
+    });
+}
+
 /* ---- Deleting one ---- */
 
 std::string workspace_name() { return japanese_name(); }
@@ -305,7 +440,7 @@ struct DeleteCase {
     const char *label;
     int item;                                   /* in the popup menu */
     std::function<std::string()> after;         /* the section's bytes */
-    std::vector<std::string> setups_after;
+    std::vector<Named> setups_after;
 };
 void PrintTo(const DeleteCase &c, std::ostream *out) { *out << c.label; }
 
@@ -332,8 +467,8 @@ TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
         select_row(dialog, 1);
         EXPECT_EQ(shown_setups(dialog), setups_shown({kDeskText, kLargeText, kLaptopText}));
         EXPECT_EQ(delete_setup(dialog, 1, c.item),
-                  (std::vector<std::wstring>{latest(kDeskText), sim_wide(kLargeText),
-                                             sim_wide(kLaptopText)}));
+                  (std::vector<std::wstring>{latest(kDeskText), named(kLargeText),
+                                             named(kLaptopText)}));
         EXPECT_EQ(manage_status(dialog), "");
         EXPECT_EQ(manage_selection(dialog), 1);
         EXPECT_EQ(shown_setups(dialog), setups_shown(c.setups_after));

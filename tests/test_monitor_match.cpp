@@ -202,6 +202,18 @@ TEST(MonitorMatch, EachSavedMonitorGetsTheOneItsRulesGive) {
          {primary(at(0, 0, 1600, 900)), other(at(0, -768, 1024, 768)),
           other(at(1600, 500, 1280, 800))},
          {at(0, 0, 1600, 900), at(1600, 500, 1280, 800)}, 0, 0},
+        /* One to one while both sides have monitors left: the saved primary,
+         * today's primary taken by size, takes the one nothing took. */
+        {"today's primary taken by size: the saved primary takes the one left",
+         {primary(at(0, 0, 1280, 1024)), other(at(1280, 0, 1024, 768))},
+         {primary(at(0, 0, 1024, 768)), other(at(1024, 0, 1600, 900))},
+         {at(1024, 0, 1600, 900), at(0, 0, 1024, 768)}, 0, 1},
+        {"the saved primary takes what the directions left, not the nearest",
+         {primary(at(0, 0, 1280, 1024)), other(at(1280, 0, 1024, 768)),
+          other(at(-1920, 0, 1920, 1080))},
+         {primary(at(0, 0, 1024, 768)), other(at(1024, 0, 1600, 900)),
+          other(at(-1366, 0, 1366, 768))},
+         {at(-1366, 0, 1366, 768), at(1024, 0, 1600, 900), at(0, 0, 1024, 768)}, 0, 1},
     };
     for (const MatchCase &c : cases) {
         ::Setup saved = setup_of(c.saved), now = setup_of(c.now);
@@ -255,9 +267,28 @@ TEST(MonitorMap, RectKeepsItsPlaceWithinTheWorkArea) {
          at(0, 0, 2000, 1000), true, {1999999000, 0, 2000000000, 100}, at(1000, 0, 1000, 100)},
         {"products past 63 bits", {INT_MIN, 0, INT_MAX, 100}, {INT_MIN, 0, INT_MAX - 2, 200},
          true, {INT_MAX - 1, 0, INT_MAX, 10}, {INT_MAX - 3, 0, INT_MAX - 2, 10}},
-        {"past the int range: clamped", {INT_MIN, 0, INT_MIN + 100, 100},
+        {"past the int range: back whole, its size kept", {INT_MIN, 0, INT_MIN + 100, 100},
          {INT_MAX - 100, 0, INT_MAX, 100}, true, {INT_MIN, 0, INT_MIN + 200, 50},
-         {INT_MAX - 100, 0, INT_MAX, 50}},
+         {INT_MAX - 200, 0, INT_MAX, 50}},
+        /* Work areas of a setup line near the ends of the int range carry a
+         * window past them: it comes back whole, keeping its size. */
+        {"same work-area size, carried past INT_MAX: back whole", at(INT_MIN, 0, 1280, 1024),
+         at(0, 0, 1280, 1024), true, at(100, 100, 240, 160), {INT_MAX - 240, 100, INT_MAX, 260}},
+        {"same work-area size, carried past INT_MIN: back whole", at(0, 0, 1280, 1024),
+         at(-1280, 0, 1280, 1024), false, {INT_MIN, 0, INT_MIN + 240, 160},
+         {INT_MIN, 0, INT_MIN + 240, 160}},
+        {"fits, its share of the travel past INT_MAX: back whole", at(INT_MIN, 0, 1024, 768),
+         at(0, 0, 1280, 1024), false, at(100, 100, 240, 160), {INT_MAX - 240, 142, INT_MAX, 302}},
+        {"fits, its share of the travel past INT_MIN: back whole",
+         {INT_MAX - 1024, 0, INT_MAX, 768}, at(0, 0, 1280, 1024), true, at(100, 100, 240, 160),
+         {INT_MIN, 142, INT_MIN + 240, 302}},
+        {"same work-area size, larger, not sizable, past INT_MIN: its size kept",
+         at(0, 0, 1280, 1024), {INT_MIN, 0, INT_MIN + 1280, 1024}, false,
+         at(-100, -20, 1600, 900), {INT_MIN, -20, INT_MIN + 1600, 880}},
+        {"larger, sizable, past INT_MAX: shrinks, then back whole",
+         {INT_MIN, 0, INT_MIN + 1920, 1200}, {INT_MAX - 1280, 0, INT_MAX, 1024}, true,
+         at(0, 0, 1920, 1200),
+         {INT_MAX - 1280, 0, INT_MAX, 1024}},
     };
     for (const auto &c : cases) {
         RECT rect = c.rect;

@@ -10,8 +10,6 @@
  */
 #include "quillorn.h"
 
-enum { LEFT = 1, RIGHT, ABOVE, BELOW };
-
 static BOOL monitor_before(const RECT *a, const RECT *b)
 {
     if (a->left != b->left)
@@ -83,8 +81,14 @@ static int direction(const Setup *setup, int i, LONGLONG *distance)
     if (*distance == 0)
         return 0;
     if (magnitude(dx) >= magnitude(dy))
-        return dx < 0 ? LEFT : RIGHT;
-    return dy < 0 ? ABOVE : BELOW;
+        return dx < 0 ? SIDE_LEFT : SIDE_RIGHT;
+    return dy < 0 ? SIDE_ABOVE : SIDE_BELOW;
+}
+
+int monitor_side(const Setup *setup, int i)
+{
+    LONGLONG distance;
+    return direction(setup, i, &distance);
 }
 
 /* The untaken monitor of `setup` in `way` (any, for 0) nearest its
@@ -150,16 +154,28 @@ void match_monitors(const Setup *saved, const Setup *now, MonitorMatch *match)
         }
     }
 
-    /* Primary to primary needs no pairing of its own: the saved primary,
-     * when still untaken, has no direction from itself, and goes with the
-     * rest to today's primary, which no direction takes either. Nearest the
-     * saved primary first; a monitor left without a partner in its
-     * direction goes with the rest. */
+    if (!saved_taken[saved->primary] && !now_taken[now->primary])
+        pair(match, saved_taken, now_taken, saved->primary, now->primary);
+
+    /* By direction, nearest the saved primary first; one of no direction
+     * (the saved primary when a size took today's, one centred on it)
+     * waits, and no direction takes today's primary. */
     int i;
+    LONGLONG distance;
     while ((i = nearest_in(saved, saved_taken, 0)) >= 0) {
-        LONGLONG distance;
         int j = nearest_in(now, now_taken, direction(saved, i, &distance));
         saved_taken[i] = TRUE;
+        if (j >= 0)
+            pair(match, saved_taken, now_taken, i, j);
+    }
+
+    /* One to one while both sides have monitors left, before the rest
+     * goes to today's primary: a monitor of no direction takes the free one
+     * nearest today's primary. One with a direction found none free there,
+     * and none came free since. */
+    for (i = 0; i < saved->count; i++) {
+        int j = match->to[i] < 0 && !direction(saved, i, &distance)
+                    ? nearest_in(now, now_taken, 0) : -1;
         if (j >= 0)
             pair(match, saved_taken, now_taken, i, j);
     }
@@ -231,13 +247,20 @@ int home_monitor(const Setup *saved, const RECT *rect, int caption_height)
     return best;
 }
 
-static LONG clamp(LONGLONG value)
+/* [low, low + size) moved by the least that puts both its ends in the int
+ * range, its size kept: a span between int ends always fits again, and
+ * clamping its ends apart would shrink a window that is not sizable, down
+ * to nothing at the edge of the range. */
+static void fit(LONGLONG low, LONGLONG size, LONG *out_low, LONG *out_high)
 {
-    if (value > 0x7FFFFFFFLL)
-        return 0x7FFFFFFF;
-    if (value < -0x80000000LL)
-        return static_cast<LONG>(-0x80000000LL);
-    return static_cast<LONG>(value);
+    LONGLONG least = size < 0 ? low + size : low;
+    LONGLONG most = least + magnitude(size);
+    if (most > 0x7FFFFFFFLL)
+        low -= most - 0x7FFFFFFFLL;
+    else if (least < -0x80000000LL)
+        low += -0x80000000LL - least;
+    *out_low = static_cast<LONG>(low);
+    *out_high = static_cast<LONG>(low + size);
 }
 
 /* Bit by bit: the library has no 64-bit division routine to call. */
@@ -264,7 +287,7 @@ static ULONGLONG span(LONGLONG value)
 }
 
 /* value * times / over, rounded toward zero, for over > 0. Beyond 2^32 the
- * caller's clamp to the int range decides anyway. */
+ * caller's fit into the int range decides anyway. */
 static LONGLONG scale(LONGLONG value, LONGLONG times, LONGLONG over)
 {
     LONGLONG result = static_cast<LONGLONG>(span(divide(span(value) * span(times), span(over))));
@@ -293,8 +316,7 @@ static void map_axis(LONG from_low, LONG from_high, LONG to_low, LONG to_high, B
             size = target;
         start += scale(offset, target, width);
     }
-    *low = clamp(start);
-    *high = clamp(start + size);
+    fit(start, size, low, high);
 }
 
 void map_rect(const RECT *from_work, const RECT *to_work, BOOL sizable, RECT *rect)
@@ -302,10 +324,10 @@ void map_rect(const RECT *from_work, const RECT *to_work, BOOL sizable, RECT *re
     if (same_size(from_work, to_work)) {
         LONGLONG dx = static_cast<LONGLONG>(to_work->left) - from_work->left;
         LONGLONG dy = static_cast<LONGLONG>(to_work->top) - from_work->top;
-        rect->left = clamp(rect->left + dx);
-        rect->right = clamp(rect->right + dx);
-        rect->top = clamp(rect->top + dy);
-        rect->bottom = clamp(rect->bottom + dy);
+        fit(rect->left + dx, static_cast<LONGLONG>(rect->right) - rect->left, &rect->left,
+            &rect->right);
+        fit(rect->top + dy, static_cast<LONGLONG>(rect->bottom) - rect->top, &rect->top,
+            &rect->bottom);
         return;
     }
     map_axis(from_work->left, from_work->right, to_work->left, to_work->right, sizable,

@@ -80,12 +80,7 @@ void held_setups(const char *lines, DWORD size, HeldSetups *held)
         HeldSetup *setup = &held->setups[held->count++];
         setup->variant = n;
         setup->sequence = read.found.setup[n].sequence;
-        setup->count = read.found.setup[n].setup.count;
-        for (int m = 0; m < setup->count; m++) {
-            const RECT *r = &read.found.setup[n].setup.monitors[m].monitor;
-            setup->sizes[m].cx = r->right - r->left;
-            setup->sizes[m].cy = r->bottom - r->top;
-        }
+        setup->setup = read.found.setup[n].setup;
     }
     GlobalFree(read.lines);
     for (int k = 1; k < held->count; k++)
