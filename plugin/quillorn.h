@@ -33,7 +33,12 @@ struct UndoStep {
                                 them, else null */
     DWORD redo_size;         /* the bytes in redo_lines */
     BOOL menu_marked;        /* the same: whether its item carried the mark
-                                of the workspace in use */
+                                of the workspace in use; any save once
+                                undone: whether its undo took the mark */
+    UINT marked_before;      /* a save: the id of the item that carried the
+                                mark before it, 0 for none; once undone, the
+                                one its undo left marked. A deletion: 0, as
+                                that of the marked item leaves none marked */
 };
 /* The workspace file's size and last write, which tell whether other hands
  * have written it since; all zero for a file that is not there. */
@@ -399,6 +404,10 @@ void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
 BOOL names_section(const WorkspaceFile *file, int i, const char *name);
 BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size);
+/* Whether the step's item gets back the mark it carried when a deletion,
+ * or the undo of a save, last took the mark from it: the mark is still
+ * where that left it, as no restore or save has moved it since. */
+BOOL mark_comes_back(const UndoStep *step);
 void undo_last(void);
 void redo_last(void);
 void update_undo_item(void);

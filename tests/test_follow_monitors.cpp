@@ -2,7 +2,8 @@
  * Options > Follow monitor changes, on Xvfb's one monitor (its setting is
  * tested with Keep windows on screen's, in test_options.cpp): the workspace
  * in use loaded again once the display has changed and then stayed as it
- * is, under the name it has by then; once for a burst of changes, not at
+ * is, under the name it has by then, or the one in use again once a save
+ * over another is undone; once for a burst of changes, not at
  * all when no workspace carries the mark, for the work areas as they are
  * when it loads, later while a plug-in dialog is open or the host is busy,
  * and never a byte written. The plug-in's own timer sets the pace: the tests
@@ -138,6 +139,22 @@ TEST_F(FollowMonitors, NothingMarkedLoadsNothing) {
     sim_pump();
     EXPECT_TRUE(sim_debug_strings().empty());
     EXPECT_RECT_EQ(kByHand, wc::rect_of(wc::filter_window(0)));
+    EXPECT_EQ(sim_ini_bytes(), bytes);
+}
+
+/* A save over V by mistake, taken back: W is in use again, and it is W
+ * that the display change loads, not V. */
+TEST_F(FollowMonitors, LoadsTheWorkspaceInUseBeforeAnUndoneSave) {
+    SKIP_UNLESS_ONE_MONITOR();
+    ASSERT_EQ(save_as("V").error, "");
+    ASSERT_NE(sim_ini_bytes(), bytes) << "the save wrote nothing";
+    choose_undo();
+    ASSERT_EQ(sim_ini_bytes(), bytes) << "the save was not taken back";
+    sim_clear_debug_strings();
+    sim_display_change();
+    EXPECT_EQ(wait_for_load(), kSettleTicks);
+    EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
+    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 

@@ -1,8 +1,9 @@
 /*
  * Redo from the File menu and the keys of both: every kind of change made
- * again byte for byte after its undo, steps made again in order until a
- * new change, a file changed by hand or locked meanwhile, and Ctrl+Z and
- * Ctrl+Y pressed while the plug-in's window is active.
+ * again byte for byte after its undo, the mark a save gave made again with
+ * it, steps made again in order until a new change, a file changed by hand
+ * or locked meanwhile, and Ctrl+Z and Ctrl+Y pressed while the plug-in's
+ * window is active.
  */
 #include "undo_ui.h"
 #include "window_control.h"
@@ -155,6 +156,30 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return name_of("edit"); },
                  [] { press_in_manage(1, IDC_MANAGE_UP); }}),
     [](const ::testing::TestParamInfo<RedoCase> &info) { return info.param.label; });
+
+/* The redo of a save gives the mark to the saved workspace again, as the
+ * save left it, unless a restore since has moved it; an undo after it
+ * gives it back again. */
+class RedoOfASaveMark : public SimTest, public ::testing::WithParamInterface<SaveMarkCase> {
+protected:
+    SimConfig Config() override { return with_ini(desk_and_laptop()); }
+};
+
+TEST_P(RedoOfASaveMark, GoesToTheSavedWorkspaceAgain) {
+    const SaveMarkCase &c = GetParam();
+    save_by_mistake(c);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        repeat(c.undos, IDM_UNDO);
+        EXPECT_EQ(marked_workspaces(), mark_names(c.undone));
+        repeat(c.undos, IDM_REDO);
+        EXPECT_TRUE(redo_grayed()) << "not every step was made again";
+        EXPECT_EQ(marked_workspaces(), mark_names(c.redone));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, RedoOfASaveMark, ::testing::ValuesIn(save_mark_cases()),
+                         save_mark_label);
 
 /* Undos taken back in turn, the last undone first, each leaving the bytes
  * and the submenu as they were after its change; then nothing is left. */

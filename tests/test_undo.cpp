@@ -1,8 +1,8 @@
 /*
  * Undo of workspace deletions and saves from the File menu: the item's
- * caption, the file's bytes and the Workspace submenu brought back, steps
- * taken back one after another and past the end of the list, a file
- * changed by hand meanwhile, and a file that cannot be written.
+ * caption, the file's bytes, the Workspace submenu and its mark brought
+ * back, steps taken back one after another and past the end of the list, a
+ * file changed by hand meanwhile, and a file that cannot be written.
  */
 #include "undo_ui.h"
 
@@ -100,6 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_EQ(save_as(name).error, "");
                    }}),
     [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.label; });
+
+/* The undo of a save gives the mark back to the item that had it before
+ * the save, so the workspace in use is the one on screen again. */
+class UndoOfASaveMark : public SimTest, public ::testing::WithParamInterface<SaveMarkCase> {
+protected:
+    SimConfig Config() override { return with_ini(desk_and_laptop()); }
+};
+
+TEST_P(UndoOfASaveMark, GoesBackToTheWorkspaceInUseBefore) {
+    const SaveMarkCase &c = GetParam();
+    save_by_mistake(c);
+    repeat(c.undos, IDM_UNDO);
+    EXPECT_TRUE(undo_grayed()) << "not every step was taken back";
+    EXPECT_EQ(marked_workspaces(), mark_names(c.undone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, UndoOfASaveMark, ::testing::ValuesIn(save_mark_cases()),
+                         save_mark_label);
 
 TEST_F(UndoTest, StepsComeBackLastFirstThenNothingIsLeft) {
     const std::string original = sim_ini_bytes();

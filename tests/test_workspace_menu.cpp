@@ -502,26 +502,7 @@ TEST_F(AmpersandNames, FilterWindowsShowTheirNamesInTheList) {
     }
 }
 
-/* ---- The mark of the workspace in use ----
- *
- * The workspace restored or saved last carries a radio mark; the names of
- * the items that carry any part of one (the check, or the radio type), each
- * "(half)" when it has only one part. */
-std::vector<std::string> marked_workspaces() {
-    std::vector<std::string> marked;
-    HMENU menu = workspace_submenu();
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        MENUITEMINFOW item = {};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_FTYPE;
-        EXPECT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &item));
-        bool radio = (item.fType & MFT_RADIOCHECK) != 0;
-        bool checked = (GetMenuState(menu, i, MF_BYPOSITION) & MF_CHECKED) != 0;
-        if (radio || checked)
-            marked.push_back(menu_text(menu, i) + (radio && checked ? "" : " (half)"));
-    }
-    return marked;
-}
+/* ---- The mark of the workspace in use ---- */
 
 struct MarkCase {
     const char *name;

@@ -1,13 +1,15 @@
 /*
  * Helpers shared by the tests of Undo and of the Manage workspaces dialog:
  * the Undo item, a workspace file with a Japanese name (in code page 932
- * where that is the system's) and lines a section read does not show, and
- * driving the dialog and the rename dialog it opens over itself.
+ * where that is the system's) and lines a section read does not show, the
+ * mark of the workspace in use and the saves whose undo and redo move it,
+ * and driving the dialog and the rename dialog it opens over itself.
  */
 #ifndef QUILLORN_TEST_UNDO_UI_H
 #define QUILLORN_TEST_UNDO_UI_H
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,27 @@ struct FileLock {
     }
     ~FileLock() { if (handle != INVALID_HANDLE_VALUE) unlock(); }
 };
+
+/* ---- The mark of the workspace in use ----
+ *
+ * The workspace restored or saved last carries a radio mark; the names of
+ * the items that carry any part of one (the check, or the radio type), each
+ * "(half)" when it has only one part. */
+inline std::vector<std::string> marked_workspaces() {
+    std::vector<std::string> marked;
+    HMENU menu = workspace_submenu();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE;
+        EXPECT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &item));
+        bool radio = (item.fType & MFT_RADIOCHECK) != 0;
+        bool checked = (GetMenuState(menu, i, MF_BYPOSITION) & MF_CHECKED) != 0;
+        if (radio || checked)
+            marked.push_back(menu_text(menu, i) + (radio && checked ? "" : " (half)"));
+    }
+    return marked;
+}
 
 /* ---- The Manage workspaces dialog ---- */
 
@@ -348,6 +371,89 @@ inline void press_in_manage(int row, int button) {
         select_row(dialog, row);
         click(dialog, button);
     });
+}
+
+/* ---- Saves whose undo and redo move the mark ----
+ *
+ * A save made by mistake, and the mark its undo and redo leave: Desk,
+ * Laptop and a Japanese workspace; one restored (or none), the main window
+ * moved and a save; then `between`, made after the save, and as many undos
+ * as take the save back. In the table a name starting with "J" stands for
+ * japanese_name() followed by the rest. */
+inline std::string mark_name(const std::string &name) {
+    return name[0] == 'J' ? japanese_name() + name.substr(1) : name;
+}
+inline std::vector<std::string> mark_names(const std::vector<std::string> &names) {
+    std::vector<std::string> resolved;
+    for (const std::string &name : names) resolved.push_back(mark_name(name));
+    return resolved;
+}
+inline std::string desk_and_laptop() { return ini_of({"Desk", "Laptop", japanese_name()}); }
+
+struct SaveMarkCase {
+    const char *label;
+    int restored;                     /* the item restored before the save; -1: none */
+    const char *saved;                /* the name typed */
+    std::function<void()> between;    /* null: nothing */
+    int undos;                        /* the undos that take the save back */
+    std::vector<std::string> undone;  /* the items marked once it is taken back */
+    std::vector<std::string> redone;  /* and once made again by as many redos */
+};
+inline void PrintTo(const SaveMarkCase &c, std::ostream *out) { *out << c.label; }
+
+inline void save_by_mistake(const SaveMarkCase &c) {
+    if (c.restored >= 0) open_workspace(c.restored);
+    move_window(sim().main, kAwayRect);
+    ASSERT_EQ(save_as(mark_name(c.saved)).error, "");
+    ASSERT_EQ(marked_workspaces(), std::vector<std::string>{mark_name(c.saved)});
+    if (c.between) c.between();
+}
+
+inline void repeat(int times, UINT command) {
+    for (int k = 0; k < times; ++k) {
+        sim_command(command);
+        sim_pump();
+    }
+}
+
+inline std::vector<SaveMarkCase> save_mark_cases() {
+    const std::vector<std::string> desk = {"Desk"}, laptop = {"Laptop"}, none = {};
+    auto gone = [] {   /* Desk's section renamed by a hand no stamp shows, its item deleted */
+        std::string edited = sim_ini_bytes();
+        size_t at = edited.find("[Desk]");
+        ASSERT_NE(at, std::string::npos);
+        edited.replace(at, 6, "[Dusk]");
+        write_unseen(edited);
+        right_click_workspace(0);
+        ASSERT_EQ(workspace_captions().size(), 2u);
+    };
+    return {
+        {"OverAnother", 0, "Laptop", nullptr, 1, desk, laptop},
+        {"OverAJapaneseOne", 0, "J", nullptr, 1, desk, {"J"}},
+        {"OverAnotherInAnotherCase", 0, "laptop", nullptr, 1, desk, {"laptop"}},
+        {"OverOneWithNoneMarked", -1, "Laptop", nullptr, 1, none, laptop},
+        {"OverTheOneInUse", 1, "Laptop", nullptr, 1, laptop, laptop},
+        {"New", 0, "New", nullptr, 1, desk, {"New"}},
+        {"NewJapanese", 2, "J new", nullptr, 1, {"J"}, {"J new"}},
+        {"NewWithNoneMarked", -1, "New", nullptr, 1, none, {"New"}},
+        {"ThenTheOneInUseRenamed", 0, "Laptop",
+         [] { rename_in_manage(0, "Desk", "Office"); }, 2, desk, laptop},
+        {"ThenTheOneInUseMoved", 0, "Laptop",
+         [] { press_in_manage(0, IDC_MANAGE_DOWN); }, 2, desk, laptop},
+        {"ThenTheOneInUseDeleted", 0, "Laptop", [] { right_click_workspace(0); }, 2, desk,
+         laptop},
+        {"NewThenTheOneInUseDeleted", 0, "New", [] { right_click_workspace(0); }, 2, desk,
+         {"New"}},
+        /* A restore since the save moved the mark: the undo leaves it there. */
+        {"ThenAnotherRestored", 0, "Laptop", [] { open_workspace(2); }, 1, {"J"}, {"J"}},
+        {"NewThenAnotherRestored", 0, "New", [] { open_workspace(2); }, 1, {"J"}, {"J"}},
+        /* The item that had the mark is gone: none has it. */
+        {"ThenTheOneInUseGone", 0, "Laptop", gone, 1, none, laptop},
+    };
+}
+
+inline std::string save_mark_label(const ::testing::TestParamInfo<SaveMarkCase> &info) {
+    return info.param.label;
 }
 
 #endif

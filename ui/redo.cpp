@@ -56,11 +56,13 @@ BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i)
         return put_back(file, step, step->redo_lines, step->redo_size);
     case UNDO_SAVE_OVER:
     {
-        int position = step->old_name ? item_of_section(file, i) : -1;
+        int position = item_of_section(file, i);
         if (!put_section(file, i, step->redo_lines, step->redo_size, TRUE))
             return FALSE;
-        if (position >= 0)
+        if (position >= 0 && step->old_name)
             rename_workspace_item(position, step->name);
+        if (position >= 0 && mark_comes_back(step))
+            mark_workspace_item(GetMenuItemID(workspace_menu(), position));
         return TRUE;
     }
     case UNDO_RENAME:

@@ -146,6 +146,11 @@ BOOL names_section(const WorkspaceFile *file, int i, const char *name)
     return same;
 }
 
+BOOL mark_comes_back(const UndoStep *step)
+{
+    return step->menu_marked && marked_workspace_id() == step->marked_before;
+}
+
 /* The lines go back at the step's place, between the sections that were
  * around them, whatever sections of a name alike are there; the item too,
  * if the section had one. */
@@ -157,7 +162,7 @@ BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines
     int count = GetMenuItemCount(workspace_menu());
     if (step->menu_position >= 0)
         insert_workspace_item(step->menu_position < count ? step->menu_position : count,
-                              step->menu_id, step->name, step->menu_marked);
+                              step->menu_id, step->name, mark_comes_back(step));
     return TRUE;
 }
 
@@ -190,6 +195,18 @@ static BOOL keep_saved_lines(const WorkspaceFile *file, UndoStep *step, int i)
     return step->redo_lines != NULL;
 }
 
+/* The save's item had the mark: it goes back to the item that had it
+ * before the save, or to none, so that the workspace in use is the one on
+ * screen again; an item gone since leaves none marked, rather than the
+ * wrong one. Once a restore has moved the mark, it stays. */
+static void give_back_mark(UndoStep *step)
+{
+    if (!step->menu_marked)
+        return;
+    mark_workspace_item(step->marked_before);
+    step->marked_before = marked_workspace_id();
+}
+
 static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
 {
     switch (step->kind) {
@@ -201,17 +218,20 @@ static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
         if (!keep_saved_lines(file, step, i) || !put_section(file, i, NULL, 0, TRUE))
             return FALSE;
         take_out_item(position, step);
+        give_back_mark(step);
         return TRUE;
     }
     case UNDO_SAVE_OVER:
     {
         /* The lines bring back the section line as it was, in its case. */
-        int position = step->old_name ? item_of_section(file, i) : -1;
+        int position = item_of_section(file, i);
         if (!keep_saved_lines(file, step, i) ||
             !put_section(file, i, step->lines, step->lines_size, TRUE))
             return FALSE;
-        if (position >= 0)
+        if (position >= 0 && step->old_name)
             rename_workspace_item(position, step->old_name);
+        step->menu_marked = marked_at(workspace_menu(), position);
+        give_back_mark(step);
         return TRUE;
     }
     case UNDO_RENAME:

@@ -135,6 +135,7 @@ static void save_named(const char *typed)
         if (position < 0)
             add_workspace_item(name);
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
+        step.marked_before = marked_workspace_id();
         step.old_name = other_case && step.lines ? rename_to_typed_case(typed) : NULL;
         step.name = copy_text(step.old_name ? typed : name);
         report_saved(step.old_name ? typed : name, saved);

@@ -13,8 +13,9 @@
  * The workspace restored or saved last carries a radio mark in its item's
  * own type and state, kept in memory only; every change that rewrites or
  * re-inserts an item keeps it where it was. An item that Undo or Redo puts
- * back gets back the mark it carried when it went, unless another item has
- * it: only a restore or a save gives it, so none has come since.
+ * back gets back the mark it carried when it went, unless the mark has
+ * moved since: only a restore or a save moves it, so none has come since.
+ * Undo and Redo of a save move it back and forth with the save.
  *
  * Items show their names with every '&' doubled (ui/menu_caption.cpp). The
  * host puts a registered command's text into its own menu as a caption, so
@@ -125,8 +126,8 @@ void add_workspace_item(const char *name)
 /* An item put back where it was keeps the id it had, so a host shortcut
  * registered for it at start loads it again; only an id that another item
  * has taken meanwhile is replaced with a new one. It goes back even beside
- * an item of the same name, as it was before it went, with the mark it
- * carried then. */
+ * an item of the same name, as it was before it went, taking the mark
+ * when `marked`. */
 void insert_workspace_item(int position, UINT id, const char *name, BOOL marked)
 {
     HMENU menu = workspace_menu();
@@ -137,8 +138,7 @@ void insert_workspace_item(int position, UINT id, const char *name, BOOL marked)
     }
     if (GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
         id = new_workspace_id(menu);
-    if (id && InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, caption) && marked &&
-        !marked_workspace_id())
+    if (id && InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, caption) && marked)
         mark_workspace_item(id);
     free_text(caption);
 }
