@@ -304,9 +304,11 @@ static BOOL plan_save(SectionLine *lines, int *count, const SavedKey *keys, int 
     int original = *count, n = original;
     HandEdits edits;
     BYTE *covered = static_cast<BYTE *>(GlobalAlloc(GPTR, plan_room(original, key_count)));
+    int *written = static_cast<int *>(GlobalAlloc(GPTR, (key_count + 1) * sizeof(int)));
+    int written_count = 0;
     plan->summed = static_cast<SectionLine *>(
         GlobalAlloc(GPTR, (plan_room(original, key_count) + 1) * sizeof(SectionLine)));
-    BOOL ready = find_hand_edits(lines, original, &edits) && covered && plan->summed;
+    BOOL ready = find_hand_edits(lines, original, &edits) && covered && written && plan->summed;
     Setup today;
     BOOL known = read_setup(&today);
     ready = ready && make_variants(lines, original, known ? &today : NULL, &plan->made);
@@ -332,10 +334,15 @@ static BOOL plan_save(SectionLine *lines, int *count, const SavedKey *keys, int 
             set_value(&lines[found], keys[k].value, value_length);
             changed = TRUE;
         }
+        /* Two filters whose keys match write one line: it is summed once,
+         * with the value the last of them left. */
+        if (!covered[found])
+            written[written_count++] = found;
         covered[found] = 1;
-        plan->summed[summed++] = lines[found];
         hint = found + 1;
     }
+    for (int w = 0; ready && w < written_count; w++)
+        plan->summed[summed++] = lines[written[w]];
     /* A window the save cannot read keeps the place it had on today's
      * setup. */
     for (int c = 0; ready && c < plan->made.carried_count; c++) {
@@ -368,6 +375,8 @@ static BOOL plan_save(SectionLine *lines, int *count, const SavedKey *keys, int 
     }
     if (covered)
         GlobalFree(covered);
+    if (written)
+        GlobalFree(written);
     if (edits.lines)
         GlobalFree(const_cast<SectionLine *>(edits.lines));
     if (!ready)
@@ -703,8 +712,9 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
     for (const char *key = names; *key; key += lstrlenA(key) + 1)
         count++;
     SectionLine *lines = static_cast<SectionLine *>(
-        GlobalAlloc(GPTR, (plan_room(count, key_count) + 1) * sizeof(SectionLine)));
-    char **values = static_cast<char **>(GlobalAlloc(GPTR, (count + 1) * sizeof(char *)));
+        GlobalAlloc(GPTR, (plan_room(count + key_count, key_count) + 1) * sizeof(SectionLine)));
+    char **values =
+        static_cast<char **>(GlobalAlloc(GPTR, (count + key_count + 1) * sizeof(char *)));
     if (!lines || !values) {
         if (lines)
             GlobalFree(lines);
@@ -732,6 +742,24 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
     }
     BYTE lead[256];
     fill_lead_bytes(lead);
+    /* The key list ends at a line with an empty key; a window's line past
+     * it is still read on its own, and is the line its write replaces. */
+    for (int k = 0; k < key_count; k++) {
+        int length = lstrlenA(keys[k].key);
+        if (!keys[k].readable || find_line(lines, count, keys[k].key, length, 0, lead) >= 0)
+            continue;
+        values[count] = read_profile_text(name, keys[k].key);
+        if (!values[count] || !values[count][0]) {
+            free_text(values[count]);
+            values[count] = NULL;
+            continue;
+        }
+        SectionLine *line = &lines[count++];
+        line->key = keys[k].key;
+        line->key_length = length;
+        line->value = values[count - 1];
+        line->value_length = lstrlenA(line->value);
+    }
     int original = count;
     SavePlan plan;
     int result = SAVE_FAILED;

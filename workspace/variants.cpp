@@ -84,7 +84,8 @@ static BOOL copied(const SectionLine *lines, int i, const Arrangements *found)
            vouches_line(&found->setup[0], ordinary, length, value, value_length);
 }
 
-/* The smallest N no line of the section uses, damaged variants' included;
+/* The smallest N no line of the section uses, damaged variants' and the
+ * repeats of a key included (a repeat would stand behind the new line);
  * 0 when all are used. */
 static int free_variant(const SectionLine *lines, int count)
 {
@@ -94,6 +95,9 @@ static int free_variant(const SectionLine *lines, int count)
         int length;
         if (lines[i].key_length >= 0)
             used[variant_of(&lines[i], &ordinary, &length)] = TRUE;
+        else if (lines[i].key_length == -2 && lines[i].key)
+            used[key_variant(lines[i].key, static_cast<int>(lines[i].value - lines[i].key),
+                             &ordinary)] = TRUE;
     }
     for (int n = 1; n <= SETUP_VARIANTS; n++)
         if (!used[n])
@@ -240,17 +244,18 @@ BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *
     /* Today's arrangement is one of the setups kept; the copy, 0 here, is
      * weighed by its sequence like every variant. */
     for (;;) {
-        int setups = 1 + copy, oldest = copy ? 0 : -1;
+        int setups = 1 + copy, oldest = 0;
         for (int n = 1; n <= SETUP_VARIANTS; n++) {
             if (!found.valid[n])
                 continue;
             setups++;
-            if (oldest < 0 || found.setup[n].sequence < found.setup[oldest].sequence)
+            if (!oldest || found.setup[n].sequence < found.setup[oldest].sequence)
                 oldest = n;
         }
         if (setups <= SETUP_ARRANGEMENTS)
             break;
-        if (oldest)
+        /* The ordinary lines are the later save of two of one number. */
+        if (oldest && !(copy && found.setup[0].sequence < found.setup[oldest].sequence))
             drop_variant(lines, count, &found, oldest);
         else
             copy = FALSE;
