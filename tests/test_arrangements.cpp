@@ -168,16 +168,20 @@ std::vector<ArrangementCase> cases() {
     c.push_back({"MaximizedMappedAndMaximized",
                  {saved(0, 1, kTwo, {{kA, "5 1378 38 240 160"}})},
                  {{kA, at(130, 54, 240, 160), true}}});
-    /* A line no longer matching its sum, and one the setup line does not
-     * list, are other hands': as written, then the reach rule. */
-    c.push_back({"HandEditedAsWrittenThenReach",
+    /* A line the setup line does not list is other hands': as written,
+     * then the reach rule, while the lines it lists are carried. */
+    c.push_back({"UnlistedLineAsWrittenThenReach",
+                 {saved(0, 1, kTwo,
+                        {unlisted({kB, "1 1378 300 240 160"}), {kC, "1 1378 38 240 160"}})},
+                 {{kB, at(1040, 300, 240, 160)}, {kC, at(130, 54, 240, 160)}}});
+    /* A line no longer matching its sum: other hands changed the
+     * arrangement since its setup line was written, and every line of it
+     * is applied as written, then the reach rule. */
+    c.push_back({"HandEditedArrangementAsWrittenThenReach",
                  {saved(0, 1, kTwo,
                         {hand_edited({kA, "1 1378 38 240 160"}, "1 1379 38 240 160"),
-                         unlisted({kB, "1 1378 300 240 160"}),
                          {kC, "1 1378 38 240 160"}})},
-                 {{kA, at(1040, 38, 240, 160)},
-                  {kB, at(1040, 300, 240, 160)},
-                  {kC, at(130, 54, 240, 160)}}});
+                 {{kA, at(1040, 38, 240, 160)}, {kC, at(1040, 38, 240, 160)}}});
     c.push_back({"SavedHereAsWrittenThenReach",
                  {saved(0, 1, kHere, {{kA, "1 1378 38 240 160"}, {kB, "1 300 400 240 160"}})},
                  {{kA, at(1040, 38, 240, 160)}, {kB, at(300, 400, 240, 160)}}});
@@ -188,7 +192,7 @@ std::vector<ArrangementCase> cases() {
                         {{kA, "1 1378 38 240 160"},
                          {"/exdlg", "1 1378 61 600 600"},
                          {kC, "1 1378 76 240 160"},
-                         hand_edited({kB, "1 1378 38 240 160"}, "1 1379 38 240 160")}),
+                         unlisted({kB, "1 1379 38 240 160"})}),
                   saved(1, 1, kHere, {{kA, "1 200 300 240 160"}, {"/exdlg", "1 300 400"}})},
                  {{kA, at(200, 300, 240, 160)},
                   {"/exdlg", at(300, 400, 240, 280)},
@@ -203,10 +207,13 @@ std::vector<ArrangementCase> cases() {
                  {saved(0, 1, kHere, {{kA, "1 200 300 240 160"}}),
                   saved(1, 2, kHere, {{kA, "1 600 600 240 160"}})},
                  {{kA, at(200, 300, 240, 160)}}});
-    c.push_back({"VariantWithoutOrdinarySetup",
+    /* Ordinary lines without a setup line beside a variant were saved
+     * by other hands after it (an earlier version): they are the latest,
+     * applied as written, then the reach rule. */
+    c.push_back({"OrdinaryOfNoSetupBeforeAVariant",
                  {no_setup({{kA, "1 1378 38 240 160"}, {kC, "1 1378 76 240 160"}}),
                   saved(2, 1, kHere, {{kA, "1 200 300 240 160"}})},
-                 {{kA, at(200, 300, 240, 160)}, {kC, at(1040, 76, 240, 160)}}});
+                 {{kA, at(1040, 38, 240, 160)}, {kC, at(1040, 76, 240, 160)}}});
     /* None saved here: most monitors by rectangle, then by size, then the
      * latest. A window on a monitor of today's work area's size moves by
      * the same offset. */

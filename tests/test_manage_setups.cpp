@@ -69,8 +69,12 @@ std::vector<ShownCase> shown_cases() {
     const std::vector<Line> desk = {{"/main", "1 30 25 640 480"}, {"\"Levels\"", "1 10 20 300 200"}};
     const std::vector<Line> laptop = {{"/1/main", "1 0 0 800 600"}};
     const std::vector<Line> large = {{"/2/main", "1 5 5 900 700"}};
+    const std::string unknown =
+        sim_ansi(ui_wide(L"not from a known setup", L"\u4E0D\u660E\u306A\u30E2\u30CB\u30BF\u30FC\u69CB\u6210"));
     return {
-        {"NoSetupLine", lines_of(desk), {}},
+        /* Window lines no intact setup line vouches for are of no known
+         * setup, the latest all the same. */
+        {"NoSetupLine", lines_of(desk), {unknown}},
         {"OneSetup", lines_of(desk) + setup_line("/setup", 5, kDesk, desk), {kDeskText}},
         /* Variant 2 was saved after variant 1. */
         {"TwoVariantsBySequence",
@@ -82,14 +86,14 @@ std::vector<ShownCase> shown_cases() {
          lines_of(desk) + setup_line("/setup", 9, kDesk, desk) + lines_of(laptop) +
              "/1/setup=3 0 -\r\n" + lines_of(large) + setup_line("/2/setup", 7, kLarge, large),
          {kDeskText, kLargeText}},
-        {"DamagedOrdinaryNotShown",
+        {"DamagedOrdinaryOfNoKnownSetup",
          lines_of(desk) + "/setup=9 1 0,0,1920,1080,0,0,1920,1080 -\r\n" + lines_of(laptop) +
              setup_line("/1/setup", 3, kLaptop, laptop),
-         {kLaptopText}},
+         {unknown, kLaptopText}},
         {"VariantsWithoutOrdinary",
          lines_of(desk) + lines_of(laptop) + setup_line("/1/setup", 3, kLaptop, laptop) +
              lines_of(large) + setup_line("/2/setup", 7, kLarge, large),
-         {kLargeText, kLaptopText}},
+         {unknown, kLargeText, kLaptopText}},
     };
 }
 
