@@ -224,7 +224,8 @@ inline bool same_profile_key(const std::string &a, const std::string &b) {
  * whole-section write where the section is plain, replayed here as the
  * per-key profile writes it equals; else one rewrite of the file, whose
  * bytes are built here line by line; else, where the rewrite refuses the
- * file, the per-key profile writes themselves. */
+ * file or a key the save writes would not come back the same bytes
+ * through Unicode, the per-key profile writes themselves. */
 
 /* A value as a read of it alone gives it: one pair of enclosing quotes
  * taken off. */
@@ -781,7 +782,11 @@ inline std::string reference_save(const std::string &ini, const std::string &sec
         std::string text;
         if (read_section_lines(section, reference, lines, &text) && text.size() <= 65535) return expected;
     }
-    std::string bytes = rewritten(ini, section, today, windows);
+    /* A key the profile functions would match through Unicode to other
+     * bytes is one the rewrite cannot find by its bytes: key by key. */
+    bool keys_survive = true;
+    for (const SavedWindow &w : windows) keys_survive = keys_survive && sim_ansi(sim_wide(w.key)) == w.key;
+    std::string bytes = keys_survive ? rewritten(ini, section, today, windows) : "";
     if (!bytes.empty()) return bytes;
     if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
     std::vector<SaveLine> lines = save_lines(read_key_by_key(section, reference));
