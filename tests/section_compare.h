@@ -1,13 +1,15 @@
 /*
- * What the tests of whole-section reads and writes compare: the per-key
- * profile calls a save and a load come down to, done by the test itself,
- * against what the plug-in did. A save's expected bytes are the per-key
- * writes ("/main", "/exdlg", then each filter's quoted name, each value
- * "%d %d %d %d %d" from IsWindowVisible and GetWindowRect) applied with
- * WritePrivateProfileStringA to a copy of the file, with what a save does
- * to the arrangements of monitor setups around them (see per_key_save); a
- * save under a name that its section has in another case may then give
- * the section the case typed, and nothing else. A load's expected
+ * What the tests of whole-section reads and writes compare against what
+ * the plug-in did. A save's expected bytes come from the rules a save
+ * follows, worked out here and not taken from the plug-in's code
+ * (reference_save): the placements ("/main", "/exdlg", then each filter's
+ * quoted name, each "%d %d %d %d %d" from IsWindowVisible and
+ * GetWindowRect) with the hand edits a line of the window holds, and what
+ * a save does to the arrangements of monitor setups around them, written
+ * as the section write (replayed with WritePrivateProfileStringA on a copy
+ * of the file), one rewrite of the file or the per-key profile writes put
+ * them; a save under a name that its section has in another case may then
+ * give the section the case typed, and nothing else. A load's expected
  * windows are those of a load of the canonical file holding only the
  * key="value" lines the per-key reads return, with a line that sends the
  * plug-in down its key-by-key path.
