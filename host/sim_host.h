@@ -173,6 +173,15 @@ struct SimBatches {
     int most_reorders = 0;   /* the most of them any batch had */
 };
 
+/* The plug-in's writes of files, once sim_watch_writes has been called:
+ * each call that rewrites a whole file. */
+struct SimWrites {
+    int profile_strings = 0;   /* WritePrivateProfileStringA */
+    int profile_sections = 0;  /* WritePrivateProfileSectionA */
+    int renames = 0;           /* MoveFileExA, ReplaceFileA */
+    int total() const { return profile_strings + profile_sections + renames; }
+};
+
 struct SimHost {
     SimConfig config;
     bool started = false;
@@ -231,6 +240,7 @@ struct SimHost {
      * destroy a window in the middle of a load, say). */
     std::function<void(HWND window, UINT message)> on_filter_message;
     SimBatches batches;
+    SimWrites writes;
 };
 
 /* The one host. Valid before, during and after a run. */
@@ -280,6 +290,11 @@ int sim_wait_ticks(int ticks, const std::function<bool()> &reached = nullptr);
  * EndDeferWindowPos through sim().batches (sim_batches.cpp); false when
  * its imports could not be changed. Lasts while the module is loaded. */
 bool sim_watch_batches();
+
+/* Count the loaded plug-in's file writes in sim().writes (sim_writes.cpp),
+ * from zero; false when its imports could not be changed. Lasts while the
+ * module is loaded. */
+bool sim_watch_writes();
 
 /* Destroy filter `index`'s window, as a host may while the plug-in runs;
  * its record has no window from then on. */

@@ -18,6 +18,28 @@ root=$(pwd)
 scripts/locales.sh en_US ja_JP
 scripts/build.sh
 
+# The earlier version, 1.0.0, whose saves the tests of files it shares with
+# this one make: its DLL built once from its commit into build/earlier/.
+# Where the clone does not hold that commit, those tests skip and say so.
+earlier_commit=fef9b64
+if git -C "$root" cat-file -e "$earlier_commit^{commit}" 2>/dev/null; then
+  if [ ! -f build/earlier/Quillorn.dll ]; then
+    echo "test.sh: building the earlier version ($earlier_commit) into build/earlier"
+    rm -rf build/earlier-src build/earlier
+    mkdir -p build/earlier-src
+    git -C "$root" archive "$earlier_commit" | tar -x -C build/earlier-src
+    cmake -S build/earlier-src -B build/earlier -DCMAKE_TOOLCHAIN_FILE="$root/build/earlier-src/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DQUILLORN_TESTS=OFF >/dev/null
+    cmake --build build/earlier -j"$(nproc)" >/dev/null
+  fi
+  # Its Windows path through the prefix's Z: drive, the root.
+  earlier_dll="$root/build/earlier/Quillorn.dll"
+  export QUILLORN_EARLIER_DLL="Z:${earlier_dll//\//\\}"
+else
+  echo "test.sh: commit $earlier_commit is not in this clone: the tests of the earlier version's saves skip"
+  unset QUILLORN_EARLIER_DLL
+fi
+
 . scripts/wine-prefix.sh "$root/build/wineprefix"
 
 passed=0

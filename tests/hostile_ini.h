@@ -9,7 +9,8 @@
  * of the workspace saved and loaded, and where the windows stand. Some
  * sections hold the arrangements of monitor setups: setup lines of today's
  * monitors and of made-up others, vouching for the lines a save wrote,
- * stale (a value changed after), damaged, in other cases, with variants
+ * stale (a value changed after), summed whole or by their monitor parts,
+ * damaged, in other cases, with variants
  * "/N..." of their own, more of them than a workspace keeps. The bytes are
  * the same in every code page; what they mean is not.
  */
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "quillorn.h"
+#include "setups.h"
 
 /* The host's filters, the same for every file: names that differ only in
  * case, code page 932 names whose second bytes are '\', ']' and '|', the
@@ -334,9 +336,13 @@ private:
             if (std::find(taken.begin(), taken.end(), upper) != taken.end() && Chance(90)) continue;
             taken.push_back(upper);
             std::string value = Chance(85) ? Placement() : Value();
+            /* Summed whole, as 1.2.0 summed a line, or its monitor part,
+             * as saves sum it now; which, chosen without a draw, so that
+             * every file is the one the same seed made before. */
+            std::string summed = value.size() % 2 ? setups::monitor_part(value) : value;
             if (Chance(85))
-                sums.push_back(line_sum(key.data(), static_cast<int>(key.size()), value.data(),
-                                        static_cast<int>(value.size())));
+                sums.push_back(line_sum(key.data(), static_cast<int>(key.size()), summed.data(),
+                                        static_cast<int>(summed.size())));
             if (Chance(12)) value = Placement();
             lines.push_back(prefix + key + "=" + value);
         }

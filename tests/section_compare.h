@@ -1,13 +1,15 @@
 /*
- * What the tests of whole-section reads and writes compare: the per-key
- * profile calls a save and a load come down to, done by the test itself,
- * against what the plug-in did. A save's expected bytes are the per-key
- * writes ("/main", "/exdlg", then each filter's quoted name, each value
- * "%d %d %d %d %d" from IsWindowVisible and GetWindowRect) applied with
- * WritePrivateProfileStringA to a copy of the file, with what a save does
- * to the arrangements of monitor setups around them (see per_key_save); a
- * save under a name that its section has in another case may then give
- * the section the case typed, and nothing else. A load's expected
+ * What the tests of whole-section reads and writes compare against what
+ * the plug-in did. A save's expected bytes come from the rules a save
+ * follows, worked out here and not taken from the plug-in's code
+ * (reference_save): the placements ("/main", "/exdlg", then each filter's
+ * quoted name, each "%d %d %d %d %d" from IsWindowVisible and
+ * GetWindowRect) with the hand edits a line of the window holds, and what
+ * a save does to the arrangements of monitor setups around them, written
+ * as the section write (replayed with WritePrivateProfileStringA on a copy
+ * of the file), one rewrite of the file or the per-key profile writes put
+ * them; a save under a name that its section has in another case may then
+ * give the section the case typed, and nothing else. A load's expected
  * windows are those of a load of the canonical file holding only the
  * key="value" lines the per-key reads return, with a line that sends the
  * plug-in down its key-by-key path.
@@ -16,6 +18,7 @@
 #define QUILLORN_TEST_SECTION_COMPARE_H
 
 #include <algorithm>
+#include <cwctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "quillorn.h"
+#include "setups.h"
 #include "window_control.h"
 #include "workspace_ui.h"
 
@@ -197,105 +201,6 @@ inline bool read_section_lines(const std::string &section, const std::string &pa
     return true;
 }
 
-/* What a save does to the arrangements of monitor setups in a section of
- * these lines (as the save reads them: whole, each value as the line holds
- * it, or key by key, the values as a read of each alone gives them),
- * today's setup `today`: made by the rules the
- * arrangements follow, not by the plug-in's code. */
-struct VariantPlan {
-    std::vector<std::pair<std::string, std::string>> added;  /* appended last */
-    std::vector<std::string> dropped;                        /* keys deleted */
-    DWORD sequence = 1;                                      /* the new /setup's */
-};
-
-/* A value as a read of it alone gives it: one pair of enclosing quotes
- * taken off. */
-inline std::string as_read_alone(const std::string &value) {
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
-/* `whole`: the save writes the section whole, which alone copies the
- * ordinary arrangement of another setup into a new variant (dropping an
- * older one of that setup) and keeps at most four setups; key by key, a save only drops the variants of today's
- * setup. Either way the new setup line's number follows the highest of
- * the section's setup lines. */
-inline VariantPlan plan_variants(const SectionLines &lines, const ::Setup &today, bool whole) {
-    constexpr int kArrangements = SETUP_VARIANTS + 1;  /* the ordinary one, then 1 to 9 */
-    std::vector<int> variant_of;
-    std::string setup_values[kArrangements], setup_keys[kArrangements];
-    size_t setup_index[kArrangements] = {};
-    bool present[kArrangements] = {};
-    for (const auto &line : lines) {
-        const char *ordinary;
-        int v = key_variant(line.first.data(), static_cast<int>(line.first.size()), &ordinary);
-        variant_of.push_back(v);
-        int length = static_cast<int>(line.first.size() - (ordinary - line.first.data()));
-        /* Read as the profile functions read a key given twice: the first. */
-        if (is_setup_key(ordinary, length) && setup_keys[v].empty()) {
-            setup_index[v] = variant_of.size() - 1;
-            setup_keys[v] = line.first;
-            setup_values[v] = whole ? as_read_alone(line.second) : line.second;
-        }
-        present[v] = true;
-    }
-    SetupLine setups[kArrangements + 1];  /* and a new variant's */
-    bool valid[kArrangements + 1] = {};
-    VariantPlan plan;
-    for (int v = 0; v < kArrangements; ++v) {
-        valid[v] = !setup_keys[v].empty() &&
-                   parse_setup_line(setup_values[v].data(), static_cast<int>(setup_values[v].size()),
-                                    &setups[v]);
-        if (valid[v]) plan.sequence = std::max<DWORD>(plan.sequence, setups[v].sequence + 1);
-    }
-    auto drop = [&](int v) {
-        valid[v] = present[v] = false;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (variant_of[i] == v) plan.dropped.push_back(lines[i].first);
-    };
-    for (int v = 1; v < kArrangements; ++v)
-        if (valid[v] && same_monitors(setups[v].setup, today)) drop(v);
-    /* The ordinary lines of another setup that their setup line vouches
-     * for become a new variant, counted among those kept. */
-    auto copied = [&](size_t i) {
-        const std::string &key = lines[i].first;
-        const std::string value = whole ? as_read_alone(lines[i].second) : lines[i].second;
-        return variant_of[i] == 0 && is_window_key(key.data(), static_cast<int>(key.size())) &&
-               vouches(&setups[0], line_sum(key.data(), static_cast<int>(key.size()), value.data(),
-                                            static_cast<int>(value.size())));
-    };
-    const int made = kArrangements;
-    valid[made] = false;
-    for (size_t i = 0; whole && valid[0] && !same_monitors(setups[0].setup, today) && i < lines.size(); ++i)
-        valid[made] |= copied(i);
-    setups[made] = setups[0];
-    /* One arrangement a setup: the new variant is the latest of its own. */
-    for (int v = 1; valid[made] && v < kArrangements; ++v)
-        if (valid[v] && same_monitors(setups[v].setup, setups[0].setup)) drop(v);
-    for (;;) {
-        int kept = 1, oldest = 0;
-        for (int v = 1; v <= made; ++v)
-            if (valid[v]) {
-                ++kept;
-                if (!oldest || setups[v].sequence < setups[oldest].sequence) oldest = v;
-            }
-        if (!whole || kept <= SETUP_ARRANGEMENTS) break;
-        if (oldest == made)
-            valid[made] = false;
-        else
-            drop(oldest);
-    }
-    /* It takes the smallest number no line keeps once the others are
-     * dropped, its lines and the setup line in their order. */
-    int free = 1;
-    while (free < kArrangements && present[free]) ++free;
-    for (size_t i = 0; valid[made] && free < kArrangements && i < lines.size(); ++i)
-        if (copied(i) || (variant_of[i] == 0 && i == setup_index[0]))
-            plan.added.emplace_back("/" + std::to_string(free) + lines[i].first, lines[i].second);
-    return plan;
-}
-
 /* Whether two keys are one to the profile functions: ASCII letters in
  * either case, the two bytes of a double-byte character as they are. */
 inline bool same_profile_key(const std::string &a, const std::string &b) {
@@ -310,6 +215,500 @@ inline bool same_profile_key(const std::string &a, const std::string &b) {
         }
     }
     return true;
+}
+
+/* ---- The reference of a save ----
+ *
+ * What a save of the windows as they are now into a section must leave,
+ * worked out from the rules a save follows, not from the plug-in's code:
+ * which lines go, which values change and which lines are added
+ * (plan_save), then written the way the plug-in must write them: the
+ * whole-section write where the section is plain, replayed here as the
+ * per-key profile writes it equals; else one rewrite of the file, whose
+ * bytes are built here line by line; else, where the rewrite refuses the
+ * file or a key the save writes would not come back the same bytes
+ * through Unicode, the per-key profile writes themselves. */
+
+/* A value as a read of it alone gives it: one pair of enclosing quotes
+ * taken off. */
+inline std::string as_read_alone(const std::string &value) {
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+inline DWORD sum_of(const std::string &key, const std::string &value) {
+    return line_sum(key.data(), static_cast<int>(key.size()), value.data(),
+                    static_cast<int>(value.size()));
+}
+
+/* One line of the section as a save reads it. */
+struct SaveLine {
+    std::string key;        /* as the profile functions read it; "" for none */
+    std::string value;      /* as the reading gives it */
+    bool passthrough = false;  /* a comment, a blank line, a line without '='
+                                  or a key given again: kept, not read */
+    bool read_alone = false;   /* the value as a read of it alone gives it */
+    int variant = 0;
+    std::string ordinary;   /* the key past a variant's "/N" */
+    std::string alone() const { return read_alone ? value : as_read_alone(value); }
+};
+
+/* The lines' keys read: passthrough marked, variants found. */
+inline void read_keys(std::vector<SaveLine> &lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SaveLine &line = lines[i];
+        if (line.key.empty()) {
+            line.passthrough = true;
+            continue;
+        }
+        for (size_t j = 0; j < i && !line.passthrough; ++j)
+            line.passthrough = !lines[j].key.empty() && same_profile_key(lines[j].key, line.key);
+        const char *ordinary;
+        line.variant = key_variant(line.key.data(), static_cast<int>(line.key.size()), &ordinary);
+        line.ordinary = ordinary;
+    }
+}
+
+/* What the save does to the section's lines. */
+struct SavePlan {
+    bool write = true;                     /* false: the file stays as it is */
+    std::vector<bool> dropped;             /* a line a lines' index */
+    std::vector<std::string> values;       /* a line's new value, or its own */
+    std::vector<bool> changed;
+    /* New lines, in the order they follow the section's last line:
+     * window keys, the setup line when the section had none, the new
+     * variant's lines. */
+    std::vector<std::pair<std::string, std::string>> added;
+    /* The profile writes the plan comes to, in order: the keys deleted,
+     * then the values and lines written. */
+    std::vector<std::string> deletions;
+    std::vector<std::pair<std::string, std::string>> writes;
+};
+
+/* One window the save writes: its key and placement; `value` empty for a
+ * window of the host that could not be read (a filter without a window,
+ * an absent extended-filter dialog). */
+struct SavedWindow {
+    std::string key;
+    std::string value;
+};
+
+/* The rules of a save over these lines on today's setup `today`. */
+inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
+                          const std::vector<SavedWindow> &windows) {
+    constexpr int kArrangements = SETUP_VARIANTS + 1;
+    read_keys(lines);
+    const size_t count = lines.size();
+    auto is_setup = [](const SaveLine &l) {
+        return !l.passthrough && is_setup_key(l.ordinary.data(), static_cast<int>(l.ordinary.size()));
+    };
+    auto is_window = [](const SaveLine &l) {
+        return !l.passthrough && is_window_key(l.ordinary.data(), static_cast<int>(l.ordinary.size()));
+    };
+    /* Each arrangement's setup line, read alone. */
+    int setup_line[kArrangements];
+    bool valid[kArrangements] = {};
+    SetupLine setups[kArrangements];
+    std::string setup_values[kArrangements];  /* the sums point into them */
+    std::fill(setup_line, setup_line + kArrangements, -1);
+    for (size_t i = 0; i < count; ++i)
+        if (is_setup(lines[i]) && setup_line[lines[i].variant] < 0) {
+            int v = lines[i].variant;
+            setup_line[v] = static_cast<int>(i);
+            setup_values[v] = lines[i].alone();
+            valid[v] = parse_setup_line(setup_values[v].data(),
+                                        static_cast<int>(setup_values[v].size()), &setups[v]);
+        }
+    auto vouched_by = [&](int v, const SaveLine &l) {
+        return valid[v] && (vouches(&setups[v], sum_of(l.ordinary, l.alone())) ||
+                            vouches(&setups[v], sum_of(l.ordinary, setups::monitor_part(l.alone()))));
+    };
+    /* Intact: every sum listed is some window line's of the arrangement. */
+    auto intact = [&](int v) {
+        if (!valid[v]) return false;
+        for (int k = 0; k < setups[v].sum_count; ++k) {
+            bool found = false;
+            for (size_t i = 0; i < count && !found; ++i) {
+                const SaveLine &l = lines[i];
+                if (l.variant != v || !is_window(l)) continue;
+                char digits[2][9];
+                std::snprintf(digits[0], 9, "%08lx", static_cast<unsigned long>(sum_of(l.ordinary, l.alone())));
+                std::snprintf(digits[1], 9, "%08lx",
+                              static_cast<unsigned long>(sum_of(l.ordinary, setups::monitor_part(l.alone()))));
+                found = std::strncmp(setups[v].sums + 8 * k, digits[0], 8) == 0 ||
+                        std::strncmp(setups[v].sums + 8 * k, digits[1], 8) == 0;
+            }
+            if (!found) return false;
+        }
+        return true;
+    };
+    const bool known = intact(0);
+    DWORD highest = 0;
+    for (int v = 0; v < kArrangements; ++v)
+        if (valid[v]) highest = std::max(highest, setups[v].sequence);
+
+    SavePlan plan;
+    plan.dropped.assign(count, false);
+    plan.changed.assign(count, false);
+    for (const SaveLine &l : lines) plan.values.push_back(l.value);
+    bool alive[kArrangements] = {};
+    for (const SaveLine &l : lines)
+        if (!l.passthrough) alive[l.variant] = true;
+    auto drop = [&](int v) {
+        alive[v] = valid[v] = false;
+        for (size_t i = 0; i < count; ++i)
+            if (!lines[i].passthrough && lines[i].variant == v) plan.dropped[i] = true;
+    };
+
+    /* 1. Each window's new value: its placement with the hand edits of its
+     * first line carrying any, the ordinary line, then the variants' by N
+     * (today's, about to be dropped, among them). Keys the profile
+     * functions take for one are one line, written in turn. */
+    auto first_line = [&](int v, const std::string &key) {
+        for (size_t i = 0; i < count; ++i)
+            if (!lines[i].passthrough && lines[i].variant == v && same_profile_key(lines[i].ordinary, key))
+                return static_cast<int>(i);
+        return -1;
+    };
+    auto carries = [](const std::string &value) {
+        wc::Fields f = wc::parse_fields(value);
+        return (f.field[0] & 2) || f.count >= 6;
+    };
+    std::vector<std::pair<std::string, std::string>> new_lines;  /* ordinary lines added */
+    std::vector<std::pair<int, int>> written;  /* line index, or -1 - new line index */
+    for (const SavedWindow &w : windows) {
+        if (w.value.empty()) continue;
+        int at = first_line(0, w.key);
+        int added_at = -1;
+        for (size_t n = 0; at < 0 && n < new_lines.size(); ++n)
+            if (same_profile_key(new_lines[n].first, w.key)) added_at = static_cast<int>(n);
+        std::string value = w.value;
+        /* A key written before this one, which the profile functions take
+         * for the same, left its value in the line. */
+        std::string own = at < 0 ? (added_at >= 0 ? new_lines[added_at].second : std::string())
+                          : plan.values[at] == lines[at].value ? lines[at].alone()
+                                                               : plan.values[at];
+        if (carries(own)) {
+            value = wc::with_hand_edits(value, own);
+        } else if (at >= 0 || added_at < 0) {
+            for (int v = 1; v < kArrangements; ++v) {
+                int line = first_line(v, w.key);
+                if (line >= 0 && carries(lines[line].alone())) {
+                    value = wc::with_hand_edits(value, lines[line].alone());
+                    break;
+                }
+            }
+        }
+        if (at >= 0) {
+            plan.values[at] = value;
+            written.push_back({at, 0});
+        } else if (added_at >= 0) {
+            new_lines[added_at].second = value;
+            written.push_back({-1, added_at});
+        } else {
+            new_lines.push_back({w.key, value});
+            written.push_back({-1, static_cast<int>(new_lines.size()) - 1});
+        }
+        plan.writes.push_back({w.key, value});
+    }
+
+    /* 2. Variants of today's setup go; the lines of windows the save could
+     * not read take their values from them. */
+    std::vector<int> carried;
+    for (int v = 1; v < kArrangements; ++v) {
+        if (!valid[v] || !same_monitors(setups[v].setup, today)) continue;
+        for (const SavedWindow &w : windows) {
+            int line = w.value.empty() ? first_line(v, w.key) : -1;
+            if (line < 0) continue;
+            int at = first_line(0, w.key);
+            if (at >= 0) {
+                plan.values[at] = lines[line].value;
+                carried.push_back(at);
+            } else {
+                new_lines.push_back({w.key, lines[line].value});
+                carried.push_back(-1 - static_cast<int>(new_lines.size() - 1));
+            }
+            plan.writes.push_back({w.key, lines[line].value});
+        }
+        drop(v);
+    }
+
+    /* 3. Known ordinary lines of another setup become a variant: their
+     * setup line and the window lines it vouches for. */
+    bool copy = false;
+    std::vector<size_t> copied;
+    if (known && !same_monitors(setups[0].setup, today)) {
+        for (size_t i = 0; i < count; ++i)
+            if (lines[i].variant == 0 && is_window(lines[i]) && vouched_by(0, lines[i])) copied.push_back(i);
+        copy = !copied.empty();
+        if (copy) copied.push_back(setup_line[0]);
+        std::sort(copied.begin(), copied.end());
+    }
+    if (copy)
+        for (int v = 1; v < kArrangements; ++v)
+            if (valid[v] && same_monitors(setups[v].setup, setups[0].setup)) drop(v);
+    /* At most four setups, today's among them: the lowest number goes; of
+     * two alike, a variant before the copy (the ordinary lines are the
+     * later save), the lower N first. */
+    for (;;) {
+        int kept = 1 + (copy ? 1 : 0), oldest = -1;
+        for (int v = 1; v < kArrangements; ++v) {
+            if (!valid[v]) continue;
+            ++kept;
+            if (oldest < 0 || setups[v].sequence < setups[oldest].sequence) oldest = v;
+        }
+        if (kept <= SETUP_ARRANGEMENTS) break;
+        if (copy && (oldest < 0 || setups[0].sequence < setups[oldest].sequence))
+            copy = false;
+        else
+            drop(oldest);
+    }
+    int number = 0;
+    if (copy) {
+        bool used[kArrangements] = {};
+        for (size_t i = 0; i < count; ++i)
+            if (!lines[i].key.empty() && !plan.dropped[i]) used[lines[i].variant] = true;
+        for (int v = 1; v < kArrangements && !number; ++v)
+            if (!used[v]) number = v;
+        /* All taken: the lowest variant of no readable setup line makes
+         * room, unless lines it does not own hold its number too. */
+        for (int v = 1; v < kArrangements && !number; ++v) {
+            if (valid[v] || !alive[v]) continue;
+            bool own = true;
+            for (size_t i = 0; i < count; ++i)
+                own = own && !(lines[i].passthrough && !lines[i].key.empty() && lines[i].variant == v);
+            if (own) {
+                drop(v);
+                number = v;
+            }
+        }
+        if (!number) {
+            plan.write = false;
+            return plan;
+        }
+    }
+
+    /* 5. The new setup line: the next number, or, past the last, every
+     * setup line numbered anew in its order; the sums of today's window
+     * lines after the save. */
+    std::vector<std::string> sums;
+    auto add_sum = [&](const std::string &key, const std::string &value) {
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08lx",
+                      static_cast<unsigned long>(sum_of(key, setups::monitor_part(value))));
+        sums.push_back(digits);
+    };
+    std::vector<int> summed;
+    for (const auto &[at, added_at] : written) {
+        int id = at >= 0 ? at : -1 - added_at;
+        if (std::find(summed.begin(), summed.end(), id) != summed.end()) continue;
+        summed.push_back(id);
+        add_sum(at >= 0 ? lines[at].ordinary : new_lines[added_at].first,
+                at >= 0 ? plan.values[at] : new_lines[added_at].second);
+    }
+    for (int id : carried) {
+        if (std::find(summed.begin(), summed.end(), id) != summed.end()) continue;
+        summed.push_back(id);
+        SaveLine value = id >= 0 ? lines[id] : SaveLine();
+        value.value = id >= 0 ? plan.values[id] : new_lines[-1 - id].second;
+        add_sum(id >= 0 ? lines[id].ordinary : new_lines[-1 - id].first, value.alone());
+    }
+    if (valid[0] && same_monitors(setups[0].setup, today))
+        for (size_t i = 0; i < count; ++i) {
+            const SaveLine &l = lines[i];
+            if (l.variant || !is_window(l) ||
+                std::find(summed.begin(), summed.end(), static_cast<int>(i)) != summed.end())
+                continue;
+            bool read_now = false;
+            for (const SavedWindow &w : windows) read_now = read_now || (!w.value.empty() && same_profile_key(w.key, l.ordinary));
+            if (!read_now && vouched_by(0, l)) add_sum(l.ordinary, l.alone());
+        }
+    auto setup_text = [&](DWORD sequence) {
+        std::string text(setup_line_room(static_cast<int>(sums.size())), '\0');
+        text.resize(format_setup_line(&text[0], sequence, &today, nullptr, 0));
+        text.pop_back();  /* the '-' of no sums */
+        for (const std::string &s : sums) text += s;
+        if (sums.empty()) text += "-";
+        return text;
+    };
+    /* 6. Nothing changed over known lines of today's setup: nothing written. */
+    bool changes = copy || !new_lines.empty();
+    for (size_t i = 0; i < count; ++i) changes = changes || plan.dropped[i] || plan.values[i] != lines[i].value;
+    if (known && same_monitors(setups[0].setup, today) && !changes &&
+        setup_text(setups[0].sequence) == lines[setup_line[0]].value) {
+        plan.write = false;
+        return plan;
+    }
+    DWORD sequence = highest + 1;
+    std::vector<std::pair<DWORD, int>> renumbered;  /* old sequence, setup line */
+    if (highest == 0xFFFFFFFFu) {
+        for (int v = 1; v < kArrangements; ++v)
+            if (valid[v]) renumbered.push_back({setups[v].sequence, setup_line[v]});
+        if (copy) renumbered.push_back({setups[0].sequence, -1});
+        std::stable_sort(renumbered.begin(), renumbered.end());
+        sequence = static_cast<DWORD>(renumbered.size()) + 1;
+    }
+    auto with_sequence = [](const std::string &value, DWORD n) {
+        std::string alone = as_read_alone(value);
+        return std::to_string(n) + alone.substr(alone.find(' '));
+    };
+    std::string copied_setup = copy ? lines[setup_line[0]].value : std::string();
+    for (size_t k = 0; k < renumbered.size(); ++k) {
+        DWORD n = static_cast<DWORD>(k + 1);
+        if (renumbered[k].second < 0) {
+            copied_setup = with_sequence(copied_setup, n);
+        } else {
+            int at = renumbered[k].second;
+            plan.values[at] = with_sequence(lines[at].value, n);
+            plan.writes.push_back({lines[at].key, plan.values[at]});
+        }
+    }
+    std::string setup = setup_text(sequence);
+    /* The copy is read before the ordinary lines change. */
+    std::vector<std::pair<std::string, std::string>> variant;
+    for (size_t i : copied)
+        variant.push_back({"/" + std::to_string(number) + lines[i].key,
+                           static_cast<int>(i) == setup_line[0] ? copied_setup : lines[i].value});
+    if (setup_line[0] >= 0 && !plan.dropped[setup_line[0]])
+        plan.values[setup_line[0]] = setup;
+    else
+        new_lines.push_back({"/setup", setup});
+    plan.writes.push_back({"/setup", setup});
+
+    for (size_t i = 0; i < count; ++i) {
+        plan.changed[i] = !plan.dropped[i] && plan.values[i] != lines[i].value;
+        if (plan.dropped[i]) plan.deletions.push_back(lines[i].key);
+    }
+    plan.added = new_lines;
+    for (const auto &line : variant) {
+        plan.added.push_back(line);
+        plan.writes.push_back(line);
+    }
+    return plan;
+}
+
+/* The windows the save writes, in its order, each placement
+ * "%d %d %d %d %d" from IsWindowVisible and GetWindowRect. */
+inline std::vector<SavedWindow> saved_windows() {
+    std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main}, {"/exdlg", sim().exdlg}};
+    for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
+    std::vector<SavedWindow> windows;
+    for (const auto &key : keys) {
+        RECT r;
+        char value[64] = "";
+        if (key.second && GetWindowRect(key.second, &r))
+            wsprintfA(value, "%d %d %d %d %d", IsWindowVisible(key.second) ? 1 : 0, r.left, r.top,
+                      r.right - r.left, r.bottom - r.top);
+        windows.push_back({key.first, value});
+    }
+    return windows;
+}
+
+/* The plan replayed as per-key profile writes on the file at `path`:
+ * deletions, values, the setup line, the new variant's lines. */
+inline std::string replay(const SavePlan &plan, const std::string &section, const std::string &path,
+                          const std::string &ini) {
+    if (!plan.write) return ini;
+    for (const std::string &key : plan.deletions)
+        WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, path.c_str());
+    for (const auto &[key, value] : plan.writes)
+        WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str());
+    std::string bytes;
+    sim_read_file(path, bytes);
+    return bytes;
+}
+
+/* Whether two section names are one to the profile functions. */
+inline bool same_section_name(const std::string &a, const std::string &b) {
+    std::wstring x = sim_wide(a), y = sim_wide(b);
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (towupper(x[i]) != towupper(y[i])) return false;
+    return true;
+}
+
+/* The lines of the section's bytes as the file's split walks them. */
+struct WalkedLine {
+    DWORD start, value, next;   /* where the line, its value and the next line start */
+    bool blank;
+    bool has_end;
+    SaveLine line;
+};
+
+inline BOOL walk_one(void *context, const SectionLine *scanned) {
+    auto *walked = static_cast<std::pair<const char *, std::vector<WalkedLine>> *>(context);
+    WalkedLine w = {};
+    w.start = scanned->start;
+    w.next = scanned->next;
+    const char *bytes = walked->first;
+    w.has_end = w.next > w.start && bytes[w.next - 1] == '\n';
+    w.blank = true;
+    for (DWORD i = w.start; i < w.next; ++i)
+        if (!std::strchr(" \t\v\f\r\n", bytes[i])) w.blank = false;
+    if (scanned->key) {
+        w.line.key.assign(scanned->key, scanned->key_length);
+        w.line.value.assign(scanned->value, scanned->value_length);
+        w.value = static_cast<DWORD>(scanned->value - bytes);
+    }
+    walked->second.push_back(w);
+    return TRUE;
+}
+
+/* The bytes of the one rewrite of the file that the plan comes to, or ""
+ * when the rewrite refuses the file (a byte-order mark, lines some system
+ * may read otherwise, two sections of the name, none). */
+inline std::string rewritten(const std::string &ini, const std::string &section,
+                             const ::Setup &today, const std::vector<SavedWindow> &windows) {
+    for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
+        if (ini.compare(0, std::strlen(mark), mark) == 0) return "";
+    std::string bytes = ini;
+    WorkspaceFile file = {};
+    file.bytes = &bytes[0];
+    file.size = static_cast<DWORD>(bytes.size());
+    if (!split_sections(&file)) return "";
+    int found = -1, named = 0;
+    for (int i = 0; i < file.count; ++i)
+        if (same_section_name(bytes.substr(file.sections[i].name_start,
+                                           file.sections[i].name_end - file.sections[i].name_start),
+                              section)) {
+            found = i;
+            ++named;
+        }
+    SectionSpan span = found >= 0 ? file.sections[found] : SectionSpan{};
+    GlobalFree(file.sections);
+    if (named != 1) return "";
+    std::string text = ini.substr(span.start, span.end - span.start);
+    std::pair<const char *, std::vector<WalkedLine>> walked{text.c_str(), {}};
+    if (!walk_lines(text.c_str(), static_cast<DWORD>(text.size()), walk_one, &walked) ||
+        walked.second.empty())
+        return "";
+    const WalkedLine header = walked.second[0];
+    walked.second.erase(walked.second.begin());
+    std::vector<SaveLine> lines;
+    for (const WalkedLine &w : walked.second) lines.push_back(w.line);
+    SavePlan plan = plan_save(lines, today, windows);
+    if (!plan.write) return ini;
+    size_t last = walked.second.size();
+    while (last > 0 && walked.second[last - 1].blank) --last;
+    std::string out = ini.substr(0, span.start) + text.substr(0, header.next);
+    if (!header.has_end) out += "\r\n";
+    auto put_added = [&] {
+        for (const auto &[key, value] : plan.added) out += key + "=" + value + "\r\n";
+    };
+    if (last == 0) put_added();
+    for (size_t i = 0; i < walked.second.size(); ++i) {
+        const WalkedLine &w = walked.second[i];
+        if (plan.dropped[i]) {
+        } else if (plan.changed[i]) {
+            out += text.substr(w.start, w.value - w.start) + plan.values[i] + "\r\n";
+        } else {
+            out += text.substr(w.start, w.next - w.start);
+            if (i + 1 == last && !w.has_end) out += "\r\n";
+        }
+        if (i + 1 == last) put_added();
+    }
+    return out + ini.substr(span.end);
 }
 
 /* Whether lines read whole, `text` their bytes, are all the lines of a
@@ -329,10 +728,10 @@ inline bool carried_whole(const SectionLines &lines, const std::string &text) {
 }
 
 /* Whether a save into `section` of a file of these bytes (a copy at
- * `path`) writes the section whole rather than key by key: the file read
- * as bytes, the raw scan sure of the section's lines, every filter's key
- * the same bytes through Unicode, and the lines carried whole. Whether the
- * section then fits one write is for the caller to tell. */
+ * `path`) writes the section whole: the file read as bytes, the raw scan
+ * sure of the section's lines, every filter's key the same bytes through
+ * Unicode, and the lines carried whole. Whether the section then fits one
+ * write is for the caller to tell. */
 inline bool saves_whole(const std::string &ini, const std::string &section,
                         const std::string &path) {
     for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
@@ -358,66 +757,59 @@ inline bool saves_whole(const std::string &ini, const std::string &section,
            shows_every_line(&raw, text.data());
 }
 
-/* The bytes the per-key writes of a save of `section` leave in a file that
- * held `ini`, from the windows as they are now, with what the save does
- * to the arrangements of monitor setups (plan_variants): first the
- * variants dropped, then the window keys, then "/setup" with the new
- * number, today's setup and the sum of each window key written, of the
- * value written (a line's hand edits kept), then the new variant's lines,
- * which end the section. `whole` as the
- * plug-in's save would write. */
-inline std::string per_key_save(const std::string &ini, const std::string &section, bool whole) {
-    std::string reference = sim().folder + "\\reference.ini";
-    if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
-    ::Setup today = today_setup();
-    SectionLines lines;
-    if (whole) read_section_lines(section, reference, lines);
-    VariantPlan plan =
-        plan_variants(whole ? lines : read_key_by_key(section, reference), today, whole);
-    for (const std::string &key : plan.dropped)
-        WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, reference.c_str());
-    std::vector<std::pair<std::string, HWND>> keys = {{"/main", sim().main},
-                                                      {"/exdlg", sim().exdlg}};
-    for (const SimFilter &f : sim().filters) keys.emplace_back(key_of(f.name), f.window);
-    std::vector<DWORD> sums;
-    for (const auto &key : keys) {
-        RECT r;
-        if (!GetWindowRect(key.second, &r)) continue;
-        char value[64];
-        wsprintfA(value, "%d %d %d %d %d", IsWindowVisible(key.second) ? 1 : 0, r.left, r.top,
-                  r.right - r.left, r.bottom - r.top);
-        /* A topmost bit or a sixth field added by hand to the line stays. */
-        std::string kept = wc::with_hand_edits(
-            value, profile_text(section.c_str(), key.first.c_str(), reference));
-        WritePrivateProfileStringA(section.c_str(), key.first.c_str(), kept.c_str(),
-                                   reference.c_str());
-        sums.push_back(line_sum(key.first.data(), static_cast<int>(key.first.size()), kept.data(),
-                                static_cast<int>(kept.size())));
+inline std::vector<SaveLine> save_lines(const SectionLines &pairs) {
+    std::vector<SaveLine> lines;
+    for (const auto &[key, value] : pairs) {
+        SaveLine line;
+        line.key = key;
+        line.value = value;
+        lines.push_back(line);
     }
-    std::string setup(setup_line_room(static_cast<int>(sums.size())), '\0');
-    setup.resize(format_setup_line(&setup[0], plan.sequence, &today, sums.data(),
-                                   static_cast<int>(sums.size())));
-    WritePrivateProfileStringA(section.c_str(), "/setup", setup.c_str(), reference.c_str());
-    for (const auto &line : plan.added)
-        WritePrivateProfileStringA(section.c_str(), line.first.c_str(), line.second.c_str(),
-                                   reference.c_str());
-    std::string expected;
-    sim_read_file(reference, expected);
-    return expected;
+    return lines;
 }
 
-/* The bytes of a save as the plug-in chooses to write it: whole where it
- * can (saves_whole), and where the section so written would not fit one
- * write of 65,535 bytes, key by key. */
-inline std::string per_key_save(const std::string &ini, const std::string &section) {
+/* The bytes a save of `section` must leave in a file that held `ini`, the
+ * windows as they are now: the section written whole where it is plain
+ * and fits one write of 65,535 bytes, else one rewrite of the file, else,
+ * where the rewrite refuses the file, key by key. */
+inline std::string reference_save(const std::string &ini, const std::string &section) {
     std::string reference = sim().folder + "\\reference.ini";
     if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
-    if (!saves_whole(ini, section, reference)) return per_key_save(ini, section, false);
-    std::string expected = per_key_save(ini, section, true);
-    SectionLines lines;
-    std::string text;
-    bool fits = read_section_lines(section, reference, lines, &text) && text.size() <= 65535;
-    return fits ? expected : per_key_save(ini, section, false);
+    const ::Setup today = today_setup();
+    const std::vector<SavedWindow> windows = saved_windows();
+    if (saves_whole(ini, section, reference)) {
+        SectionLines lines;
+        read_section_lines(section, reference, lines);
+        std::string expected = replay(plan_save(save_lines(lines), today, windows), section, reference, ini);
+        std::string text;
+        if (read_section_lines(section, reference, lines, &text) && text.size() <= 65535) return expected;
+    }
+    /* A key the profile functions would match through Unicode to other
+     * bytes is one the rewrite cannot find by its bytes: key by key. */
+    bool keys_survive = true;
+    for (const SavedWindow &w : windows) keys_survive = keys_survive && sim_ansi(sim_wide(w.key)) == w.key;
+    std::string bytes = keys_survive ? rewritten(ini, section, today, windows) : "";
+    if (!bytes.empty()) return bytes;
+    if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
+    std::vector<SaveLine> lines = save_lines(read_key_by_key(section, reference));
+    /* The list of keys ends at an empty key; the window keys the save
+     * writes are read each on its own all the same. */
+    for (const SavedWindow &w : windows) {
+        bool listed = false;
+        for (const SaveLine &line : lines) listed = listed || same_profile_key(line.key, w.key);
+        const char absent[] = "\x01(absent)";
+        std::vector<char> value(65536);
+        GetPrivateProfileStringA(section.c_str(), w.key.c_str(), absent, value.data(),
+                                 static_cast<DWORD>(value.size()), reference.c_str());
+        if (!listed && std::string(value.data()) != absent) {
+            SaveLine line;
+            line.key = w.key;
+            line.value = value.data();
+            lines.push_back(line);
+        }
+    }
+    for (SaveLine &line : lines) line.read_alone = true;
+    return replay(plan_save(lines, today, windows), section, reference, ini);
 }
 
 /* Saves through the Save command and the name dialog; "" or what failed. */

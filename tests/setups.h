@@ -71,6 +71,36 @@ inline std::string value(const std::string &lines, DWORD sequence, const ::Setup
     return text;
 }
 
+/* The part of a window line's value that depends on the monitors, as
+ * saves sum it: the first field's topmost bit (2) cleared and the sixth
+ * field and any after it left out ("3 10 20 300 200 128" gives
+ * "1 10 20 300 200"). A value whose first field is no number stays as it
+ * is. Hand-added topmost and opacity belong to the window, whichever
+ * monitors it is on. */
+inline std::string monitor_part(const std::string &value) {
+    size_t first_end = value.find(' ');
+    std::string first = value.substr(0, first_end);
+    size_t digits = first.size() > 1 && first[0] == '-' ? 1 : 0;
+    if (digits == first.size() || first.size() - digits > 9 ||
+        first.find_first_not_of("0123456789", digits) != std::string::npos)
+        return value;
+    std::string part = std::to_string(std::stol(first) & ~2L);
+    int spaces = 0;
+    for (size_t i = first.size(); i < value.size(); ++i) {
+        if (value[i] == ' ' && ++spaces == 5) break;
+        part += value[i];
+    }
+    return part;
+}
+
+/* The value of a setup line as a save writes it now: the sums of the
+ * lines' monitor parts. */
+inline std::string part_value(const std::string &lines, DWORD sequence, const ::Setup &setup) {
+    std::string parts;
+    for (const auto &[key, value] : split(lines)) parts += key + "=" + monitor_part(value) + "\r\n";
+    return value(parts, sequence, setup);
+}
+
 /* The ordinary setup line ("/setup=...\r\n") a save on today's monitors
  * writes when it wrote `lines`. */
 inline std::string line(const std::string &lines, DWORD sequence = 1) {

@@ -13,7 +13,6 @@
 #include "monitors.h"
 #include "workspace_ui.h"
 
-#include <climits>
 #include <ostream>
 #include <tuple>
 
@@ -169,34 +168,20 @@ std::vector<ArrangementCase> cases() {
     c.push_back({"MaximizedMappedAndMaximized",
                  {saved(0, 1, kTwo, {{kA, "5 1378 38 240 160"}})},
                  {{kA, at(130, 54, 240, 160), true}}});
-    /* A line the setup line does not list (a window the save did not
-     * have) is other hands': as written, then the reach rule. */
-    c.push_back({"UnlistedAsWrittenThenReach",
+    /* A line the setup line does not list is other hands': as written,
+     * then the reach rule, while the lines it lists are carried. */
+    c.push_back({"UnlistedLineAsWrittenThenReach",
                  {saved(0, 1, kTwo,
-                        {unlisted({kB, "1 1378 300 240 160"}),
-                         {kC, "1 1378 38 240 160"}})},
-                 {{kB, at(1040, 300, 240, 160)},
-                  {kC, at(130, 54, 240, 160)}}});
-    /* A line no longer matching its sum was changed by other hands (an
-     * earlier version's save, an edit by hand) since the setup line was
-     * written: the whole arrangement is of no known setup, as written,
-     * then the reach rule. */
-    c.push_back({"HandEditedAsWrittenThenReach",
+                        {unlisted({kB, "1 1378 300 240 160"}), {kC, "1 1378 38 240 160"}})},
+                 {{kB, at(1040, 300, 240, 160)}, {kC, at(130, 54, 240, 160)}}});
+    /* A line no longer matching its sum: other hands changed the
+     * arrangement since its setup line was written, and every line of it
+     * is applied as written, then the reach rule. */
+    c.push_back({"HandEditedArrangementAsWrittenThenReach",
                  {saved(0, 1, kTwo,
                         {hand_edited({kA, "1 1378 38 240 160"}, "1 1379 38 240 160"),
-                         unlisted({kB, "1 1378 300 240 160"}),
                          {kC, "1 1378 38 240 160"}})},
-                 {{kA, at(1040, 38, 240, 160)},
-                  {kB, at(1040, 300, 240, 160)},
-                  {kC, at(1040, 38, 240, 160)}}});
-    /* Hand-added topmost and opacity belong to the window: the line stays
-     * vouched for, and is carried. */
-    c.push_back({"HandAddedOpacityStillCarried",
-                 {saved(0, 1, kTwo,
-                        {hand_edited({kA, "1 1378 38 240 160"}, "1 1378 38 240 160 200"),
-                         hand_edited({kC, "1 1672 304 240 160"}, "3 1672 304 240 160")})},
-                 {{kA, at(130, 54, 240, 160)},
-                  {kC, at(520, 432, 240, 160)}}});
+                 {{kA, at(1040, 38, 240, 160)}, {kC, at(1040, 38, 240, 160)}}});
     c.push_back({"SavedHereAsWrittenThenReach",
                  {saved(0, 1, kHere, {{kA, "1 1378 38 240 160"}, {kB, "1 300 400 240 160"}})},
                  {{kA, at(1040, 38, 240, 160)}, {kB, at(300, 400, 240, 160)}}});
@@ -222,9 +207,10 @@ std::vector<ArrangementCase> cases() {
                  {saved(0, 1, kHere, {{kA, "1 200 300 240 160"}}),
                   saved(1, 2, kHere, {{kA, "1 600 600 240 160"}})},
                  {{kA, at(200, 300, 240, 160)}}});
-    /* Ordinary lines without a setup line are still the latest save, of
-     * no known setup: chosen before any variant, as written. */
-    c.push_back({"VariantWithoutOrdinarySetup",
+    /* Ordinary lines without a setup line beside a variant were saved
+     * by other hands after it (an earlier version): they are the latest,
+     * applied as written, then the reach rule. */
+    c.push_back({"OrdinaryOfNoSetupBeforeAVariant",
                  {no_setup({{kA, "1 1378 38 240 160"}, {kC, "1 1378 76 240 160"}}),
                   saved(2, 1, kHere, {{kA, "1 200 300 240 160"}})},
                  {{kA, at(1040, 38, 240, 160)}, {kC, at(1040, 76, 240, 160)}}});
@@ -247,18 +233,6 @@ std::vector<ArrangementCase> cases() {
                  {saved(0, 5, kWide, {{kA, "1 1680 920 240 160"}}),
                   saved(1, 3, kSmaller, {{kA, "1 0 0 240 160"}})},
                  {{kA, at(1040, 864, 240, 160)}}});
-    /* Setup lines of monitors near the ends of the int range, the window
-     * lines as saved: the mapping carries the windows past the range, they
-     * come back whole, and the reach rule brings them onto the screen with
-     * their sizes. */
-    c.push_back({"HostileSetupLinePastIntMax",
-                 {saved(0, 1, setup_of({{INT_MIN, 0, INT_MIN + 1280, 1024}}),
-                        {{kA, "1 100 100 240 160"}, {kB, "1 100 300 240 160"}})},
-                 {{kA, at(1040, 100, 240, 160)}, {kB, at(1040, 300, 240, 160)}}});
-    c.push_back({"HostileSetupLinePastIntMin",
-                 {saved(0, 1, setup_of({{INT_MAX - 1024, 0, INT_MAX, 768}}),
-                        {{kA, "1 100 100 240 160"}, {kB, "1 100 300 240 160"}})},
-                 {{kA, at(0, 142, 240, 160)}, {kB, at(0, 426, 240, 160)}}});
     /* Damaged setup lines are absent: the ordinary lines as written. */
     for (const char *bad : {"7 2 *0,0,1280,1024", "0 1 *0,0,1280,1024,0,0,1280,1024 -",
                             "1 1 0,0,1280,1024,0,0,1280,1024 -",

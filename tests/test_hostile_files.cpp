@@ -110,7 +110,7 @@ std::string check_file(uint32_t seed) {
     size_t faults = sim().faults.size(), traps = sim().traps.size();
 
     place_windows(file);
-    std::string expected = per_key_save(file.ini, section);
+    std::string expected = reference_save(file.ini, section);
     write_profile_file(sim_ini_path(), file.ini);
     std::vector<std::string> names;
     if (split_names(file.ini, names)) {
@@ -175,17 +175,22 @@ TEST_P(HostileFiles, SaveAndLoadAgreeWithThePerKeyCalls) {
     if (start < count) check_seeds(first + start, std::min(part, count - start));
 }
 
-/* Files that differed once, each after the file before it: 1814 has a
- * second [w] behind a header comment ending in a second byte 0x5D, which
- * the build before the character-by-character scan emptied; 102638 and
- * 104416 are empty or UTF-16 files after ones with a byte-order mark, on
- * which the comparison itself once went wrong (Wine keeps the encoding of
- * an emptied file); 5364 has a variant of today's setup whose setup line
- * is in quotes, which the whole-section load once read as damaged where
- * the key-by-key load, reading it without them, chose the variant. */
+/* Files that differed once, most each after the file before it: 1814 has
+ * a second [w] behind a header comment ending in a second byte 0x5D,
+ * which the build before the character-by-character scan emptied; 102638
+ * and 104416 are empty or UTF-16 files after ones with a byte-order mark,
+ * on which the comparison itself once went wrong (Wine keeps the encoding
+ * of an emptied file); 5364 has a variant of today's setup whose setup
+ * line is in quotes, which the whole-section load once read as damaged
+ * where the key-by-key load, reading it without them, chose the variant.
+ * 5308 and 8490 each hold five setups, the ordinary lines' one of the
+ * same number as a variant's: the save once dropped the ordinary lines'
+ * copy, the later save, and kept the variant. */
 TEST_F(HostileHost, FilesThatDifferedOnce) {
-    for (uint32_t seed : {1813u, 102637u, 104415u, 5363u})
-        check_seeds(seed, 2);
+    const struct {
+        uint32_t first, count;
+    } files[] = {{1813, 2}, {102637, 2}, {104415, 2}, {5363, 2}, {5308, 1}, {8490, 1}};
+    for (const auto &f : files) check_seeds(f.first, f.count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileFiles, ::testing::Range(0, kParts));

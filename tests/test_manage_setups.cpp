@@ -13,7 +13,7 @@
 #include <set>
 
 #include "quillorn.h"
-#include "undo_ui.h"
+#include "setup_menu.h"
 
 namespace {
 
@@ -93,81 +93,6 @@ size_t known_setups(const std::vector<Named> &setups) {
                          [](const Named &s) { return s.english != kUnknown.english; });
 }
 
-std::wstring shown_setups(HWND dialog) {
-    return window_wtext(GetDlgItem(dialog, IDC_MANAGE_SETUPS));
-}
-
-bool delete_setup_enabled(HWND dialog) {
-    return IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP)) != FALSE;
-}
-
-/* ---- The popup menu the button opens ---- */
-
-struct PopupRun {
-    std::function<void(HWND, HMENU)> script;
-    bool appeared = false;
-};
-PopupRun *&popup_run() {
-    static PopupRun *run = nullptr;
-    return run;
-}
-BOOL CALLBACK find_popup(HWND window, LPARAM found) {
-    char name[16];
-    if (GetClassNameA(window, name, sizeof name) && std::string(name) == "#32768" &&
-        IsWindowVisible(window)) {
-        *reinterpret_cast<HWND *>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-/* The menu loop dispatches timer messages: the script runs once the menu
- * is up, and ends it itself. */
-VOID CALLBACK popup_tick(HWND, UINT, UINT_PTR, DWORD) {
-    PopupRun *run = popup_run();
-    if (!run || run->appeared) return;
-    HWND popup = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), find_popup, reinterpret_cast<LPARAM>(&popup));
-    if (!popup) return;
-    run->appeared = true;
-    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
-    run->script(popup, menu);
-}
-
-/* Presses Delete setup and runs `script` in the popup menu; whether the
- * menu appeared. */
-bool with_setup_menu(HWND dialog, std::function<void(HWND, HMENU)> script) {
-    PopupRun run{std::move(script)};
-    popup_run() = &run;
-    UINT_PTR timer = SetTimer(nullptr, 0, 20, popup_tick);
-    click(dialog, IDC_MANAGE_DELETE_SETUP);
-    KillTimer(nullptr, timer);
-    popup_run() = nullptr;
-    return run.appeared;
-}
-
-std::vector<std::wstring> menu_items(HMENU menu) {
-    std::vector<std::wstring> items;
-    for (int k = 0; k < GetMenuItemCount(menu); ++k) items.push_back(menu_wtext(menu, k));
-    return items;
-}
-
-/* Item k chosen from the keyboard, as the menu loop reads its keys. */
-void choose_item(HWND popup, int k) {
-    for (int n = 0; n <= k; ++n) PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
-}
-
-/* Row `row`'s setup `k` deleted through the popup menu; its items. */
-std::vector<std::wstring> delete_setup(HWND dialog, int row, int k) {
-    select_row(dialog, row);
-    std::vector<std::wstring> items;
-    EXPECT_TRUE(with_setup_menu(dialog, [&](HWND popup, HMENU menu) {
-        items = menu_items(menu);
-        choose_item(popup, k);
-    }));
-    return items;
-}
-
 std::wstring latest(const Named &setup) {
     return named(setup) + ui_wide(L" (latest)", L" (\u6700\u65B0)");
 }
@@ -185,6 +110,8 @@ std::vector<ShownCase> shown_cases() {
     const std::vector<Line> laptop = {{"/1/main", "1 0 0 800 600"}};
     const std::vector<Line> large = {{"/2/main", "1 5 5 900 700"}};
     return {
+        /* A section no setup line was ever written into: an earlier
+         * version's, nothing to tell. */
         {"NoSetupLine", lines_of(desk), {}},
         {"OneSetup", lines_of(desk) + setup_line("/setup", 5, kDesk, desk), {kDeskText}},
         /* Variant 2 was saved after variant 1. */
@@ -197,7 +124,7 @@ std::vector<ShownCase> shown_cases() {
          lines_of(desk) + setup_line("/setup", 9, kDesk, desk) + lines_of(laptop) +
              "/1/setup=3 0 -\r\n" + lines_of(large) + setup_line("/2/setup", 7, kLarge, large),
          {kDeskText, kLargeText}},
-        {"DamagedOrdinaryNotShown",
+        {"DamagedOrdinaryOfNoKnownSetup",
          lines_of(desk) + "/setup=9 1 0,0,1920,1080,0,0,1920,1080 -\r\n" + lines_of(laptop) +
              setup_line("/1/setup", 3, kLaptop, laptop),
          {kUnknown, kLaptopText}},

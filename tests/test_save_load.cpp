@@ -884,8 +884,8 @@ const HandEditCase kHandEditCases[] = {
     {"TrailingSpaceIsNoSixthField", "1 1 2 3 4 ", false, false, "1 100 100 240 160"},
 };
 
-/* A plain section is saved whole; a comment line in it sends the save key
- * by key. Both must keep the same. */
+/* A plain section is saved whole; a comment line in it sends the save to
+ * one rewrite of the file. Both must keep the same. */
 class HandEditsSurviveASave
     : public SimTest,
       public ::testing::WithParamInterface<std::tuple<HandEditCase, bool>> {
@@ -928,7 +928,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(kHandEditCases), ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<HandEditCase, bool>> &info) {
         return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "KeyByKey" : "WholeSection");
+               (std::get<1>(info.param) ? "WithAComment" : "WholeSection");
     });
 
 }  // namespace

@@ -1,8 +1,9 @@
 /*
  * A workspace is read with one whole-section call and written with one
- * whole-section call where the section allows it, and key by key where it
- * does not. Either way the outcome must be the one the per-key profile
- * calls give, so every file here is checked both ways:
+ * whole-section call where the section allows it, and otherwise with one
+ * rewrite of the file (or key by key, where the rewrite refuses the file).
+ * Loads must come out as the per-key profile calls give, saves as the
+ * rules of a save give, so every file here is checked both ways:
  *
  *   load: loading the section of file F must leave the windows exactly as
  *   loading a canonical file G does, G holding only the key="value" lines
@@ -10,12 +11,13 @@
  *   order); and G with a line that sends it down the per-key path must
  *   agree too.
  *
- *   save: saving into F must leave the same bytes as the per-key writes a
- *   save makes ("/main", "/exdlg", then each listed filter's quoted name,
- *   "%d %d %d %d %d" from IsWindowVisible and GetWindowRect, keeping a
- *   topmost bit and a sixth field of the line it replaces) applied to a
- *   copy of F with WritePrivateProfileStringA, but for the section's name
- *   where the save gave it the case typed.
+ *   save: saving into F must leave the bytes the reference of a save gives
+ *   (tests/section_compare.h): the placements "/main", "/exdlg", then each
+ *   listed filter's quoted name, "%d %d %d %d %d" from IsWindowVisible and
+ *   GetWindowRect, keeping a topmost bit and a sixth field that a line of
+ *   the window holds, written as the section write (replayed as per-key
+ *   profile writes), the rewrite or the profile writes put them, but for
+ *   the section's name where the save gave it the case typed.
  */
 #include <cstdio>
 #include <functional>
@@ -609,10 +611,10 @@ TEST_P(SectionEquivalence, LoadLeavesTheWindowsAsThePerKeyReadsDo) {
         << "the canonical file loaded whole and key by key disagree";
 }
 
-TEST_P(SectionEquivalence, SaveWritesTheBytesOfThePerKeyWrites) {
+TEST_P(SectionEquivalence, SaveWritesTheBytesTheRulesGive) {
     prepare_windows();
     sim_pump();
-    std::string expected = per_key_save(scenario_.ini, scenario_.section);
+    std::string expected = reference_save(scenario_.ini, scenario_.section);
     std::string error = save_through_dialog(scenario_.section);
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(save_difference(expected, sim_ini_bytes(), scenario_.section), "");

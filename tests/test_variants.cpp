@@ -3,7 +3,7 @@
  * display: the file's bytes after a save over lines of each kind (of
  * today's setup, of another, of none known, of a damaged or stale setup
  * line, beside variants of today's and of other setups, five setups, taken
- * numbers, a section only the key-by-key path writes), what Undo and Redo
+ * numbers, a section only a rewrite of the file carries), what Undo and Redo
  * give back, what the ordinary keys read one by one give (what an earlier
  * version restores), and variants carried by a rename, a move and a
  * deletion. Other setups are made-up monitors written into the file with
@@ -180,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                             arrangement(earlier(2), 2, kTwo, 2) +
                             arrangement(earlier(0), 3, kWide, 3);
                  }},
-        /* A line without '=', which the whole-section calls cannot carry:
-         * the file is rewritten once, and the earlier arrangement is kept
-         * as a variant all the same, today's dropped. */
-        SaveCase{"RewriteKeepsTheOtherSetupsArrangement",
+        /* A line without '=' leaves the section to one rewrite of the
+         * file, which keeps the line and makes the variant as a section
+         * write does, today's dropped. */
+        SaveCase{"LineWithoutEqualsKeepsTheVariant",
                  [] {
                      return "kept by hand\r\n" + arrangement(earlier(0), 3, kWide) +
                             today_arrangement(earlier(1), 2, 1);
@@ -192,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                      return "kept by hand\r\n" + setups::saved(kSaved, 4) +
                             arrangement(earlier(0), 3, kWide, 1);
                  }},
-        SaveCase{"KeyByKeyUnchangedSaveWritesNothing",
+        SaveCase{"LineWithoutEqualsUnchangedSaveWritesNothing",
                  [] { return "kept by hand\r\n" + today_arrangement(kSaved, 3); },
                  [] { return "kept by hand\r\n" + today_arrangement(kSaved, 3); }},
-        SaveCase{"KeyByKeyAppendsTheSetupLine",
+        SaveCase{"LineWithoutEqualsAppendsTheSetupLine",
                  [] { return "kept by hand\r\n" + earlier(0); },
                  [] { return "kept by hand\r\n" + setups::saved(kSaved); }}),
     [](const ::testing::TestParamInfo<SaveCase> &info) { return info.param.label; });
