@@ -293,6 +293,7 @@ struct SectionLine {
     int value_length;
     DWORD start, next;       /* its bytes, line end included; 0 when not
                                 read from bytes */
+    DWORD value_start;       /* where its value started there */
     BOOL rewritten;          /* a save gave it another value */
 };
 /* Each line of `size` bytes (a section's, as section_lines gives them) as

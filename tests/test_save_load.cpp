@@ -595,21 +595,21 @@ TEST_F(EqualsInFilterName, EverySaveAddsAnotherLine) {
     ASSERT_EQ(save_as("W").error, "");
     move_window(sim().filters[0].window, sized(10, 20, 300, 200));
     ASSERT_EQ(save_as("W").error, "");
+    /* The first line, which the profile functions read as the key "Gain
+     * with the value 2"=1 60 80 240 200, stays vouched for: summed as a
+     * save sums a line, without the topmost bit its first field 2 has. */
+    std::string setup = setups::line("/main=1 20 20 800 600\r\n"
+                                     "\"Gain=2\"=1 10 20 300 200\r\n"
+                                     "\"Levels\"=1 320 90 200 160\r\n",
+                                     2);
+    char first[9];
+    std::snprintf(first, sizeof first, "%08lx",
+                  static_cast<unsigned long>(line_sum("\"Gain", 5, "0 60 80 240 200", 15)));
+    setup.insert(setup.size() - 2, first);
     EXPECT_EQ(sim_ini_bytes(), "[W]\r\n/main=1 20 20 800 600\r\n"
                                "\"Gain=2\"=1 60 80 240 200\r\n"
                                "\"Levels\"=1 320 90 200 160\r\n" +
-                                   /* The first line, which the profile
-                                    * functions read as the key "Gain with
-                                    * the value 2"=1 60 80 240 200, stays
-                                    * vouched for: summed as a save sums a
-                                    * line, without the topmost bit its
-                                    * first field 2 carries. */
-                                   setups::line("/main=1 20 20 800 600\r\n"
-                                                "\"Gain=2\"=1 10 20 300 200\r\n"
-                                                "\"Levels\"=1 320 90 200 160\r\n"
-                                                "\"Gain=0 60 80 240 200\r\n",
-                                                2) +
-                                   "\"Gain=2\"=1 10 20 300 200\r\n");
+                                   setup + "\"Gain=2\"=1 10 20 300 200\r\n");
 }
 
 /* ---- Saving or deleting one workspace leaves the others alone ---- */

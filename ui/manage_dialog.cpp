@@ -167,7 +167,7 @@ static void update_buttons(HWND dialog)
     enable(dialog, IDC_MANAGE_DELETE, i >= 0);
     enable(dialog, IDC_MANAGE_UP, changeable && i > 0);
     enable(dialog, IDC_MANAGE_DOWN, changeable && i >= 0 && i < count - 1);
-    enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count >= 2);
+    enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count + held.unknown_ordinary >= 2);
     update_undo_button(dialog);
 }
 

@@ -491,6 +491,7 @@ static void split_key(const BYTE *bytes, DWORD start, DWORD end, SectionLine *li
     line->key_length = static_cast<int>(key_end - start);
     line->value = reinterpret_cast<const char *>(bytes + value);
     line->value_length = static_cast<int>(end - value);
+    line->value_start = value;
 }
 
 BOOL walk_lines(const char *bytes, DWORD size, LineVisitor visit, void *context)

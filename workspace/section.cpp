@@ -575,10 +575,7 @@ static char *rewritten_bytes(const char *bytes, const SectionLine *lines, int or
     for (int i = 0; i < original; i++) {
         const SectionLine *line = &lines[i];
         if (line->key_length != -1 && line->rewritten) {
-            DWORD value = static_cast<DWORD>(line->value - bytes);
-            if (value < line->start || value > line->next) /* a value not its own */
-                value = static_cast<DWORD>(line->key - bytes) + line->key_length + 1;
-            append_bytes(&cursor, bytes + line->start, value - line->start);
+            append_bytes(&cursor, bytes + line->start, line->value_start - line->start);
             append_bytes(&cursor, line->value, line->value_length);
             append_bytes(&cursor, "\r\n", 2);
         } else if (line->key_length != -1) {
