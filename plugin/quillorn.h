@@ -124,8 +124,14 @@ struct PluginState {
 extern PluginState state;
 extern FilterTable exported_table;
 
-/* plugin/strings.cpp */
+/* plugin/strings.cpp: wide_copy widens ANSI bytes of the code page, and
+ * ansi_copy narrows `length` units back; load_wide_text gives the resource
+ * string with its first "%s" replaced by `name` (ANSI, whole, widened), or
+ * as it is for a null name; all null on no memory. */
 char *load_string_copy(HINSTANCE instance, UINT id);
+WCHAR *wide_copy(const char *ansi);
+char *ansi_copy(const WCHAR *text, int length);
+WCHAR *load_wide_text(HINSTANCE instance, UINT id, const char *name);
 char *copy_text(const char *text);
 void free_text(void *text);
 
@@ -276,11 +282,13 @@ void apply_entry(const char *key, const char *value, const struct LineMapping *m
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
  * when there is no such item or no memory. `by` is MF_BYCOMMAND or
  * MF_BYPOSITION. read_menu_name gives the name the item stands for (every
- * doubled '&' single again), read_menu_caption the caption as it is;
+ * doubled '&' single again), read_menu_caption the caption as it is and
+ * read_wide_caption the same in UTF-16, with its length in units;
  * menu_caption_of gives the caption for a name (every '&' doubled), null
  * on no memory. */
 char *read_menu_name(HMENU menu, UINT item, UINT by);
 char *read_menu_caption(HMENU menu, UINT item, UINT by);
+WCHAR *read_wide_caption(HMENU menu, UINT item, UINT by, int *length);
 char *menu_caption_of(const char *name);
 
 /* ui/workspace_menu.cpp */

@@ -5,7 +5,8 @@
  * refuses), and the names it refuses at OK (pasted characters, control
  * characters, no name, a name another workspace has), each leaving it open
  * with the text selected and a line saying why, until a good name is given;
- * and the ways to cancel it.
+ * the ways to cancel it; and its texts in Japanese on a system whose code
+ * page is not 932.
  */
 #include "undo_ui.h"
 
@@ -242,6 +243,38 @@ INSTANTIATE_TEST_SUITE_P(
                                        L"\u307E\u3059\u3002");
                     }}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return info.param.label; });
+
+/* Every text the dialog shows, in the UI language whatever the code page:
+ * on a Western system a Japanese text through the ANSI calls turns into
+ * question marks. */
+using RenameDialogJapaneseOn1252 = RenameDialog;
+
+TEST_F(RenameDialogJapaneseOn1252, ShowsEveryTextWhole) {
+    in_rename_dialog(1, [](HWND, HWND rename) {
+        EXPECT_EQ(window_wtext(rename),
+                  ui_wide(L"Rename workspace",
+                          L"\u914D\u7F6E\u306E\u540D\u524D\u306E\u5909\u66F4"));
+        EXPECT_EQ(window_wtext(GetDlgItem(rename, IDC_RENAME_PROMPT)),
+                  ui_wide(L"New name for \"R&D\":",
+                          L"\u300CR&D\u300D\u306E\u65B0\u3057\u3044\u540D\u524D:"));
+        EXPECT_EQ(window_wtext(GetDlgItem(rename, IDCANCEL)),
+                  ui_wide(L"Cancel", L"\u30AD\u30E3\u30F3\u30BB\u30EB"));
+        const std::pair<std::wstring, std::wstring> refusals[] = {
+            {L"", empty_name()},
+            {L"alpha", ui_wide(L"Another workspace is already called \"Alpha\".",
+                               L"\u300CAlpha\u300D\u3068\u3044\u3046\u540D\u524D\u306E"
+                               L"\u914D\u7F6E\u306F\u3059\u3067\u306B\u3042\u308A"
+                               L"\u307E\u3059\u3002")},
+            {L"x:y", cannot_hold(L":")},
+        };
+        for (const auto &[typed, said] : refusals) {
+            set_edit_wtext(rename_edit(rename), typed);
+            click(rename, IDOK);
+            ASSERT_TRUE(dialog_open(rename));
+            EXPECT_EQ(window_wtext(GetDlgItem(rename, IDC_RENAME_STATUS)), said);
+        }
+    });
+}
 
 /* Cancel, Escape and the title bar's close change nothing and say nothing,
  * whatever was typed. */

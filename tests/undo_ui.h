@@ -201,17 +201,25 @@ inline std::string manage_row(const std::string &keys, const std::string &name,
     return (marked ? in_use_mark() : "") + "\t" + keys + "\t" + name;
 }
 
-inline std::vector<std::string> manage_rows(HWND dialog) {
-    std::vector<std::string> rows;
+/* The rows as the list holds them, in UTF-16 (under Wine, LB_GETTEXT sent
+ * ANSI to the Unicode list overflows a buffer of its own on long rows),
+ * and in the system's code page. */
+inline std::vector<std::wstring> manage_wrows(HWND dialog) {
+    std::vector<std::wstring> rows;
     HWND list = manage_list(dialog);
-    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        int n = static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0));
-        std::string text(n + 1, '\0');
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
-        text.resize(n);
+        int n = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, i, 0));
+        std::wstring text(n + 1, L'\0');
+        n = static_cast<int>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0])));
+        text.resize(n > 0 ? n : 0);
         rows.push_back(text);
     }
+    return rows;
+}
+inline std::vector<std::string> manage_rows(HWND dialog) {
+    std::vector<std::string> rows;
+    for (const std::wstring &row : manage_wrows(dialog)) rows.push_back(sim_ansi(row));
     return rows;
 }
 
