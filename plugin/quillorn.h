@@ -363,10 +363,12 @@ BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
 /* ui/name_field.cpp: the field a name is typed into. field_name gives the
  * name as the file will hold it, allocated; null when there is none, when
  * it holds a control character, or when its ANSI form takes `room` bytes
- * or more (room 0: any length). */
+ * or more (room 0: any length). name_fits: the name is no longer than a
+ * save takes. */
 void filter_name_field(HWND edit, const char *proposal, BOOL editable);
 void release_name_field(HWND edit);
 char *field_name(HWND edit, int room);
+BOOL name_fits(const char *name);
 WCHAR refused_in_field(HWND edit);
 BOOL is_control(WCHAR character);
 

@@ -9,6 +9,7 @@
  *                      rows, Undo button and empty-list hint
  *   400 .. 419         the setups the Manage dialog shows and deletes, and
  *                      Undo, Redo and reports of a setup's deletion
+ *   440 .. 447         names longer than a save takes
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
@@ -107,6 +108,7 @@
 #define IDS_REPORT_UNDONE_DELETE_SETUP 408
 #define IDS_REPORT_REDONE_DELETE_SETUP 409
 #define IDS_REPORT_DELETE_SETUP_FAILED 410
+#define IDS_RENAME_TOO_LONG 440
 
 #define IDR_MAIN_MENU 256
 

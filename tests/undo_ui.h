@@ -324,6 +324,14 @@ inline HWND rename_edit(HWND dialog) { return GetDlgItem(dialog, IDC_RENAME_EDIT
 inline std::string rename_status(HWND dialog) {
     return window_text(GetDlgItem(dialog, IDC_RENAME_STATUS));
 }
+/* The rename dialog's line for a name longer than a save takes. */
+inline std::wstring rename_too_long() {
+    return ui_wide(L"The name is too long: at most 259 bytes (259 letters, or 129 full-width "
+                   L"characters).",
+                   L"\u540D\u524D\u304C\u9577\u3059\u304E\u307E\u3059\u3002\u540D\u524D"
+                   L"\u306F 259 \u30D0\u30A4\u30C8\uFF08\u534A\u89D2 259 \u6587\u5B57\u3001"
+                   L"\u5168\u89D2 129 \u6587\u5B57\uFF09\u307E\u3067\u3067\u3059\u3002");
+}
 
 /* Rename row i to `name` through the rename dialog; whether it appeared
  * and proposed the old name `old_name`. A name the dialog refuses leaves it

@@ -3,7 +3,8 @@
  * a line naming the workspace, a field that scrolls and so holds the whole
  * name, of any length, and a line saying why a name was refused. The field
  * is the save's (ui/name_field.cpp): what it refuses as typed it refuses
- * here; what was pasted past it is refused at OK, with the reason.
+ * here; what was pasted past it is refused at OK, with the reason, and so
+ * is a new name longer than a save takes, which could not be saved over.
  * The texts are set in UTF-16, so that they read whole in the UI language
  * whatever the ANSI code page.
  *
@@ -81,8 +82,14 @@ static void on_ok(HWND dialog)
         return;
     }
     RenameRequest *asked = request_of(dialog);
+    BOOL changed = lstrcmpA(name, asked->name) != 0;
+    if (changed && !name_fits(name)) {
+        free_text(name);
+        refuse(dialog, IDS_RENAME_TOO_LONG, NULL);
+        return;
+    }
     char *taken = NULL;
-    if (lstrcmpA(name, asked->name) != 0)
+    if (changed)
         asked->status = rename_and_record(asked->place, asked->name, name, &taken);
     free_text(name);
     if (asked->status == IDS_NAME_TAKEN) {
