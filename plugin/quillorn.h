@@ -98,7 +98,12 @@ struct PluginState {
     int work_area_count;         /* the work areas known */
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */
-    WCHAR *title;                /* its title as the host gave it, or null */
+    WCHAR *title;                /* its title as the host gave it last, or
+                                    null before the first report */
+    WCHAR *shown_title;          /* the title the plug-in set last, or null */
+    WCHAR *report;               /* the report kept to be shown at the end of
+                                    the message that made it, or null */
+    int messages;                /* the plug-in window's messages under way */
     UndoStep *redo_steps;        /* the undone changes Redo makes again, the
                                     last undone at the end; null until the
                                     first */
@@ -384,9 +389,12 @@ void manage_workspaces(FilterTable *table);
  * then the report of the last step. A report's format takes the names (in
  * the ANSI code page) as %1 and %2; a failure's takes the name and the
  * reason, told from the file and from `error`, as GetLastError gave it
- * right after the failed write. */
+ * right after the failed write. Inside a plug-in window message, the last
+ * report is kept until show_report, at the end of that message or of a
+ * plug-in dialog's command. */
 void remember_title(HWND window);
 void release_title(void);
+void show_report(void);
 void report(UINT format, const char *first, const char *second);
 void report_saved(const char *name, int windows);
 void report_gathered(int windows);

@@ -543,8 +543,12 @@ static INT_PTR CALLBACK manage_dialog_proc(HWND dialog, UINT message, WPARAM wpa
     switch (message) {
     case WM_INITDIALOG:
         return on_init_dialog(dialog);
-    case WM_COMMAND:
-        return on_command(dialog, wparam);
+    case WM_COMMAND: {
+        /* The dialog's steps come while the message that opened it waits. */
+        INT_PTR handled = on_command(dialog, wparam);
+        show_report();
+        return handled;
+    }
     case WM_CLOSE:
         end_manage_dialog(dialog);
         return TRUE;
