@@ -4,7 +4,8 @@
  * EndDeferWindowPos are pointed at functions here, which count the calls
  * and pass them on, unless SimBatches says a call fails. A failed
  * DeferWindowPos gives NULL and the batch is gone, as Windows documents; a
- * failed EndDeferWindowPos makes none of the batch's moves.
+ * failed EndDeferWindowPos makes none of the batch's moves. A test may
+ * point any other of its USER32 imports elsewhere the same way.
  */
 #include "sim_internal.h"
 
@@ -67,4 +68,8 @@ bool sim_watch_batches() {
     return module && redirect(module, "BeginDeferWindowPos", reinterpret_cast<void *>(begin_batch)) &&
            redirect(module, "DeferWindowPos", reinterpret_cast<void *>(defer_in_batch)) &&
            redirect(module, "EndDeferWindowPos", reinterpret_cast<void *>(end_batch));
+}
+
+bool sim_redirect_user32_import(const char *name, void *replacement) {
+    return sim().module && redirect(sim().module, name, replacement);
 }

@@ -290,6 +290,11 @@ int sim_wait_ticks(int ticks, const std::function<bool()> &reached = nullptr);
  * EndDeferWindowPos through sim().batches (sim_batches.cpp); false when
  * its imports could not be changed. Lasts while the module is loaded. */
 bool sim_watch_batches();
+/* Point the loaded plug-in's import of `name` from USER32 at
+ * `replacement`, a function of the same type (which may pass the call on
+ * to the original); false when the import could not be changed. Lasts
+ * while the module is loaded. */
+bool sim_redirect_user32_import(const char *name, void *replacement);
 
 /* Count the loaded plug-in's file writes in sim().writes (sim_writes.cpp),
  * from zero; false when its imports could not be changed. Lasts while the

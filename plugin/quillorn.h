@@ -103,7 +103,12 @@ struct PluginState {
     int work_area_count;         /* the work areas known */
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */
-    WCHAR *title;                /* its title as the host gave it, or null */
+    WCHAR *title;                /* its title as the host gave it last, or
+                                    null before the first report */
+    WCHAR *shown_title;          /* the title the plug-in set last, or null */
+    WCHAR *report;               /* the report kept to be shown at the end of
+                                    the message that made it, or null */
+    int messages;                /* the plug-in window's messages under way */
     UndoStep *redo_steps;        /* the undone changes Redo makes again, the
                                     last undone at the end; null until the
                                     first */
@@ -129,8 +134,14 @@ struct PluginState {
 extern PluginState state;
 extern FilterTable exported_table;
 
-/* plugin/strings.cpp */
+/* plugin/strings.cpp: wide_copy widens ANSI bytes of the code page, and
+ * ansi_copy narrows `length` units back; load_wide_text gives the resource
+ * string with its first "%s" replaced by `name` (ANSI, whole, widened), or
+ * as it is for a null name; all null on no memory. */
 char *load_string_copy(HINSTANCE instance, UINT id);
+WCHAR *wide_copy(const char *ansi);
+char *ansi_copy(const WCHAR *text, int length);
+WCHAR *load_wide_text(HINSTANCE instance, UINT id, const char *name);
 char *copy_text(const char *text);
 void free_text(void *text);
 
@@ -339,11 +350,13 @@ void apply_entry(const char *key, const char *value, const struct LineMapping *m
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
  * when there is no such item or no memory. `by` is MF_BYCOMMAND or
  * MF_BYPOSITION. read_menu_name gives the name the item stands for (every
- * doubled '&' single again), read_menu_caption the caption as it is;
+ * doubled '&' single again), read_menu_caption the caption as it is and
+ * read_wide_caption the same in UTF-16, with its length in units;
  * menu_caption_of gives the caption for a name (every '&' doubled), null
  * on no memory. */
 char *read_menu_name(HMENU menu, UINT item, UINT by);
 char *read_menu_caption(HMENU menu, UINT item, UINT by);
+WCHAR *read_wide_caption(HMENU menu, UINT item, UINT by, int *length);
 char *menu_caption_of(const char *name);
 
 /* ui/workspace_menu.cpp */
@@ -422,10 +435,12 @@ BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
 /* ui/name_field.cpp: the field a name is typed into. field_name gives the
  * name as the file will hold it, allocated; null when there is none, when
  * it holds a control character, or when its ANSI form takes `room` bytes
- * or more (room 0: any length). */
+ * or more (room 0: any length). name_fits: the name is no longer than a
+ * save takes. */
 void filter_name_field(HWND edit, const char *proposal, BOOL editable);
 void release_name_field(HWND edit);
 char *field_name(HWND edit, int room);
+BOOL name_fits(const char *name);
 WCHAR refused_in_field(HWND edit);
 BOOL is_control(WCHAR character);
 
@@ -441,9 +456,12 @@ void manage_workspaces(FilterTable *table);
  * then the report of the last step. A report's format takes the names (in
  * the ANSI code page) as %1 and %2; a failure's takes the name and the
  * reason, told from the file and from `error`, as GetLastError gave it
- * right after the failed write. */
+ * right after the failed write. Inside a plug-in window message, the last
+ * report is kept until show_report, at the end of that message or of a
+ * plug-in dialog's command. */
 void remember_title(HWND window);
 void release_title(void);
+void show_report(void);
 void report(UINT format, const char *first, const char *second);
 void report_saved(const char *name, int windows);
 void report_gathered(int windows);

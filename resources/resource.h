@@ -14,6 +14,7 @@
  *   440 .. 459         where a setup's name says a monitor stands: 440 at
  *                      its place, 441 .. 444 on the left, on the right,
  *                      above, below, 445 .. 448 the same with its place
+ *   460 .. 467         names longer than a save takes
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
@@ -123,6 +124,7 @@
 #define IDS_SETUP_RIGHT_AT 446
 #define IDS_SETUP_ABOVE_AT 447
 #define IDS_SETUP_BELOW_AT 448
+#define IDS_RENAME_TOO_LONG 460
 
 #define IDR_MAIN_MENU 256
 

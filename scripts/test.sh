@@ -1,7 +1,12 @@
 #!/bin/bash
 # Builds the plug-in and the tests, then runs the tests under Wine in a
 # virtual display twice: in English (code page 1252) and in Japanese (code
-# page 932, UI language 1041). Extra arguments go to the test executable,
+# page 932, UI language 1041). The tests of texts shown in a Japanese UI
+# on a Western system (*JapaneseOn1252*) run a third time, in Japanese on
+# code page 1252: on a full run, or when the filter names them. Wine takes
+# the UI language from LC_MESSAGES and the code page from LC_CTYPE, and
+# does not let a thread choose another UI language for the resources.
+# Extra arguments go to the test executable,
 # e.g. scripts/test.sh --gtest_filter='Exit.*', or --test_timeout=SECONDS
 # (per test, default 300: a test that runs longer ends its run, named in the
 # log). Every limit here and there only ends a run that is stuck: none is
@@ -48,15 +53,19 @@ status=0
 results="$root/build/test-results"
 mkdir -p "$results"
 
-# One run of the whole executable in one locale: one Wine process, inside a
-# fresh virtual display (or on the display `display` names), with a time
-# limit so that a Wine that never exits cannot hang the run (a stuck test is
-# ended sooner, by its own limit). A whole run takes a minute or two, a few
-# on a busy machine.
+# One run of the whole executable in one locale (or with the locale
+# variables `locales` names): one Wine process, inside a fresh virtual
+# display (or on the display `display` names), with a time limit so that a
+# Wine that never exits cannot hang the run (a stuck test is ended sooner,
+# by its own limit). A whole run takes a minute or two, a few on a busy
+# machine.
 display=()
+locales=()
 run_tests() {
   local label=$1 locale=$2
   shift 2
+  local settings=(LANG="$locale" LC_ALL="$locale")
+  ((${#locales[@]})) && settings=("${locales[@]}")
   local xml="$results/$label.xml" log="$results/$label.log"
   rm -f "$xml"
   echo "== tests in $label ($locale)"
@@ -64,7 +73,7 @@ run_tests() {
   set +e
   local on_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
   ((${#display[@]})) && on_display=("${display[@]}")
-  LANG=$locale LC_ALL=$locale timeout -k 10 3600 \
+  env -u LC_ALL "${settings[@]}" timeout -k 10 3600 \
     "${on_display[@]}" \
     sh -c 'exe=$1 xml=$2; shift 2
            wine "$exe" "--gtest_output=xml:$xml" "$@"; rc=$?
@@ -102,11 +111,21 @@ if [ $# -eq 0 ]; then
   run_tests english en_US.UTF-8 --gtest_filter='-*TwoMonitors*'
   run_tests japanese ja_JP.UTF-8 --gtest_filter='-*TwoMonitors*'
   two_monitor_args=(--gtest_filter='*TwoMonitors*')
+  mixed_args=(--gtest_filter='*JapaneseOn1252*')
 else
   run_tests english en_US.UTF-8 "$@"
   run_tests japanese ja_JP.UTF-8 "$@"
   two_monitor_args=()
   [[ "$*" == *TwoMonitors* ]] && two_monitor_args=("$@")
+  mixed_args=()
+  [[ "$*" == *JapaneseOn1252* ]] && mixed_args=("$@")
+fi
+
+# Japanese texts on a Western system: UI language 1041, code page 1252.
+if ((${#mixed_args[@]})); then
+  locales=(LANG=en_US.UTF-8 LC_CTYPE=en_US.UTF-8 LC_MESSAGES=ja_JP.UTF-8)
+  run_tests japanese-on-1252 ja_JP.UTF-8 "${mixed_args[@]}"
+  locales=()
 fi
 
 # The two-monitor run: the tests switch the second monitor off and on

@@ -3,8 +3,9 @@
  * and texts in both languages, rename through the name dialog (and a name
  * another workspace has, refused), moves into and out of the first twelve,
  * deletion, each taken back by Undo; the file's bytes kept outside the
- * change, lines a section read does not show included; and a file that
- * cannot be written.
+ * change, lines a section read does not show included; a file that
+ * cannot be written; and its texts in Japanese on a system whose code page
+ * is not 932.
  */
 #include <set>
 
@@ -693,3 +694,75 @@ TEST_F(ManageDialog, LongNamesScrollSideways) {
         });
     }
 }
+
+namespace {
+
+/* Every text the dialog shows, in the UI language whatever the code page:
+ * on a Western system a Japanese text set through the ANSI calls turns
+ * into question marks. The rows are read as the list holds them. */
+using ManageDialogJapaneseOn1252 = ManageDialog;
+
+TEST_F(ManageDialogJapaneseOn1252, ShowsEveryTextWhole) {
+    ASSERT_EQ(save_as("E").error, "");
+    const std::wstring mark = ui_wide(L"*", L"\u25CF");
+    in_manage_dialog([&](HWND dialog) {
+        EXPECT_EQ(window_wtext(dialog),
+                  ui_wide(L"Manage workspaces", L"\u914D\u7F6E\u306E\u7BA1\u7406"));
+        struct Control { int id; const wchar_t *english, *japanese; };
+        const Control controls[] = {
+            {IDC_MANAGE_LABEL, L"&Workspaces:", L"\u914D\u7F6E(&W):"},
+            {IDC_MANAGE_RENAME, L"&Rename...", L"\u540D\u524D\u306E\u5909\u66F4(&R)..."},
+            {IDC_MANAGE_UP, L"Move &up", L"\u4E0A\u3078\u79FB\u52D5(&U)"},
+            {IDC_MANAGE_DOWN, L"Move &down", L"\u4E0B\u3078\u79FB\u52D5(&D)"},
+            {IDC_MANAGE_DELETE, L"De&lete", L"\u524A\u9664(&L)"},
+            {IDC_MANAGE_DELETE_SETUP, L"Delete se&tup...",
+             L"\u69CB\u6210\u306E\u524A\u9664(&T)..."},
+            {IDC_MANAGE_NOTE,
+             L"F1 to F12 go to the first twelve workspaces of this list, in this order, from "
+             L"the next start of the host.",
+             L"\u6B21\u306B\u30DB\u30B9\u30C8\u3092\u8D77\u52D5\u3057\u305F\u3068\u304D"
+             L"\u304B\u3089\u3001\u3053\u306E\u4E00\u89A7\u306E\u4E0A\u304B\u3089 12 "
+             L"\u500B\u306E\u914D\u7F6E\u306B\u9806\u306B F1\uFF5EF12 \u304C\u5272\u308A"
+             L"\u5F53\u3066\u3089\u308C\u307E\u3059\u3002"},
+            {IDCANCEL, L"Close", L"\u9589\u3058\u308B"},
+        };
+        for (const Control &c : controls)
+            EXPECT_EQ(window_wtext(GetDlgItem(dialog, c.id)), ui_wide(c.english, c.japanese))
+                << c.id;
+        /* The mark, and keys that come with the next start. */
+        const std::wstring after_restart = ui_wide(L" after restart", L"");
+        const std::wstring restart = ui_wide(L"", L"\u518D\u8D77\u52D5\u5F8C\u306F ");
+        EXPECT_EQ(manage_wrows(dialog)[4], mark + L"\t" + restart + L"F5" + after_restart + L"\tE");
+        select_row(dialog, 4);
+        click(dialog, IDC_MANAGE_UP);
+        EXPECT_EQ(manage_wrows(dialog)[3], mark + L"\t" + restart + L"F4" + after_restart + L"\tE");
+        EXPECT_EQ(manage_wrows(dialog)[4],
+                  L"\t" + ui_wide(L"F4, F5 after restart",
+                                  L"F4 (\u518D\u8D77\u52D5\u5F8C\u306F F5)") + L"\tD");
+        EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_UNDO)),
+                  ui_wide(L"Undo move \"E\"", L"\u300CE\u300D\u306E\u79FB\u52D5\u3092\u5143"
+                                               L"\u306B\u623B\u3059"));
+        /* A row whose workspace the file no longer has there. */
+        write_by_hand(replaced(sim_ini_bytes(), "[C]", "[Cee]"));
+        select_row(dialog, 2);
+        click(dialog, IDC_MANAGE_DELETE);
+        EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_STATUS)),
+                  ui_wide(L"The workspace file could not be changed: nothing was done.",
+                          L"\u914D\u7F6E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u66F4\u3067"
+                          L"\u304D\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u4F55\u3082"
+                          L"\u5909\u66F4\u3057\u3066\u3044\u307E\u305B\u3093\u3002"));
+    });
+    ASSERT_TRUE(Restart(SimConfig()));
+    in_manage_dialog([](HWND dialog) {
+        EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_STATUS)),
+                  ui_wide(L"No workspaces yet. To save one, arrange the windows and choose "
+                          L"File > Save Workspace.",
+                          L"\u914D\u7F6E\u306F\u307E\u3060\u3042\u308A\u307E\u305B\u3093"
+                          L"\u3002\u30A6\u30A3\u30F3\u30C9\u30A6\u3092\u4E26\u3079\u3066"
+                          L"\u300C\u64CD\u4F5C\u300D\u2192\u300C\u73FE\u5728\u306E\u914D"
+                          L"\u7F6E\u3092\u4FDD\u5B58\u300D\u3067\u4FDD\u5B58\u3067\u304D"
+                          L"\u307E\u3059\u3002"));
+    });
+}
+
+}  // namespace

@@ -2,8 +2,9 @@
  * Redo from the File menu and the keys of both: every kind of change made
  * again byte for byte after its undo, the mark a save gave made again with
  * it, steps made again in order until a new change, a file changed by hand
- * or locked meanwhile, and Ctrl+Z and Ctrl+Y pressed while the plug-in's
- * window is active.
+ * or locked meanwhile, Ctrl+Z and Ctrl+Y pressed while the plug-in's window
+ * is active, and the caption in Japanese on a system whose code page is not
+ * 932.
  */
 #include "undo_ui.h"
 #include "window_control.h"
@@ -386,5 +387,42 @@ TEST_F(RedoTest, TheHostsShortcutsKeepWorkingBesideTheKeys) {
     EXPECT_NE(sim_ini_bytes().find("[D]"), std::string::npos);
     EXPECT_EQ(undo_caption(), plain_undo());
 }
+
+/* The Redo item's caption in the UI language whatever the code page: on a
+ * Western system a Japanese caption set through the ANSI calls turns into
+ * question marks. */
+struct CaptionCase {
+    const char *label;
+    std::function<void()> change;
+    std::function<std::wstring()> caption;   /* once the change is undone */
+};
+void PrintTo(const CaptionCase &c, std::ostream *out) { *out << c.label; }
+
+class RedoCaptionJapaneseOn1252 : public RedoTest,
+                                  public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(RedoCaptionJapaneseOn1252, IsShownWhole) {
+    GetParam().change();
+    choose_undo();
+    EXPECT_EQ(redo_caption(), GetParam().caption());
+    open_file_menu();
+    EXPECT_EQ(redo_caption(), GetParam().caption());
+    choose_redo();
+    EXPECT_EQ(redo_caption(), plain_redo());
+    EXPECT_TRUE(redo_grayed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RedoCaptionJapaneseOn1252,
+    ::testing::Values(
+        CaptionCase{"Delete", [] { right_click_workspace(1); },
+                    [] { return redo_caption_for("delete", japanese_name()); }},
+        CaptionCase{"Save", [] { ASSERT_EQ(save_as("E").error, ""); },
+                    [] { return redo_caption_for("save", "E"); }},
+        CaptionCase{"Rename", [] { rename_in_manage(0, "A", "Alpha"); },
+                    [] { return redo_caption_for("rename", "Alpha"); }},
+        CaptionCase{"Move", [] { press_in_manage(2, IDC_MANAGE_UP); },
+                    [] { return redo_caption_for("move", "C"); }}),
+    [](const ::testing::TestParamInfo<CaptionCase> &info) { return info.param.label; });
 
 }  // namespace

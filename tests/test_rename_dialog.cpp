@@ -3,9 +3,10 @@
  * both languages, its place over the Manage dialog and within the work
  * area, the characters it refuses as typed (those the save's dialog
  * refuses), and the names it refuses at OK (pasted characters, control
- * characters, no name, a name another workspace has), each leaving it open
- * with the text selected and a line saying why, until a good name is given;
- * and the ways to cancel it.
+ * characters, no name, a name another workspace has, a name longer than a
+ * save takes), each leaving it open with the text selected and a line
+ * saying why, until a good name is given; the ways to cancel it; and its
+ * texts in Japanese on a system whose code page is not 932.
  */
 #include "undo_ui.h"
 
@@ -173,6 +174,15 @@ std::wstring empty_name() {
                    L"\u3066\u304F\u3060\u3055\u3044\u3002");
 }
 std::wstring wide_outside() { return GetACP() == 932 ? L"\u00E9" : L"\u8868"; }
+std::wstring too_long() { return rename_too_long(); }
+/* `bytes` bytes of the code page in characters that take more than one
+ * byte where it has them (a full-width one, two bytes in code page 932),
+ * else in accented letters of one byte each; one ASCII letter ends an odd
+ * count of double bytes. */
+std::wstring non_ascii(int bytes) {
+    if (GetACP() != 932) return std::wstring(bytes, L'\u00E9');
+    return std::wstring(bytes / 2, L'\u8868') + (bytes % 2 ? L"x" : L"");
+}
 
 TEST_P(RenameDialogRefusal, LeavesTheDialogOpenSayingWhy) {
     const RefusalCase &c = GetParam();
@@ -233,6 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return empty_name(); }},
         RefusalCase{"SpacesAlone", 1, L"   ", false,
                     [] { return empty_name(); }},
+        /* A save over it would refuse it: the save's buffer holds 259
+         * bytes of the code page and its end. */
+        RefusalCase{"LongerThanASaveTakes", 0, std::wstring(260, L'x'), false, too_long},
+        RefusalCase{"NonAsciiLongerThanASaveTakes", 2, non_ascii(260), false, too_long},
         /* Named as the file has it, not as typed. */
         RefusalCase{"TakenInAnotherCase", 0, L"r&d", false,
                     [] {
@@ -242,6 +256,75 @@ INSTANTIATE_TEST_SUITE_P(
                                        L"\u307E\u3059\u3002");
                     }}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return info.param.label; });
+
+/* At the limit, a name is renamed to and can be saved over afterwards. */
+struct LimitCase {
+    const char *label;
+    std::wstring name;
+};
+void PrintTo(const LimitCase &c, std::ostream *out) { *out << c.label; }
+
+class RenameDialogLimit : public RenameDialog, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(RenameDialogLimit, TakesWhatASaveTakes) {
+    const std::string name = sim_ansi(GetParam().name);
+    ASSERT_EQ(sim_wide(name), GetParam().name);
+    ASSERT_EQ(name.size(), 259u);
+    in_manage_dialog([&](HWND manage) {
+        select_row(manage, 0);
+        EXPECT_TRUE(with_dialog_over(manage, IDC_MANAGE_RENAME, [&](HWND rename) {
+            set_edit_wtext(rename_edit(rename), GetParam().name);
+            click(rename, IDOK);
+            EXPECT_FALSE(dialog_open(rename)) << sim_ansi(
+                window_wtext(GetDlgItem(rename, IDC_RENAME_STATUS)));
+        }));
+    });
+    EXPECT_EQ(ini_sections(), (std::vector<std::string>{name, "R&D", "C"}));
+    move_window(sim().main, kAwayRect);
+    ASSERT_EQ(save_as(name).error, "");
+    EXPECT_EQ(ini_sections(), (std::vector<std::string>{name, "R&D", "C"}));
+    EXPECT_EQ(undo_caption(), undo_caption_for("save", name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RenameDialogLimit,
+                         ::testing::Values(LimitCase{"Ascii", std::wstring(259, L'x')},
+                                           LimitCase{"NonAscii", non_ascii(259)}),
+                         [](const ::testing::TestParamInfo<LimitCase> &info) {
+                             return info.param.label;
+                         });
+
+/* Every text the dialog shows, in the UI language whatever the code page:
+ * on a Western system a Japanese text through the ANSI calls turns into
+ * question marks. */
+using RenameDialogJapaneseOn1252 = RenameDialog;
+
+TEST_F(RenameDialogJapaneseOn1252, ShowsEveryTextWhole) {
+    in_rename_dialog(1, [](HWND, HWND rename) {
+        EXPECT_EQ(window_wtext(rename),
+                  ui_wide(L"Rename workspace",
+                          L"\u914D\u7F6E\u306E\u540D\u524D\u306E\u5909\u66F4"));
+        EXPECT_EQ(window_wtext(GetDlgItem(rename, IDC_RENAME_PROMPT)),
+                  ui_wide(L"New name for \"R&D\":",
+                          L"\u300CR&D\u300D\u306E\u65B0\u3057\u3044\u540D\u524D:"));
+        EXPECT_EQ(window_wtext(GetDlgItem(rename, IDCANCEL)),
+                  ui_wide(L"Cancel", L"\u30AD\u30E3\u30F3\u30BB\u30EB"));
+        const std::pair<std::wstring, std::wstring> refusals[] = {
+            {L"", empty_name()},
+            {L"alpha", ui_wide(L"Another workspace is already called \"Alpha\".",
+                               L"\u300CAlpha\u300D\u3068\u3044\u3046\u540D\u524D\u306E"
+                               L"\u914D\u7F6E\u306F\u3059\u3067\u306B\u3042\u308A"
+                               L"\u307E\u3059\u3002")},
+            {std::wstring(260, L'x'), too_long()},
+            {L"x:y", cannot_hold(L":")},
+        };
+        for (const auto &[typed, said] : refusals) {
+            set_edit_wtext(rename_edit(rename), typed);
+            click(rename, IDOK);
+            ASSERT_TRUE(dialog_open(rename));
+            EXPECT_EQ(window_wtext(GetDlgItem(rename, IDC_RENAME_STATUS)), said);
+        }
+    });
+}
 
 /* Cancel, Escape and the title bar's close change nothing and say nothing,
  * whatever was typed. */

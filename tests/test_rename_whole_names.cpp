@@ -3,7 +3,8 @@
  * field scrolls: the whole name is proposed, of any length; OK on it
  * unchanged changes nothing; a name wider than the field, typed at its end,
  * made short or made long, is saved whole, never cut; typing stops at the
- * limit names have, and a longer hand-made name stays editable.
+ * limit names have, a typed name longer than a save takes is refused at
+ * OK, and a longer hand-made name stays editable until it is short enough.
  */
 #include "undo_ui.h"
 
@@ -110,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WideCase> &info) { return info.param.label; });
 
 /* Typing stops at the limit a name has, as in the save's dialog, whatever
- * the characters' width: the text typed up to it is renamed to whole. */
+ * the characters' width: the text typed up to it is renamed to whole, when
+ * a save takes it too. 256 full-width characters are 512 bytes in code
+ * page 932, more than the 259 a save takes: OK refuses them, saying so,
+ * and nothing is renamed. */
 struct Filler {
     const char *label;
     wchar_t character;
@@ -124,6 +128,7 @@ TEST_P(RenameTypingLimit, TheLongestTypedNameIsRenamedWhole) {
     const std::string one = sim_ansi(std::wstring(1, GetParam().character));
     if (sim_wide(one) != std::wstring(1, GetParam().character))
         GTEST_SKIP() << "the code page cannot hold it";
+    const bool fits = 256 * one.size() <= 259;
     ASSERT_TRUE(Restart(config_with_ini({"A", "B"})));
     std::string typed;
     in_manage_dialog([&](HWND dialog) {
@@ -133,11 +138,21 @@ TEST_P(RenameTypingLimit, TheLongestTypedNameIsRenamedWhole) {
             for (int k = 0; k < 300; ++k) sim_type(edit, one);
             typed = window_text(edit);
             click(names, IDOK);
+            EXPECT_EQ(dialog_open(names), !fits);
+            if (!fits) {
+                EXPECT_EQ(window_wtext(GetDlgItem(names, IDC_RENAME_STATUS)), rename_too_long());
+                click(names, IDCANCEL);
+            }
         });
         EXPECT_EQ(manage_status(dialog), "");
-        EXPECT_EQ(manage_rows(dialog)[0], "\tF1\t" + typed);
+        EXPECT_EQ(manage_rows(dialog)[0], "\tF1\t" + (fits ? typed : std::string("A")));
     });
     EXPECT_EQ(sim_wide(typed), std::wstring(256, GetParam().character));
+    if (!fits) {
+        EXPECT_EQ(ini_sections(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_TRUE(undo_grayed());
+        return;
+    }
     EXPECT_EQ(ini_sections(), (std::vector<std::string>{typed, "B"}));
     EXPECT_EQ(workspace_captions(), (std::vector<std::string>{typed, "B"}));
     EXPECT_EQ(undo_caption(), undo_caption_for("rename", typed));
@@ -154,13 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 /* A hand-made name longer than typing allows is held whole and stays
  * editable: a character taken away can be typed again, no more, whatever
- * bytes its characters take. */
+ * bytes its characters take. Still longer than a save takes, it is refused
+ * at OK; cut to what a save takes, it is renamed to. */
 TEST_F(RenameWholeNames, ANameLongerThanTheLimitStaysEditable) {
-    std::vector<std::wstring> names = {std::wstring(300, L'r')};
-    if (GetACP() == 932) names.push_back(std::wstring(300, L'\u8868'));
-    for (const std::wstring &wide : names) {
-        const std::string old_name = sim_ansi(wide);
-        const std::string kept = sim_ansi(wide.substr(0, 299)) + "s";
+    struct Case { std::wstring name; int fits; };   /* the characters a save takes */
+    std::vector<Case> cases = {{std::wstring(300, L'r'), 259}};
+    if (GetACP() == 932) cases.push_back({std::wstring(300, L'\u8868'), 129});
+    for (const Case &c : cases) {
+        const std::string old_name = sim_ansi(c.name);
+        const std::string kept = sim_ansi(c.name.substr(0, c.fits));
         ASSERT_TRUE(Restart(config_with_ini({"A", old_name})));
         in_manage_dialog([&](HWND dialog) {
             rename(dialog, 1, [&](HWND names, const std::string &proposed) {
@@ -168,10 +185,17 @@ TEST_F(RenameWholeNames, ANameLongerThanTheLimitStaysEditable) {
                 HWND edit = rename_edit(names);
                 SendMessageA(edit, EM_SETSEL, 300, 300);
                 sim_type(edit, "\b");
-                EXPECT_EQ(window_wtext(edit), wide.substr(0, 299));
+                EXPECT_EQ(window_wtext(edit), c.name.substr(0, 299));
                 sim_type(edit, "st");
+                EXPECT_EQ(window_text(edit), sim_ansi(c.name.substr(0, 299)) + "s");
+                click(names, IDOK);
+                ASSERT_TRUE(dialog_open(names));
+                EXPECT_EQ(window_wtext(GetDlgItem(names, IDC_RENAME_STATUS)), rename_too_long());
+                SendMessageA(edit, EM_SETSEL, c.fits, 300);
+                sim_type(edit, "\b");
                 EXPECT_EQ(window_text(edit), kept);
                 click(names, IDOK);
+                EXPECT_FALSE(dialog_open(names));
             });
             EXPECT_EQ(manage_rows(dialog)[1], "\tF2\t" + kept);
         });

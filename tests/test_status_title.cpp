@@ -4,7 +4,9 @@
  * built from the DLL's own resource strings, so the English and the
  * Japanese run each check theirs; two are also checked word for word,
  * as a user reads them. Failed steps must say why and leave every byte
- * of the file as it was.
+ * of the file as it was. A title the host sets while the plug-in runs is
+ * the one the next report goes after, whole; and a step's report is set
+ * once, when the step's work is done.
  */
 #include <string>
 #include <vector>
@@ -365,6 +367,154 @@ const FailureCase kFailureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Writes, StatusTitleFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+/* ---- A title the host sets later ---- */
+
+/* Any title other than the one the plug-in set last is the host's, whole,
+ * " - " and all; the reports after it go after it. */
+struct HostTitleCase {
+    const char *name;
+    std::wstring (*title)();       /* what the host sets */
+    bool after_a_report;           /* or before any */
+    std::wstring (*kept)();        /* what the reports go after */
+};
+
+void PrintTo(const HostTitleCase &c, std::ostream *os) { *os << c.name; }
+
+class StatusTitleHostTitle : public StatusTitle,
+                             public ::testing::WithParamInterface<HostTitleCase> {};
+
+TEST_P(StatusTitleHostTitle, TheNextReportsGoAfterIt) {
+    const HostTitleCase &c = GetParam();
+    if (c.after_a_report) open_workspace(0);
+    ASSERT_TRUE(SetWindowTextW(sim().plugin, c.title().c_str()));
+    open_workspace(1);
+    EXPECT_EQ(title(), filled(IDS_REPORT_TITLE, c.kept(), filled(IDS_REPORT_RESTORED, L"B")));
+    right_click_workspace(0);
+    EXPECT_EQ(title(), filled(IDS_REPORT_TITLE, c.kept(), filled(IDS_REPORT_DELETED, L"A")));
+}
+
+std::wstring project() { return L"Project 2"; }
+std::wstring separated() { return L"Quillorn - Project 2 - draft"; }
+std::wstring japanese_project() { return wide(japanese_name()) + L" - Quillorn"; }
+
+const HostTitleCase kHostTitleCases[] = {
+    {"BeforeAnyReport", project, false, project},
+    {"AfterAReport", project, true, project},
+    {"HoldingTheSeparatorBeforeAnyReport", separated, false, separated},
+    {"HoldingTheSeparatorAfterAReport", separated, true, separated},
+    {"HoldingAJapaneseName", japanese_project, true, japanese_project},
+    /* As at the start: the name the plug-in gave the window. */
+    {"Empty", [] { return std::wstring(); }, true, [] { return std::wstring(L"Quillorn"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Titles, StatusTitleHostTitle, ::testing::ValuesIn(kHostTitleCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+/* ---- When the report is set ---- */
+
+/* Each title the plug-in sets, with what the File menu and the Workspace
+ * submenu showed at that moment: the plug-in's USER32 imports that set a
+ * title are pointed here for the test. */
+struct TitleSet {
+    std::wstring title, undo, redo;
+    UINT marked;
+};
+std::vector<TitleSet> *title_sets = nullptr;
+
+UINT marked_workspace() {
+    HMENU menu = workspace_submenu();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (menu_checked(menu, i, MF_BYPOSITION)) return GetMenuItemID(menu, i);
+    return 0;
+}
+TitleSet title_set(const std::wstring &text) {
+    return {text, undo_caption(), menu_wtext(sim_plugin_menu(), IDM_REDO, MF_BYCOMMAND),
+            marked_workspace()};
+}
+void seen(HWND window, const wchar_t *text) {
+    if (title_sets && window == sim().plugin) title_sets->push_back(title_set(text));
+}
+LRESULT WINAPI watched_def_window_proc(HWND window, UINT message, WPARAM wparam,
+                                       LPARAM lparam) {
+    if (message == WM_SETTEXT) seen(window, reinterpret_cast<const wchar_t *>(lparam));
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+BOOL WINAPI watched_set_window_text(HWND window, const wchar_t *text) {
+    seen(window, text);
+    return SetWindowTextW(window, text);
+}
+
+struct SetCase {
+    const char *name;
+    SimConfig (*config)();
+    void (*before)();            /* not watched */
+    void (*step)();
+};
+
+void PrintTo(const SetCase &c, std::ostream *os) { *os << c.name; }
+
+class StatusTitleSet : public SimTest, public ::testing::WithParamInterface<SetCase> {
+protected:
+    SimConfig Config() override { return GetParam().config(); }
+    void TearDown() override {
+        title_sets = nullptr;
+        SimTest::TearDown();
+    }
+};
+
+/* Once, with the Undo and Redo items and the mark as the step leaves
+ * them, and before the message that made it has returned. */
+TEST_P(StatusTitleSet, OnceTheStepsWorkIsDone) {
+    const SetCase &c = GetParam();
+    if (c.before) c.before();
+    ASSERT_TRUE(sim_redirect_user32_import(
+        "DefWindowProcW", reinterpret_cast<void *>(watched_def_window_proc)));
+    sim_redirect_user32_import("SetWindowTextW",
+                               reinterpret_cast<void *>(watched_set_window_text));
+    std::vector<TitleSet> sets;
+    title_sets = &sets;
+    c.step();
+    title_sets = nullptr;
+    ASSERT_EQ(sets.size(), 1u);
+    const TitleSet now = title_set(title());
+    EXPECT_EQ(sets[0].title, now.title);
+    EXPECT_EQ(sets[0].undo, now.undo);
+    EXPECT_EQ(sets[0].redo, now.redo);
+    EXPECT_EQ(sets[0].marked, now.marked);
+}
+
+SimConfig two_profiles_checked() {
+    SimConfig config = config_with_ini({"A", "B"});
+    config.host_menu = {sim_item("A", true), sim_item("B", true), sim_separator()};
+    config.settings["auto_load"] = MF_CHECKED;
+    return config;
+}
+
+const SetCase kSetCases[] = {
+    {"SaveNew", three_workspaces, nullptr, [] { save_as("Review"); }},
+    {"SaveOver", three_workspaces, nullptr, [] { save_as("B"); }},
+    {"Restore", three_workspaces, nullptr, [] { open_workspace(1); }},
+    {"DeleteByRightClick", three_workspaces, nullptr, [] { right_click_workspace(1); }},
+    {"Undo", three_workspaces, [] { right_click_workspace(1); }, choose_undo},
+    {"Redo", three_workspaces,
+     [] {
+         right_click_workspace(1);
+         choose_undo();
+     },
+     [] {
+         sim_command(IDM_REDO);
+         sim_pump();
+     }},
+    {"RenameInManage", three_workspaces, nullptr, [] { rename_in_manage(0, "A", "Edit 2"); }},
+    {"MoveInManage", three_workspaces, nullptr, [] { press_in_manage(0, IDC_MANAGE_DOWN); }},
+    /* Two checked entries of the host's menu: two workspaces restored in
+     * one message, the last one reported. */
+    {"AutoLoadOfTwo", two_profiles_checked, nullptr, [] { sim_notify(0); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, StatusTitleSet, ::testing::ValuesIn(kSetCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 /* An Undo the file refuses stays on the list, and says why. */

@@ -2,7 +2,8 @@
  * Undo of workspace deletions and saves from the File menu: the item's
  * caption, the file's bytes, the Workspace submenu and its mark brought
  * back, steps taken back one after another and past the end of the list, a
- * file changed by hand meanwhile, and a file that cannot be written.
+ * file changed by hand meanwhile, a file that cannot be written, and the
+ * caption in Japanese on a system whose code page is not 932.
  */
 #include "undo_ui.h"
 
@@ -348,5 +349,52 @@ TEST_F(UndoTest, AnUndoRefusedByALockedFileCanBeTriedAgain) {
     EXPECT_EQ(sim_ini_bytes(), original);
     EXPECT_TRUE(undo_grayed());
 }
+
+/* The Undo item's caption in the UI language whatever the code page: on a
+ * Western system a Japanese caption set through the ANSI calls turns into
+ * question marks. */
+struct CaptionCase {
+    const char *label;
+    std::function<void()> steps;
+    std::function<std::wstring()> caption;
+    bool grayed;
+};
+void PrintTo(const CaptionCase &c, std::ostream *out) { *out << c.label; }
+
+class UndoCaptionJapaneseOn1252 : public UndoTest,
+                                  public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(UndoCaptionJapaneseOn1252, IsShownWhole) {
+    GetParam().steps();
+    EXPECT_EQ(undo_caption(), GetParam().caption());
+    open_file_menu();
+    EXPECT_EQ(undo_caption(), GetParam().caption());
+    EXPECT_EQ(undo_grayed(), GetParam().grayed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UndoCaptionJapaneseOn1252,
+    ::testing::Values(
+        CaptionCase{"Delete", [] { right_click_workspace(1); },
+                    [] { return undo_caption_for("delete", japanese_name()); }, false},
+        CaptionCase{"Save", [] { ASSERT_EQ(save_as("E").error, ""); },
+                    [] { return undo_caption_for("save", "E"); }, false},
+        CaptionCase{"Rename", [] { rename_in_manage(0, "A", "Alpha"); },
+                    [] { return undo_caption_for("rename", "Alpha"); }, false},
+        CaptionCase{"Move", [] { press_in_manage(2, IDC_MANAGE_UP); },
+                    [] { return undo_caption_for("move", "C"); }, false},
+        CaptionCase{"AllUndone",
+                    [] {
+                        right_click_workspace(1);
+                        choose_undo();
+                    },
+                    [] { return ui_wide(L"Undo", L"\u5143\u306B\u623B\u3059"); }, true},
+        CaptionCase{"FileInUnicode",
+                    [] {
+                        right_click_workspace(1);
+                        expect_undo_leaves_alone(utf16_file(sim_ini_bytes()));
+                    },
+                    undo_refused_caption, true}),
+    [](const ::testing::TestParamInfo<CaptionCase> &info) { return info.param.label; });
 
 }  // namespace

@@ -224,17 +224,25 @@ inline std::string manage_row(const std::string &keys, const std::string &name,
     return (marked ? in_use_mark() : "") + "\t" + keys + "\t" + name;
 }
 
-inline std::vector<std::string> manage_rows(HWND dialog) {
-    std::vector<std::string> rows;
+/* The rows as the list holds them, in UTF-16 (under Wine, LB_GETTEXT sent
+ * ANSI to the Unicode list overflows a buffer of its own on long rows),
+ * and in the system's code page. */
+inline std::vector<std::wstring> manage_wrows(HWND dialog) {
+    std::vector<std::wstring> rows;
     HWND list = manage_list(dialog);
-    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        int n = static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0));
-        std::string text(n + 1, '\0');
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
-        text.resize(n);
+        int n = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, i, 0));
+        std::wstring text(n + 1, L'\0');
+        n = static_cast<int>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0])));
+        text.resize(n > 0 ? n : 0);
         rows.push_back(text);
     }
+    return rows;
+}
+inline std::vector<std::string> manage_rows(HWND dialog) {
+    std::vector<std::string> rows;
+    for (const std::wstring &row : manage_wrows(dialog)) rows.push_back(sim_ansi(row));
     return rows;
 }
 
@@ -338,6 +346,14 @@ inline bool with_dialog_over(HWND outer, int button, std::function<void(HWND)> s
 inline HWND rename_edit(HWND dialog) { return GetDlgItem(dialog, IDC_RENAME_EDIT); }
 inline std::string rename_status(HWND dialog) {
     return window_text(GetDlgItem(dialog, IDC_RENAME_STATUS));
+}
+/* The rename dialog's line for a name longer than a save takes. */
+inline std::wstring rename_too_long() {
+    return ui_wide(L"The name is too long: at most 259 bytes (259 letters, or 129 full-width "
+                   L"characters).",
+                   L"\u540D\u524D\u304C\u9577\u3059\u304E\u307E\u3059\u3002\u540D\u524D"
+                   L"\u306F 259 \u30D0\u30A4\u30C8\uFF08\u534A\u89D2 259 \u6587\u5B57\u3001"
+                   L"\u5168\u89D2 129 \u6587\u5B57\uFF09\u307E\u3067\u3067\u3059\u3002");
 }
 
 /* Rename row i to `name` through the rename dialog; whether it appeared

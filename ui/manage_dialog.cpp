@@ -21,8 +21,7 @@
 
 #include "resource.h"
 
-enum { SHORTCUT_COUNT = 12, MARK_COLUMN = 10, COLUMN_GAP = 6, KEY_SIZE = 64,
-       TEXT_SIZE = 1100 };
+enum { SHORTCUT_COUNT = 12, MARK_COLUMN = 10, COLUMN_GAP = 6, KEY_SIZE = 64 };
 
 /* The widths, in pixels of the list's font, that its columns need. */
 struct Columns {
@@ -61,12 +60,9 @@ static void set_status(HWND dialog, UINT id, const char *name)
     } else if (!id && SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0) == 0) {
         id = IDS_MANAGE_EMPTY;
     }
-    char text[TEXT_SIZE] = "";
-    char *format = id ? load_string_copy(state.instance, id) : NULL;
-    if (format)
-        wsprintfA(text, format, name);
-    free_text(format);
-    SetDlgItemTextA(dialog, IDC_MANAGE_STATUS, text);
+    WCHAR *text = id ? load_wide_text(state.instance, id, name) : NULL;
+    SetDlgItemTextW(dialog, IDC_MANAGE_STATUS, text ? text : L"");
+    free_text(text);
 }
 
 /* Through the dialog manager, which also takes the default look from the
@@ -84,20 +80,24 @@ static void enable(HWND dialog, int id, BOOL enabled)
     EnableWindow(control, enabled);
 }
 
-/* The name row i shows, or null. */
+/* The name row i shows, or null. Read as the rows are set, in UTF-16:
+ * under Wine, LB_GETTEXT sent ANSI to the Unicode list overflows a buffer
+ * of its own on a long row. */
 static char *row_name(HWND dialog, int i)
 {
     HWND list = list_of(dialog);
-    int length = i >= 0 ? static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) : -1;
-    char *text = length >= 0 ? static_cast<char *>(GlobalAlloc(GPTR, length + 1)) : NULL;
+    int length = i >= 0 ? static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) : -1;
+    WCHAR *text = length >= 0
+                      ? static_cast<WCHAR *>(GlobalAlloc(GPTR, (length + 1) * sizeof(WCHAR)))
+                      : NULL;
     char *name = NULL;
-    if (text && SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) >= 0) {
+    if (text && SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) >= 0) {
         /* The name follows the second tab: neither the mark nor the keys
          * hold one. */
-        const char *shown = text;
+        const WCHAR *shown = text;
         for (int tabs = 0; *shown && tabs < 2; shown++)
-            tabs += *shown == '\t';
-        name = copy_text(shown);
+            tabs += *shown == L'\t';
+        name = ansi_copy(shown, lstrlenW(shown));
     }
     free_text(text);
     return name;
@@ -124,12 +124,13 @@ static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
  * menu caption's text after a tab names its shortcut key, not the change. */
 static void update_undo_button(HWND dialog)
 {
-    char *caption = read_menu_caption(state.menu, IDM_UNDO, MF_BYCOMMAND);
-    for (char *c = caption; c && *c; c++)
-        if (*c == '\t')
+    int length = 0;
+    WCHAR *caption = read_wide_caption(state.menu, IDM_UNDO, MF_BYCOMMAND, &length);
+    for (WCHAR *c = caption; c && *c; c++)
+        if (*c == L'\t')
             *c = 0;
     if (caption)
-        SetDlgItemTextA(dialog, IDC_MANAGE_UNDO, caption);
+        SetDlgItemTextW(dialog, IDC_MANAGE_UNDO, caption);
     free_text(caption);
     UINT item = GetMenuState(state.menu, IDM_UNDO, MF_BYCOMMAND);
     enable(dialog, IDC_MANAGE_UNDO, item != static_cast<UINT>(-1) && !(item & MF_GRAYED));
@@ -176,7 +177,7 @@ static void update_buttons(HWND dialog)
  * for the k-th id, whichever workspace the item carrying it is now; the
  * next start gives the first twelve rows F1 to F12. Both are shown when
  * they differ. */
-static void key_text(int i, int position, char text[KEY_SIZE])
+static void key_text(int i, int position, WCHAR text[KEY_SIZE])
 {
     HMENU menu = workspace_menu();
     UINT id = position >= 0 ? GetMenuItemID(menu, position) : static_cast<UINT>(-1);
@@ -188,40 +189,46 @@ static void key_text(int i, int position, char text[KEY_SIZE])
                   : !now        ? IDS_MANAGE_KEY_COMING
                   : coming      ? IDS_MANAGE_KEY_CHANGES
                                 : IDS_MANAGE_KEY_ENDS;
-    char pattern[KEY_SIZE] = "F%d";
+    WCHAR pattern[KEY_SIZE] = L"F%d";
     text[0] = 0;
-    if ((now || coming) && (!format || LoadStringA(state.instance, format, pattern, KEY_SIZE)))
-        wsprintfA(text, pattern, now ? now : coming, coming);
+    if ((now || coming) && (!format || LoadStringW(state.instance, format, pattern, KEY_SIZE)))
+        wsprintfW(text, pattern, now ? now : coming, coming);
 }
 
-static int text_width(const Columns *columns, const char *text)
+static int text_width(const Columns *columns, const WCHAR *text)
 {
     SIZE size;
-    return columns->dc && GetTextExtentPoint32A(columns->dc, text, lstrlenA(text), &size)
+    return columns->dc && GetTextExtentPoint32W(columns->dc, text, lstrlenW(text), &size)
                ? size.cx
                : 0;
 }
 
 /* A row: the mark of the workspace in use, a tab, its keys, a tab, and its
  * name whole. A hand-edited name can be longer than any fixed buffer, and
- * a row cut short would no longer match its section when it is acted on. */
-static char *row_text(int i, int position, const char *name, Columns *columns)
+ * a row cut short would no longer match its section when it is acted on.
+ * In UTF-16, so that the mark and the keys read whole in the UI language
+ * whatever the code page. */
+static WCHAR *row_text(int i, int position, const char *name, Columns *columns)
 {
-    char key[KEY_SIZE], mark[8] = "";
+    WCHAR key[KEY_SIZE], mark[8] = L"";
     key_text(i, position, key);
     if (marked_at(workspace_menu(), position) &&
-        !LoadStringA(state.instance, IDS_MANAGE_MARK, mark, sizeof mark))
+        !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, 8))
         return NULL;
-    int key_width = text_width(columns, key), name_width = text_width(columns, name);
+    WCHAR *wide = wide_copy(name);
+    if (!wide)
+        return NULL;
+    int key_width = text_width(columns, key), name_width = text_width(columns, wide);
     columns->key = key_width > columns->key ? key_width : columns->key;
     columns->name = name_width > columns->name ? name_width : columns->name;
-    int mark_length = lstrlenA(mark), key_length = lstrlenA(key), length = lstrlenA(name);
-    char *text = static_cast<char *>(
-        GlobalAlloc(GPTR, mark_length + key_length + length + 3));
-    if (!text)
-        return NULL;
-    wsprintfA(text, "%s\t%s\t", mark, key);
-    lstrcpynA(text + mark_length + key_length + 2, name, length + 1);
+    int mark_length = lstrlenW(mark), key_length = lstrlenW(key), length = lstrlenW(wide);
+    WCHAR *text = static_cast<WCHAR *>(
+        GlobalAlloc(GPTR, (mark_length + key_length + length + 3) * sizeof(WCHAR)));
+    if (text) {
+        wsprintfW(text, L"%s\t%s\t", mark, key);
+        lstrcpynW(text + mark_length + key_length + 2, wide, length + 1);
+    }
+    GlobalFree(wide);
     return text;
 }
 
@@ -230,9 +237,9 @@ static char *row_text(int i, int position, const char *name, Columns *columns)
 static BOOL add_row(HWND list, int position, const char *name, Columns *columns)
 {
     int i = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    char *text = name ? row_text(i, position, name, columns) : NULL;
+    WCHAR *text = name ? row_text(i, position, name, columns) : NULL;
     if (text)
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     free_text(text);
     return text != NULL;
 }
@@ -470,25 +477,26 @@ static LRESULT CALLBACK list_proc(HWND list, UINT message, WPARAM wparam, LPARAM
             SendMessageA(dialog, WM_COMMAND, button, 0);
         return 0;
     }
-    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_USERDATA));
-    return CallWindowProcA(previous, list, message, wparam, lparam);
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    return CallWindowProcW(previous, list, message, wparam, lparam);
 }
 
 /* The list's own procedure back, when it was replaced. */
 static void end_manage_dialog(HWND dialog)
 {
     HWND list = list_of(dialog);
-    LONG_PTR previous = GetWindowLongPtrA(list, GWLP_USERDATA);
+    LONG_PTR previous = GetWindowLongPtrW(list, GWLP_USERDATA);
     if (previous)
-        SetWindowLongPtrA(list, GWLP_WNDPROC, previous);
+        SetWindowLongPtrW(list, GWLP_WNDPROC, previous);
     EndDialog(dialog, IDCANCEL);
 }
 
 static INT_PTR on_init_dialog(HWND dialog)
 {
+    /* A Unicode procedure, so that the rows reach the list in UTF-16. */
     HWND list = list_of(dialog);
-    SetWindowLongPtrA(list, GWLP_USERDATA,
-                      SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_proc)));
+    SetWindowLongPtrW(list, GWLP_USERDATA,
+                      SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_proc)));
     fill_list(dialog, 0);
     set_status(dialog, 0, NULL);
     SetFocus(list_of(dialog));
@@ -536,8 +544,12 @@ static INT_PTR CALLBACK manage_dialog_proc(HWND dialog, UINT message, WPARAM wpa
     switch (message) {
     case WM_INITDIALOG:
         return on_init_dialog(dialog);
-    case WM_COMMAND:
-        return on_command(dialog, wparam);
+    case WM_COMMAND: {
+        /* The dialog's steps come while the message that opened it waits. */
+        INT_PTR handled = on_command(dialog, wparam);
+        show_report();
+        return handled;
+    }
     case WM_CLOSE:
         end_manage_dialog(dialog);
         return TRUE;
@@ -546,14 +558,15 @@ static INT_PTR CALLBACK manage_dialog_proc(HWND dialog, UINT message, WPARAM wpa
 }
 
 /* Modal over the host as the name dialog is: the main window takes no
- * input meanwhile. */
+ * input meanwhile. Made Unicode, so that its template's texts read whole
+ * in the UI language whatever the code page. */
 void manage_workspaces(FilterTable *table)
 {
     HWND main_window = state.main_entry.window;
     if (main_window)
         EnableWindow(main_window, FALSE);
     state.open_dialogs++;
-    DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_MANAGE), table->window,
+    DialogBoxParamW(state.instance, MAKEINTRESOURCEW(IDD_MANAGE), table->window,
                     manage_dialog_proc, 0);
     state.open_dialogs--;
     if (main_window)

@@ -13,9 +13,7 @@
  */
 #include "quillorn.h"
 
-/* The caption in UTF-16, terminated, with its length in units; null when
- * there is no such item or no memory. */
-static WCHAR *read_wide_caption(HMENU menu, UINT item, UINT by, int *length)
+WCHAR *read_wide_caption(HMENU menu, UINT item, UINT by, int *length)
 {
     MENUITEMINFOW info = {};
     info.cbSize = sizeof info;
@@ -38,22 +36,6 @@ static WCHAR *read_wide_caption(HMENU menu, UINT item, UINT by, int *length)
     return text;
 }
 
-static char *ansi_of(const WCHAR *text, int length)
-{
-    int size = length ? WideCharToMultiByte(CP_ACP, 0, text, length, NULL, 0, NULL, NULL)
-                      : 0;
-    if (length && size <= 0)
-        return NULL;
-    char *ansi = static_cast<char *>(GlobalAlloc(GPTR, size + 1));
-    if (!ansi)
-        return NULL;
-    if (length && WideCharToMultiByte(CP_ACP, 0, text, length, ansi, size, NULL, NULL) != size) {
-        GlobalFree(ansi);
-        return NULL;
-    }
-    return ansi;
-}
-
 static char *read_caption(HMENU menu, UINT item, UINT by, BOOL as_name)
 {
     int length = 0;
@@ -69,7 +51,7 @@ static char *read_caption(HMENU menu, UINT item, UINT by, BOOL as_name)
         }
         length = kept;
     }
-    char *ansi = ansi_of(text, length);
+    char *ansi = ansi_copy(text, length);
     GlobalFree(text);
     return ansi;
 }

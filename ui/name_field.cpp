@@ -20,7 +20,10 @@
 #include "quillorn.h"
 #include "code_page.h"
 
-enum { NAME_LIMIT = 256 };
+/* Typing stops at NAME_LIMIT characters. A save takes a name of at most
+ * NAME_BYTES bytes of the ANSI code page: the name dialog hands it on in a
+ * buffer of MAX_PATH bytes, its NUL included. */
+enum { NAME_LIMIT = 256, NAME_BYTES = MAX_PATH - 1 };
 
 static const WCHAR refused_characters[] = L"\\/:*?\"<>|[]";
 
@@ -127,6 +130,13 @@ char *field_name(HWND edit, int room)
     char *name = control || length == 0 ? NULL : ansi_name(start, length, room);
     GlobalFree(text);
     return name;
+}
+
+/* Every way of making a name (a rename, an import) takes no longer one
+ * than a save does, so that any workspace can be saved over. */
+BOOL name_fits(const char *name)
+{
+    return lstrlenA(name) <= NAME_BYTES;
 }
 
 /* What was pasted or set past the typing filter: the first character the

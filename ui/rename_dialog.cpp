@@ -3,7 +3,10 @@
  * a line naming the workspace, a field that scrolls and so holds the whole
  * name, of any length, and a line saying why a name was refused. The field
  * is the save's (ui/name_field.cpp): what it refuses as typed it refuses
- * here; what was pasted past it is refused at OK, with the reason.
+ * here; what was pasted past it is refused at OK, with the reason, and so
+ * is a new name longer than a save takes, which could not be saved over.
+ * The texts are set in UTF-16, so that they read whole in the UI language
+ * whatever the ANSI code page.
  *
  * A refused name leaves the dialog open with the text selected, so the
  * user corrects what was typed rather than typing it again. The rename is
@@ -25,28 +28,6 @@ static RenameRequest *request_of(HWND dialog)
     return reinterpret_cast<RenameRequest *>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-/* The string with its one "%s" replaced by `name` whole, allocated, or
- * null: wsprintf would cut a long name. '%' is never the second byte of a
- * double-byte character. */
-static char *with_name(UINT id, const char *name)
-{
-    char *format = load_string_copy(state.instance, id);
-    if (!format)
-        return NULL;
-    int at = 0;
-    while (format[at] && !(format[at] == '%' && format[at + 1] == 's'))
-        at++;
-    int rest = format[at] ? at + 2 : at, length = lstrlenA(name);
-    char *text = static_cast<char *>(GlobalAlloc(GPTR, lstrlenA(format) + length + 1));
-    if (text) {
-        lstrcpynA(text, format, at + 1);
-        lstrcpynA(text + at, name, length + 1);
-        lstrcpynA(text + at + length, format + rest, lstrlenA(format + rest) + 1);
-    }
-    free_text(format);
-    return text;
-}
-
 static void select_text(HWND dialog)
 {
     HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);
@@ -54,10 +35,13 @@ static void select_text(HWND dialog)
     SendMessageA(edit, EM_SETSEL, 0, -1);
 }
 
-/* The status line says why, and the text is selected for correcting. */
-static void refuse(HWND dialog, const char *reason)
+/* The status line says why (the string `reason`, with `name` in it where
+ * it names one; none for 0), and the text is selected for correcting. */
+static void refuse(HWND dialog, UINT reason, const char *name)
 {
-    SetDlgItemTextA(dialog, IDC_RENAME_STATUS, reason ? reason : "");
+    WCHAR *text = load_wide_text(state.instance, reason, name);
+    SetDlgItemTextW(dialog, IDC_RENAME_STATUS, text ? text : L"");
+    free_text(text);
     select_text(dialog);
 }
 
@@ -69,7 +53,7 @@ static void refuse_character(HWND dialog, WCHAR character)
     if (!LoadStringW(state.instance,
                      is_control(character) ? IDS_RENAME_CONTROL : IDS_RENAME_CHARACTER,
                      format, 256)) {
-        refuse(dialog, NULL);
+        refuse(dialog, 0, NULL);
         return;
     }
     WCHAR shown[2] = {character, 0};
@@ -94,21 +78,23 @@ static void on_ok(HWND dialog)
     }
     char *name = field_name(edit, 0);
     if (!name) {
-        char *reason = load_string_copy(state.instance, IDS_RENAME_EMPTY);
-        refuse(dialog, reason);
-        free_text(reason);
+        refuse(dialog, IDS_RENAME_EMPTY, NULL);
         return;
     }
     RenameRequest *asked = request_of(dialog);
+    BOOL changed = lstrcmpA(name, asked->name) != 0;
+    if (changed && !name_fits(name)) {
+        free_text(name);
+        refuse(dialog, IDS_RENAME_TOO_LONG, NULL);
+        return;
+    }
     char *taken = NULL;
-    if (lstrcmpA(name, asked->name) != 0)
+    if (changed)
         asked->status = rename_and_record(asked->place, asked->name, name, &taken);
     free_text(name);
     if (asked->status == IDS_NAME_TAKEN) {
         asked->status = 0;
-        char *reason = taken ? with_name(IDS_NAME_TAKEN, taken) : NULL;
-        refuse(dialog, reason);
-        free_text(reason);
+        refuse(dialog, IDS_NAME_TAKEN, taken);
         free_text(taken);
         return;
     }
@@ -139,8 +125,8 @@ static INT_PTR on_init_dialog(HWND dialog, LPARAM request)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, request);
     const char *name = reinterpret_cast<RenameRequest *>(request)->name;
-    char *prompt = with_name(IDS_RENAME_PROMPT, name);
-    SetDlgItemTextA(dialog, IDC_RENAME_PROMPT, prompt ? prompt : "");
+    WCHAR *prompt = load_wide_text(state.instance, IDS_RENAME_PROMPT, name);
+    SetDlgItemTextW(dialog, IDC_RENAME_PROMPT, prompt ? prompt : L"");
     free_text(prompt);
     /* A hand-made name longer than typing allows stays editable. */
     HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);

@@ -3,7 +3,8 @@
  * right-click, menu opening, key pressed while the window is active, host
  * signal and change of the display configuration arrives here. The
  * commands that act on windows alone are carried out here; workspace
- * commands are passed on.
+ * commands are passed on. The report of the message's step is set as the
+ * title once the step is done, before the host's procedure returns.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -115,6 +116,7 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM
     forget_display();
     state.host_table = table;
     state.host_context = context;
+    state.messages++;
     switch (message) {
     case WM_COMMAND:
     case WM_HOST_COMMAND:
@@ -141,5 +143,7 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM
         follow_display_change();
         break;
     }
+    state.messages--;
+    show_report();
     return FALSE;
 }

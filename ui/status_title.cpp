@@ -5,6 +5,15 @@
  * gives no other sign says what it did, or why it could not: nothing to
  * close, and no write made or left out because of it.
  *
+ * The host may title the window anew at any time, with a title that holds
+ * " - " itself: any title other than the one the plug-in set last is the
+ * host's, whole, and the next report goes after it.
+ *
+ * Setting a shown window's title repaints its caption there and then, a
+ * cost as large as a small step's own. So a report is kept until the end
+ * of the message that made it, and set once, after the step's work is
+ * done: the last report of the message is the one shown.
+ *
  * Reports are put together in UTF-16 from the resources in the UI
  * language: its texts need not fit the ANSI code page, while the names
  * put into them are ANSI bytes in that code page.
@@ -55,23 +64,11 @@ static WCHAR *compose(UINT id, const WCHAR *const parts[2])
     return text;
 }
 
-static WCHAR *wide_of(const char *ansi)
-{
-    int length = ansi ? MultiByteToWideChar(CP_ACP, 0, ansi, -1, NULL, 0) : 0;
-    WCHAR *wide = length > 0 ? static_cast<WCHAR *>(GlobalAlloc(GPTR, length * sizeof(WCHAR)))
-                             : NULL;
-    if (wide && !MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, length)) {
-        GlobalFree(wide);
-        return NULL;
-    }
-    return wide;
-}
-
 /* The name whole, or its start and a mark that it goes on: never half of a
  * surrogate pair. */
 static WCHAR *shown_name(const char *name)
 {
-    WCHAR *wide = wide_of(name);
+    WCHAR *wide = wide_copy(name);
     if (!wide || lstrlenW(wide) <= NAME_LIMIT)
         return wide;
     int cut = IS_HIGH_SURROGATE(wide[NAME_LIMIT - 1]) ? NAME_LIMIT - 1 : NAME_LIMIT;
@@ -94,36 +91,93 @@ static void set_title(const WCHAR *title)
         DefWindowProcW(state.plugin_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
 }
 
-/* The report goes after the host's title; it is released. */
-static void show(WCHAR *report)
+/* The title as the window holds it, read as set_title sets it: through an
+ * ANSI window's procedure it would come back through the code page. */
+static WCHAR *read_title(void)
+{
+    HWND window = state.plugin_window;
+    BOOL wide = IsWindowUnicode(window);
+    int length = wide ? GetWindowTextLengthW(window)
+                      : static_cast<int>(DefWindowProcW(window, WM_GETTEXTLENGTH, 0, 0));
+    WCHAR *title = static_cast<WCHAR *>(GlobalAlloc(GPTR, (length + 1) * sizeof(WCHAR)));
+    if (title && wide)
+        GetWindowTextW(window, title, length + 1);
+    else if (title)
+        DefWindowProcW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(title));
+    return title;
+}
+
+/* A title the plug-in did not set is the host's; a host that left the
+ * window without one gets the name the plug-in gave it. Takes `now`. */
+static void take_host_title(WCHAR *now)
+{
+    free_text(state.title);
+    state.title = now[0] ? now : wide_copy(exported_table.name);
+    if (!now[0])
+        GlobalFree(now);
+}
+
+/* Unit by unit: lstrcmpW compares as the locale sorts, where texts that
+ * differ may compare equal. */
+static BOOL same_text(const WCHAR *a, const WCHAR *b)
+{
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
+void show_report(void)
+{
+    WCHAR *report = state.report;
+    state.report = NULL;
+    WCHAR *now = report && state.plugin_window ? read_title() : NULL;
+    if (now) {
+        BOOL ours = state.shown_title && same_text(now, state.shown_title);
+        if (ours)
+            GlobalFree(now);
+        else
+            take_host_title(now);
+        const WCHAR *parts[2] = {state.title, report};
+        WCHAR *title = state.title ? compose(IDS_REPORT_TITLE, parts) : NULL;
+        if (title && !(ours && same_text(title, state.shown_title)))
+            set_title(title);
+        if (title) {
+            free_text(state.shown_title);
+            state.shown_title = title;
+        }
+    }
+    free_text(report);
+}
+
+/* Outside the plug-in window's messages (at a timer's tick), a report is
+ * shown at once. Takes the report. */
+static void keep(WCHAR *report)
 {
     if (!report)
         return;
-    const WCHAR *parts[2] = {state.title, report};
-    WCHAR *title = state.title && state.plugin_window ? compose(IDS_REPORT_TITLE, parts) : NULL;
-    if (title)
-        set_title(title);
-    free_text(title);
-    GlobalFree(report);
+    free_text(state.report);
+    state.report = report;
+    if (!state.messages)
+        show_report();
 }
 
-/* The host names the window before init; a host that left it without a
- * title gets the name the plug-in gave it. */
+/* The title is read when a report is shown: the host may give another
+ * one at any time. */
 void remember_title(HWND window)
 {
     state.plugin_window = window;
-    int length = GetWindowTextLengthW(window);
-    state.title = static_cast<WCHAR *>(GlobalAlloc(GPTR, (length + 1) * sizeof(WCHAR)));
-    if (state.title && !GetWindowTextW(window, state.title, length + 1)) {
-        GlobalFree(state.title);
-        state.title = wide_of(exported_table.name);
-    }
 }
 
 void release_title(void)
 {
     free_text(state.title);
+    free_text(state.shown_title);
+    free_text(state.report);
     state.title = NULL;
+    state.shown_title = NULL;
+    state.report = NULL;
     state.plugin_window = NULL;
 }
 
@@ -131,7 +185,7 @@ void report(UINT format, const char *first, const char *second)
 {
     WCHAR *parts[2] = {shown_name(first), shown_name(second)};
     if ((!first || parts[0]) && (!second || parts[1]))
-        show(compose(format, parts));
+        keep(compose(format, parts));
     free_text(parts[0]);
     free_text(parts[1]);
 }
@@ -193,11 +247,11 @@ void report_failure(UINT format, const char *name, DWORD error)
         why = IDS_REASON_READ_ONLY;
     else if (error && system_message(error, message))
         why = IDS_REASON_SYSTEM;
-    WCHAR *file = wide_of(PathFindFileNameA(state.ini_path));
+    WCHAR *file = wide_copy(PathFindFileNameA(state.ini_path));
     const WCHAR *reason_parts[2] = {file, message};
     WCHAR *parts[2] = {shown_name(name), file ? compose(why, reason_parts) : NULL};
     if (parts[0] && parts[1])
-        show(compose(format, parts));
+        keep(compose(format, parts));
     free_text(file);
     free_text(parts[0]);
     free_text(parts[1]);

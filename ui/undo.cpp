@@ -20,7 +20,7 @@
 
 #include "resource.h"
 
-enum { UNDO_LIMIT = 32, CAPTION_SIZE = 1100 };
+enum { UNDO_LIMIT = 32, CAPTION_LIMIT = 1024 };
 
 /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
 static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
@@ -305,17 +305,28 @@ void redo_last(void)
     apply_last(TRUE);
 }
 
-/* The format of the step's kind with the name of its workspace; FALSE on
- * no memory. */
-static BOOL step_caption(const UINT formats[], const UndoStep *step, char text[CAPTION_SIZE])
+/* The format of the step's kind with the name of its workspace, allocated;
+ * null on no memory. */
+static WCHAR *step_caption(const UINT formats[], const UndoStep *step)
 {
-    char *format = load_string_copy(state.instance, formats[step->kind]);
     char *caption = menu_caption_of(step->name);
-    if (format && caption)
-        wsprintfA(text, format, caption);
-    free_text(format);
+    WCHAR *text = caption ? load_wide_text(state.instance, formats[step->kind], caption) : NULL;
     free_text(caption);
-    return format && caption;
+    return text;
+}
+
+/* In UTF-16, which the menu shows whole in the UI language whatever the
+ * code page; the text is released. A hand-made name can be thousands of
+ * characters long: the caption stops at CAPTION_LIMIT, never inside a
+ * surrogate pair, and the Manage dialog's Undo button, which wraps it over
+ * lines, is not held up drawing all of it. */
+static void set_caption(UINT id, UINT flags, WCHAR *text)
+{
+    if (text && lstrlenW(text) > CAPTION_LIMIT)
+        text[IS_HIGH_SURROGATE(text[CAPTION_LIMIT - 1]) ? CAPTION_LIMIT - 1 : CAPTION_LIMIT] = 0;
+    if (text)
+        ModifyMenuW(state.menu, id, flags, id, text);
+    free_text(text);
 }
 
 /* Grayed with nothing to undo: "Undo", or why no change to the file can
@@ -325,25 +336,20 @@ void update_undo_item(void)
 {
     if (!state.menu)
         return;
-    char text[CAPTION_SIZE];
     UINT flags = MF_BYCOMMAND | MF_STRING;
+    WCHAR *text;
     if (state.undo_count == 0) {
         flags |= MF_GRAYED;
         WorkspaceFile file;
         if (read_workspace_file(&file))
             release_workspace_file(&file);
-        char *format = file.refusal ? load_string_copy(state.instance, IDS_UNDO_REFUSED) : NULL;
-        char *caption = format ? menu_caption_of(PathFindFileNameA(state.ini_path)) : NULL;
-        if (caption)
-            wsprintfA(text, format, caption);
-        free_text(format);
+        char *caption = file.refusal ? menu_caption_of(PathFindFileNameA(state.ini_path)) : NULL;
+        text = load_wide_text(state.instance, caption ? IDS_UNDO_REFUSED : IDS_UNDO, caption);
         free_text(caption);
-        if (!caption && !LoadStringA(state.instance, IDS_UNDO, text, CAPTION_SIZE))
-            return;
-    } else if (!step_caption(undo_formats, &state.undo_steps[state.undo_count - 1], text)) {
-        return;
+    } else {
+        text = step_caption(undo_formats, &state.undo_steps[state.undo_count - 1]);
     }
-    ModifyMenuA(state.menu, IDM_UNDO, flags, IDM_UNDO, text);
+    set_caption(IDM_UNDO, flags, text);
 }
 
 /* Grayed "Redo" with nothing to redo, else the kind of change and the
@@ -352,16 +358,15 @@ void update_redo_item(void)
 {
     if (!state.menu)
         return;
-    char text[CAPTION_SIZE];
     UINT flags = MF_BYCOMMAND | MF_STRING;
+    WCHAR *text;
     if (state.redo_count == 0) {
         flags |= MF_GRAYED;
-        if (!LoadStringA(state.instance, IDS_REDO, text, CAPTION_SIZE))
-            return;
-    } else if (!step_caption(redo_formats, &state.redo_steps[state.redo_count - 1], text)) {
-        return;
+        text = load_wide_text(state.instance, IDS_REDO, NULL);
+    } else {
+        text = step_caption(redo_formats, &state.redo_steps[state.redo_count - 1]);
     }
-    ModifyMenuA(state.menu, IDM_REDO, flags, IDM_REDO, text);
+    set_caption(IDM_REDO, flags, text);
 }
 
 void release_undo(void)
