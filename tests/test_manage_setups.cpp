@@ -87,11 +87,6 @@ std::string quoted(const std::string &line) {
            "\"\r\n";
 }
 
-/* The setups Delete setup offers: the known ones. */
-size_t known_setups(const std::vector<Named> &setups) {
-    return std::count_if(setups.begin(), setups.end(),
-                         [](const Named &s) { return s.english != kUnknown.english; });
-}
 
 std::wstring latest(const Named &setup) {
     return named(setup) + ui_wide(L" (latest)", L" (\u6700\u65B0)");
@@ -176,7 +171,7 @@ TEST_F(ManageSetups, ShowsEachWorkspacesSetups) {
             SCOPED_TRACE(cases[i].label);
             select_row(dialog, static_cast<int>(i));
             EXPECT_EQ(shown_setups(dialog), setups_shown(cases[i].setups));
-            EXPECT_EQ(delete_setup_enabled(dialog), known_setups(cases[i].setups) >= 2);
+            EXPECT_EQ(delete_setup_enabled(dialog), cases[i].setups.size() >= 2);
             EXPECT_EQ(manage_rows(dialog)[i],
                       manage_row("F" + std::to_string(i + 1), names[i]));
         }

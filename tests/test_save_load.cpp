@@ -477,13 +477,14 @@ protected:
 
 TEST_F(DuplicateFilterNames, ShareOneKeyThatTheFirstWindowTakes) {
     ASSERT_EQ(save_as("W").error, "");
-    /* The setup line has a sum for each write, the first window's too. */
+    /* The setup line sums each line once, with the value the last write
+     * left in it: a sum no line matched would mark the lines as changed
+     * by other hands. */
     EXPECT_EQ(section_bytes(sim_ini_bytes(), "W"),
               "[W]\r\n/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n"
               "\"Twin\"=0 540 100 260 230\r\n\"Other\"=1 320 90 200 160\r\n" +
                   setups::line("/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n"
-                               "\"Twin\"=1 60 80 240 200\r\n\"Other\"=1 320 90 200 160\r\n"
-                               "\"Twin\"=0 540 100 260 230\r\n"));
+                               "\"Twin\"=0 540 100 260 230\r\n\"Other\"=1 320 90 200 160\r\n"));
 
     HWND first = sim().filters[0].window, later = sim().filters[2].window;
     move_window(first, sized(5, 5, 100, 100));

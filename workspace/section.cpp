@@ -1,22 +1,28 @@
 /*
- * Whole-section reads and writes. Each profile call may parse and rewrite
- * the whole file, so a workspace of many windows is read with one
- * GetPrivateProfileSectionA and written with one WritePrivateProfileSectionA
- * instead of one call per key. The outcome is the one the key-by-key calls
- * would give: existing keys keep their place and take the new value, new
- * keys follow in the order written, then the setup line when it is new
- * (workspace/variants.cpp), then a variant the save makes. A save gives
- * its setup line a new sequence; one that changes no value over lines
- * saved on today's setup, or that knows no setup, writes nothing. A
- * section these calls could not carry over unchanged (a line without '=',
- * an empty key, a key given twice, which key by key reads and writes only
- * the first of) or one longer than the 32,767 characters
- * a section read is documented to hold is left to the key-by-key path. So
- * is a save unless the file's raw bytes show that the read showed every
- * line of the section and that no other section has its name
- * (workspace/raw_scan.cpp), a save of a key whose bytes the profile
- * functions would not match as they stand, and one whose section would not
- * fit one write: nothing is replaced that cannot be written whole.
+ * A workspace's section read and written whole, and the one plan of a save
+ * (plan_save) that every way of writing it follows: the arrangements of
+ * other setups kept (workspace/variants.cpp), each window's new value with
+ * what the user added to its lines by hand, the lines of windows the save
+ * cannot read left in their arrangement, and the setup line vouching for
+ * today's. Each profile call may parse and rewrite the whole file, so a
+ * save writes once:
+ *
+ * - with one WritePrivateProfileSectionA where the section can be carried
+ *   whole: every line "key=value", no key twice, shorter than the 32,767
+ *   characters a read is documented to show and than one write takes, and
+ *   the file's raw bytes (workspace/raw_scan.cpp) confirm the read showed
+ *   every line and no other section has the name; existing keys keep
+ *   their place, new ones follow in the order written;
+ * - otherwise with one rewrite of the file (workspace/file_rewrite.cpp),
+ *   which keeps every line it does not change byte for byte, comments,
+ *   blank lines, lines without '=' and repeated keys included;
+ * - key by key through the profile functions, which keep a file's
+ *   encoding, only for files the rewrite refuses (Unicode, one systems
+ *   may read otherwise, two sections of the name) and for keys whose bytes
+ *   the profile functions would not match as they stand.
+ *
+ * A save that changes no value over lines saved on today's setup writes
+ * nothing.
  */
 #include "quillorn.h"
 

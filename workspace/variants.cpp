@@ -5,9 +5,13 @@
  * not today's, are kept as a variant: the same lines under keys "/N" and
  * the key, which earlier versions pass by. A variant of today's setup is
  * dropped, the save taking its place, and so is the one saved longest ago
- * while there are more than SETUP_ARRANGEMENTS setups. Lines no setup line
+ * while there are more than SETUP_ARRANGEMENTS setups (of two saved as
+ * long ago, the ordinary lines are the later). Lines no intact setup line
  * vouches for are of no known setup and are replaced as they always were;
- * a variant without a readable setup line is left alone and keeps its N.
+ * a variant without a readable setup line is left alone and keeps its N,
+ * unless a known arrangement needs the number and none other is free.
+ * Nothing is dropped without a place for it: with no number to be had,
+ * the save is refused.
  */
 #include "quillorn.h"
 
