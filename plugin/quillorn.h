@@ -119,6 +119,8 @@ struct PluginState {
     Setup follow_setup;          /* the monitors the last tick read */
     int follow_readings;         /* the ticks in a row that read them since
                                     the last display change */
+    UINT_PTR follow_timer;       /* the thread timer of that wait while it
+                                    runs, else 0 */
 };
 
 extern PluginState state;

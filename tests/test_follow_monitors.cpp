@@ -5,8 +5,9 @@
  * is, under the name it has by then; once for a burst of changes, not at
  * all when no workspace carries the mark, for the work areas as they are
  * when it loads, later while a plug-in dialog is open or the host is busy,
- * and never a byte written. The plug-in's own timer sets the pace: the tests
- * count its ticks, never time.
+ * and never a byte written; and the host's own timer on the plug-in window
+ * keeps ticking whatever Follow does. The plug-in's own timer sets the
+ * pace: the tests count its ticks, never time.
  */
 #include "monitors.h"
 #include "undo_ui.h"
@@ -159,6 +160,64 @@ TEST_F(FollowMonitors, LoadsForTheDisplayAsItIsAtTheTick) {
     EXPECT_RECT_EQ((RECT{600, 740, 840, 900}), wc::rect_of(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
+
+/* ---- The host's own timer on the plug-in window ---- */
+
+/* The host runs a timer of id 1 on the plug-in window; whether Follow is
+ * checked, toggled, waits for the display or ends with the plug-in, that
+ * timer keeps reaching the host's window procedure. */
+struct TimerCase {
+    const char *name;
+    bool follow;             /* checked at start */
+    int toggles;             /* of the option, then */
+    int follow_ticks;        /* after a display change, the plug-in's ticks
+                                waited for, then */
+    bool exit;               /* then the plug-in exits */
+};
+
+void PrintTo(const TimerCase &c, std::ostream *os) { *os << c.name; }
+
+class FollowMonitorsHostTimer : public SimTest,
+                                public ::testing::WithParamInterface<TimerCase> {
+protected:
+    SimConfig Config() override {
+        SimConfig config = following_host();
+        config.settings["follow_monitors"] = GetParam().follow ? 8 : 0;
+        config.host_timer_ms = 50;
+        return config;
+    }
+};
+
+TEST_P(FollowMonitorsHostTimer, KeepsTicking) {
+    const TimerCase &c = GetParam();
+    ASSERT_TRUE(sim_host_timer_ticks()) << "the host's timer does not tick at start";
+    for (int i = 0; i < c.toggles; ++i) sim_command(IDM_FOLLOW_MONITORS);
+    EXPECT_TRUE(sim_host_timer_ticks()) << "after the toggles";
+    if (c.follow_ticks) {
+        int before = sim().host_timer_ticks;
+        sim_display_change();
+        EXPECT_EQ(sim_wait_ticks(c.follow_ticks), c.follow_ticks);
+        EXPECT_GT(sim().host_timer_ticks, before) << "while Follow waited";
+        EXPECT_TRUE(sim_host_timer_ticks()) << "after Follow's ticks";
+    }
+    if (c.exit) {
+        sim_exit();
+        EXPECT_TRUE(sim_host_timer_ticks()) << "after exit";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FollowMonitorsHostTimer,
+    ::testing::Values(TimerCase{"UncheckedThenExit", false, 0, 0, true},
+                      TimerCase{"TurnedOnAndOff", false, 2, 0, false},
+                      TimerCase{"TurnedOffAndOn", true, 2, 0, false},
+                      TimerCase{"FollowWaitedAndEnded", true, 0, kSettleTicks, false},
+                      /* The plug-in's own timer runs at exit: the host
+                       * records it if it is left running. */
+                      TimerCase{"ExitWhileFollowWaits", true, 0, 1, true}),
+    [](const ::testing::TestParamInfo<TimerCase> &info) {
+        return std::string(info.param.name);
+    });
 
 /* ---- Held while a plug-in dialog is open or the host is busy ---- */
 

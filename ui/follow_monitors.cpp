@@ -5,15 +5,16 @@
  * laptop changes the display several times in a row; each change starts
  * the wait again, so only the last state is loaded for.
  *
- * The timer calls its own procedure, whatever the host's window procedure
- * does with WM_TIMER. Ticks that find a plug-in dialog open or the host
- * busy wait on; a load would move windows under the user's hands or in
- * the middle of the host's own work. Nothing here ever saves.
+ * The wait runs on a thread timer, whose id no host can own: a timer on
+ * the host's plug-in window would replace, or be killed as, one of the
+ * host's own. Ticks that find a plug-in dialog open or the host busy wait
+ * on; a load would move windows under the user's hands or in the middle
+ * of the host's own work. Nothing here ever saves.
  */
 #include "quillorn.h"
 #include "resource.h"
 
-enum { FOLLOW_TIMER = 1, FOLLOW_TICK_MS = 1000, SETTLED_READINGS = 2 };
+enum { FOLLOW_TICK_MS = 1000, SETTLED_READINGS = 2 };
 
 /* A tick comes between the plug-in window's messages: the display kept
  * for the last one may have changed since. */
@@ -42,13 +43,15 @@ void follow_display_change(void)
     UINT item = GetMenuState(state.menu, IDM_FOLLOW_MONITORS, MF_BYCOMMAND);
     if (item == static_cast<UINT>(-1) || !(item & MF_CHECKED) || !state.plugin_window)
         return;
-    /* The same window and id: a timer already running starts again. */
-    state.follow_readings = 0;
-    SetTimer(state.plugin_window, FOLLOW_TIMER, FOLLOW_TICK_MS, follow_tick);
+    stop_following();
+    state.follow_timer = SetTimer(NULL, 0, FOLLOW_TICK_MS, follow_tick);
 }
 
 void stop_following(void)
 {
-    KillTimer(state.plugin_window, FOLLOW_TIMER);
     state.follow_readings = 0;
+    if (!state.follow_timer)
+        return;
+    KillTimer(NULL, state.follow_timer);
+    state.follow_timer = 0;
 }
