@@ -3,7 +3,10 @@
  * stayed as it is for about two seconds, the workspace in use is loaded
  * again, so that it fits the monitors there are now. A dock or a waking
  * laptop changes the display several times in a row; each change starts
- * the wait again, so only the last state is loaded for.
+ * the wait again, so only the last state is loaded for. Monitors that
+ * settle as they were at the last restore or save of a workspace (a new
+ * refresh rate or colour depth, a blink, a driver reset) load nothing:
+ * the windows stay where the user has put them since.
  *
  * The wait runs on a thread timer, whose id no host can own: a timer on
  * the host's plug-in window would replace, or be killed as, one of the
@@ -29,7 +32,13 @@ static void CALLBACK follow_tick(HWND, UINT, UINT_PTR, DWORD)
     state.follow_readings = state.follow_readings && same_setup(&now, &state.follow_setup)
                                 ? SETTLED_READINGS : 1;
     state.follow_setup = now;
-    if (state.follow_readings < SETTLED_READINGS || state.open_dialogs ||
+    if (state.follow_readings < SETTLED_READINGS)
+        return;
+    if (same_setup(&now, &state.setup_in_force)) {
+        stop_following();
+        return;
+    }
+    if (state.open_dialogs ||
         state.host_table->services->context_busy(state.host_context) != 0)
         return;
     stop_following();
@@ -54,4 +63,11 @@ void stop_following(void)
         return;
     KillTimer(NULL, state.follow_timer);
     state.follow_timer = 0;
+}
+
+/* A setup that cannot be read is none: any that settles differs from it. */
+void remember_setup(void)
+{
+    if (!read_setup(&state.setup_in_force))
+        state.setup_in_force.count = 0;
 }

@@ -145,6 +145,7 @@ static void save_named(const char *typed)
             position = find_menu_item(menu, name);
         if (position >= 0)
             mark_workspace_item(GetMenuItemID(menu, position));
+        remember_setup();
     } else {
         report_failure(IDS_REPORT_SAVE_FAILED, name, error);
     }
@@ -171,6 +172,7 @@ void open_workspace_command(UINT id)
     if (name && name[0]) {
         if (load_workspace(name))
             mark_workspace_item(id);
+        remember_setup();
         report(IDS_REPORT_RESTORED, name, NULL);
     }
     free_text(name);
@@ -271,6 +273,7 @@ static void load_named(HMENU workspaces, const char *wanted)
         if (name && name[0] && lstrcmpA(name, wanted) == 0) {
             if (load_workspace(name))
                 mark_workspace_item(GetMenuItemID(workspaces, j));
+            remember_setup();
             found = TRUE;
         }
         free_text(name);
