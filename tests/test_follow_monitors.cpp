@@ -9,7 +9,8 @@
  * name it has by then; once for a burst of changes, not at all when no
  * workspace carries the mark or the monitors came back as they were, for
  * the monitors as they are when it loads, later while a plug-in dialog
- * is open or the host is busy; and never a byte written. The plug-in's own
+ * is open, the host is busy, a menu is open, a window is moved or sized or
+ * a mouse button is held; and never a byte written. The plug-in's own
  * timer sets the pace: the tests count its ticks, never time.
  */
 #include "monitors.h"
@@ -313,17 +314,65 @@ TEST_F(TwoMonitorsFollow, LoadsAgainWhenTheSecondComesBack) {
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
-/* ---- Held while a plug-in dialog is open or the host is busy ---- */
+/* ---- Held while the user or the host is at work ---- */
 
-enum class Hold { Dialog, HostBusy };
+enum class Hold { Dialog, HostBusy, Menu, Move, Size, Button };
 
 struct HoldCase {
     const char *name;
     Hold hold;
-    UINT detail;             /* the command opening the dialog */
+    UINT detail;             /* the command opening the dialog, or the
+                                SendInput flag pressing the button */
 };
 
 void PrintTo(const HoldCase &c, std::ostream *os) { *os << c.name; }
+
+/* `script` runs once from inside the modal loop `enter` runs (a menu's,
+ * a move or size loop), on the first tick of a timer of its own there;
+ * gives whether it ran. */
+struct LoopRun {
+    std::function<void()> script;
+    UINT_PTR timer = 0;
+    bool ran = false;
+};
+LoopRun *loop_run;
+
+VOID CALLBACK loop_tick(HWND, UINT, UINT_PTR, DWORD) {
+    LoopRun *run = loop_run;
+    if (!run || run->ran) return;
+    run->ran = true;
+    KillTimer(nullptr, run->timer);
+    run->script();
+}
+
+bool inside_loop(const std::function<void()> &enter, std::function<void()> script) {
+    LoopRun run;
+    run.script = std::move(script);
+    loop_run = &run;
+    run.timer = SetTimer(nullptr, 0, 20, loop_tick);
+    if (run.timer) enter();
+    KillTimer(nullptr, run.timer);
+    loop_run = nullptr;
+    return run.ran;
+}
+
+void send_mouse(DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+/* A button pressed over no window of the host's. */
+const POINT kNowhere = {1200, 1000};
+
+DWORD released(DWORD pressed) {
+    switch (pressed) {
+    case MOUSEEVENTF_LEFTDOWN: return MOUSEEVENTF_LEFTUP;
+    case MOUSEEVENTF_RIGHTDOWN: return MOUSEEVENTF_RIGHTUP;
+    default: return MOUSEEVENTF_MIDDLEUP;
+    }
+}
 
 class TwoMonitorsFollowHeld : public TwoMonitorsFollow,
                               public ::testing::WithParamInterface<HoldCase> {
@@ -331,6 +380,7 @@ protected:
     /* `during` runs while the hold lasts. */
     void HoldWhile(const std::function<void()> &during) {
         const HoldCase &c = GetParam();
+        HWND window = wc::filter_window(0);
         switch (c.hold) {
         case Hold::Dialog: {
             SimDialogResult run = sim_run_with_dialog(
@@ -346,6 +396,39 @@ protected:
             sim().context_busy = 1;
             during();
             sim().context_busy = 0;
+            break;
+        case Hold::Menu:
+            EXPECT_TRUE(inside_loop(
+                [] {
+                    TrackPopupMenu(GetSubMenu(sim_plugin_menu(), 0), TPM_RETURNCMD, 200, 200,
+                                   0, sim().plugin, nullptr);
+                },
+                [&] {
+                    during();
+                    EndMenu();
+                }))
+                << "no menu loop ran";
+            break;
+        case Hold::Move:
+        case Hold::Size: {
+            /* Escape ends the loop with the window where it was. */
+            RECT r = wc::rect_of(window);
+            WPARAM command = c.hold == Hold::Move ? SC_MOVE : SC_SIZE | WMSZ_BOTTOMRIGHT;
+            EXPECT_TRUE(inside_loop(
+                [&] { SendMessageA(window, WM_SYSCOMMAND, command, MAKELPARAM(r.right - 1, r.bottom - 1)); },
+                [&] {
+                    during();
+                    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+                }))
+                << "no move or size loop ran";
+            break;
+        }
+        case Hold::Button:
+            SetCursorPos(kNowhere.x, kNowhere.y);
+            send_mouse(c.detail);
+            during();
+            send_mouse(released(c.detail));
+            sim_pump();
             break;
         }
     }
@@ -373,7 +456,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TwoMonitorsFollowHeld,
     ::testing::Values(HoldCase{"ManageDialog", Hold::Dialog, IDM_MANAGE_WORKSPACES},
                       HoldCase{"NameDialog", Hold::Dialog, IDM_SAVE_WORKSPACE},
-                      HoldCase{"HostBusy", Hold::HostBusy, 0}),
+                      HoldCase{"HostBusy", Hold::HostBusy, 0},
+                      HoldCase{"MenuOpen", Hold::Menu, 0},
+                      HoldCase{"WindowMoved", Hold::Move, 0},
+                      HoldCase{"WindowSized", Hold::Size, 0},
+                      HoldCase{"LeftButtonHeld", Hold::Button, MOUSEEVENTF_LEFTDOWN},
+                      HoldCase{"RightButtonHeld", Hold::Button, MOUSEEVENTF_RIGHTDOWN},
+                      HoldCase{"MiddleButtonHeld", Hold::Button, MOUSEEVENTF_MIDDLEDOWN}),
     [](const ::testing::TestParamInfo<HoldCase> &info) {
         return std::string(info.param.name);
     });

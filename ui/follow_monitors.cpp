@@ -10,14 +10,33 @@
  *
  * The wait runs on a thread timer, whose id no host can own: a timer on
  * the host's plug-in window would replace, or be killed as, one of the
- * host's own. Ticks that find a plug-in dialog open or the host busy wait
- * on; a load would move windows under the user's hands or in the middle
- * of the host's own work. Nothing here ever saves.
+ * host's own. Ticks that find a plug-in dialog open, the host busy or the
+ * user at work (a menu open, a window being moved or sized, a mouse button
+ * held) wait on; a load would move windows under the user's hands or in
+ * the middle of the host's own work. Nothing here ever saves.
  */
 #include "quillorn.h"
 #include "resource.h"
 
 enum { FOLLOW_TICK_MS = 1000, SETTLED_READINGS = 2 };
+
+/* The host's menus and its modal move and size loops run on the plug-in
+ * window's thread, and this tick comes from inside them. A button held
+ * may be the start of a drag anywhere; GetAsyncKeyState reads the physical
+ * buttons, and with all three asked, swapped ones make no difference. */
+static BOOL in_users_hands(void)
+{
+    if (GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 ||
+        GetAsyncKeyState(VK_MBUTTON) < 0)
+        return TRUE;
+    GUITHREADINFO info;
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(state.plugin_window, NULL);
+    if (!thread || !GetGUIThreadInfo(thread, &info))
+        return TRUE;
+    return (info.flags & (GUI_INMENUMODE | GUI_INMOVESIZE | GUI_POPUPMENUMODE |
+                          GUI_SYSTEMMENUMODE)) != 0;
+}
 
 /* A tick comes between the plug-in window's messages: the display kept
  * for the last one may have changed since. */
@@ -38,7 +57,7 @@ static void CALLBACK follow_tick(HWND, UINT, UINT_PTR, DWORD)
         stop_following();
         return;
     }
-    if (state.open_dialogs ||
+    if (state.open_dialogs || in_users_hands() ||
         state.host_table->services->context_busy(state.host_context) != 0)
         return;
     stop_following();
