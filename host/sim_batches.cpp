@@ -9,7 +9,7 @@
  */
 #include "sim_internal.h"
 
-#include <cstring>
+using namespace sim_detail;
 
 namespace {
 
@@ -33,43 +33,16 @@ BOOL WINAPI end_batch(HDWP batch) {
     return EndDeferWindowPos(batch);
 }
 
-/* Points the module's import of `name` from USER32 at `replacement`. */
-bool redirect(HMODULE module, const char *name, void *replacement) {
-    void *original = reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("user32.dll"), name));
-    BYTE *base = reinterpret_cast<BYTE *>(module);
-    IMAGE_NT_HEADERS *nt = reinterpret_cast<IMAGE_NT_HEADERS *>(
-        base + reinterpret_cast<IMAGE_DOS_HEADER *>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!original || !imports.VirtualAddress) return false;
-    for (IMAGE_IMPORT_DESCRIPTOR *d =
-             reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
-         d->Name; ++d) {
-        if (lstrcmpiA(reinterpret_cast<char *>(base + d->Name), "user32.dll") != 0) continue;
-        for (IMAGE_THUNK_DATA *t = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->FirstThunk);
-             t->u1.Function; ++t) {
-            if (reinterpret_cast<void *>(t->u1.Function) != original) continue;
-            DWORD protection;
-            if (!VirtualProtect(&t->u1.Function, sizeof t->u1.Function, PAGE_READWRITE,
-                                &protection))
-                return false;
-            t->u1.Function = reinterpret_cast<DWORD_PTR>(replacement);
-            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, protection, &protection);
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool sim_watch_batches() {
     HMODULE module = sim().module;
-    return module && redirect(module, "BeginDeferWindowPos", reinterpret_cast<void *>(begin_batch)) &&
-           redirect(module, "DeferWindowPos", reinterpret_cast<void *>(defer_in_batch)) &&
-           redirect(module, "EndDeferWindowPos", reinterpret_cast<void *>(end_batch));
+    return module &&
+           redirect_import(module, "BeginDeferWindowPos", reinterpret_cast<void *>(begin_batch)) &&
+           redirect_import(module, "DeferWindowPos", reinterpret_cast<void *>(defer_in_batch)) &&
+           redirect_import(module, "EndDeferWindowPos", reinterpret_cast<void *>(end_batch));
 }
 
 bool sim_redirect_user32_import(const char *name, void *replacement) {
-    return sim().module && redirect(sim().module, name, replacement);
+    return sim().module && redirect_import(sim().module, name, replacement);
 }

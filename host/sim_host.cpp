@@ -296,6 +296,7 @@ bool sim_start(const SimConfig &config) {
                             : LoadLibraryA(host_state.dll_path.c_str());
     if (!host_state.module)
         return fail(last_error_text(("LoadLibrary " + host_state.dll_path).c_str()));
+    watch_plugin_timers(host_state.module);
     typedef FilterTable *(__cdecl * GetTableProc)(void);
     GetTableProc get_table = reinterpret_cast<GetTableProc>(
         reinterpret_cast<void *>(GetProcAddress(host_state.module, "GetFilterTable")));
@@ -315,6 +316,9 @@ bool sim_start(const SimConfig &config) {
         host_state.exported->name ? host_state.exported->name : "Quillorn");
     if (!host_state.plugin)
         return fail(last_error_text("cannot create the plug-in window"));
+    if (config.host_timer_ms &&
+        !SetTimer(host_state.plugin, kSimHostTimer, config.host_timer_ms, nullptr))
+        return fail(last_error_text("cannot start the host's own timer"));
 
     build_services(host_state.slots);
     host_state.table->services =
@@ -387,6 +391,12 @@ void sim_stop() {
     host_state.host_menu = nullptr;
     for (SimFilter &filter : host_state.filters) filter.window = nullptr;
     sim_pump();
+    /* Window timers went with the windows; a thread timer stays. */
+    for (const SimTimer &timer : host_state.plugin_timers)
+        if (!timer.window && KillTimer(nullptr, timer.id))
+            fault("the plug-in's thread timer " + std::to_string(timer.id) +
+                  " was still running after exit");
+    host_state.plugin_timers.clear();
 
     if (host_state.module) {
         FreeLibrary(host_state.module);

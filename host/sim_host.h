@@ -26,8 +26,10 @@
  *   4. when init returned TRUE and SimConfig::call_update is set, calls
  *      update through the record's slot once (only while it is non-null).
  * Stopping (sim_stop): exit through the record (only if init succeeded and
- * exit was not already called with sim_exit), destroy the windows,
- * FreeLibrary until the module is really gone, delete the folder. The state
+ * exit was not already called with sim_exit), destroy the windows, kill
+ * any thread timer the plug-in left running (recorded in sim().faults: it
+ * would call into the unloaded module), FreeLibrary until the module is
+ * really gone, delete the folder. The state
  * (settings, commands, traps, faults, debug strings...) stays readable until
  * the next sim_start.
  *
@@ -116,6 +118,11 @@ struct SimConfig {
     int main_menu_popups = 6;
     std::vector<SimMenuItem> host_menu = default_host_menu();
 
+    /* The host's own timer on the plug-in window, id 1 (kSimHostTimer), as a
+     * host may run one there for its own work: its period in milliseconds,
+     * set before init; 0 for none. */
+    UINT host_timer_ms = 0;
+
     /* Lifecycle. */
     bool call_update = true;   /* update once after a successful init */
     bool table_copy = false;   /* callbacks get a host copy of the exported
@@ -182,6 +189,12 @@ struct SimWrites {
     int total() const { return profile_strings + profile_sections + renames; }
 };
 
+/* A timer the plug-in set: on a window, or on the thread (window null). */
+struct SimTimer {
+    HWND window;
+    UINT_PTR id;
+};
+
 struct SimHost {
     SimConfig config;
     bool started = false;
@@ -232,6 +245,12 @@ struct SimHost {
     int system_info_calls = 0;
     int filter_at_calls = 0;
     int reset_count = 0;               /* WM_COMMAND 111 to the main window */
+    int host_timer_ticks = 0;          /* WM_TIMER of the host's own timer
+                                          that the plug-in window's procedure
+                                          had */
+    std::vector<SimTimer> plugin_timers; /* those the plug-in runs, as its
+                                          SetTimer and KillTimer calls
+                                          left them */
     std::vector<int> traps;            /* byte offsets of trap slots called */
     std::vector<std::string> faults;   /* bad arguments and host troubles */
 
@@ -280,11 +299,22 @@ void sim_pump(HWND dialog = nullptr);
 void sim_pump_with(const std::function<void(MSG &msg)> &dispatch);
 
 /* Handle messages as they come, the plug-in's timer messages included,
- * until `reached` holds or the plug-in window has had `ticks` of them;
- * gives the number it had. Those ticks set the pace, so a test counts
+ * until `reached` holds or the plug-in's timers (those it set with a
+ * procedure, on a window or on the thread) have ticked `ticks` times;
+ * gives the number they did. Those ticks set the pace, so a test counts
  * them, never time. A limit of two minutes only ends a run that is stuck
  * (no tick ever comes), recorded in sim().faults. */
 int sim_wait_ticks(int ticks, const std::function<bool()> &reached = nullptr);
+
+/* The id of the host's own timer on the plug-in window. */
+const UINT_PTR kSimHostTimer = 1;
+/* Handle messages until the host's own timer (SimConfig::host_timer_ms)
+ * reaches the plug-in window's procedure once more. False when a timer of
+ * twice its period, set as the wait begins, comes first: the host's timer
+ * is gone, or a procedure of someone else's takes its ticks. Timers that
+ * are due come out of the queue in the order they fell due, so a running
+ * one, due within its period, always comes before. */
+bool sim_host_timer_ticks();
 
 /* Route the loaded plug-in's BeginDeferWindowPos, DeferWindowPos and
  * EndDeferWindowPos through sim().batches (sim_batches.cpp); false when

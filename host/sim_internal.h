@@ -24,9 +24,16 @@ HWND create_plugin_window(const SimConfig &config, HWND owner,
 extern bool forwarding;
 extern BOOL last_proc_result;
 
+/* sim_wait.cpp: the plug-in's SetTimer and KillTimer calls, from now on,
+ * recorded in sim().plugin_timers (a plug-in may import neither). */
+void watch_plugin_timers(HMODULE module);
+
 /* sim_util.cpp */
 void install_debug_capture();
 std::vector<std::string> &debug_strings();
+/* Points the module's import of `name` from USER32 at `replacement`;
+ * false when it has no such import or it cannot be changed. */
+bool redirect_import(HMODULE module, const char *name, void *replacement);
 bool make_folder_path(const std::string &path);
 void delete_tree(const std::string &path);
 

@@ -1,7 +1,7 @@
 /*
  * The simulated host's helpers around the plug-in: capturing its debugger
- * output, the files beside it, typing into a dialog, and text conversions
- * for tests that compare ANSI bytes.
+ * output, pointing its imports elsewhere, the files beside it, typing into
+ * a dialog, and text conversions for tests that compare ANSI bytes.
  */
 #include "sim_internal.h"
 
@@ -36,6 +36,33 @@ void install_debug_capture() {
 }
 
 std::vector<std::string> &debug_strings() { return captured; }
+
+bool redirect_import(HMODULE module, const char *name, void *replacement) {
+    void *original = reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("user32.dll"), name));
+    BYTE *base = reinterpret_cast<BYTE *>(module);
+    IMAGE_NT_HEADERS *nt = reinterpret_cast<IMAGE_NT_HEADERS *>(
+        base + reinterpret_cast<IMAGE_DOS_HEADER *>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!original || !imports.VirtualAddress) return false;
+    for (IMAGE_IMPORT_DESCRIPTOR *d =
+             reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+         d->Name; ++d) {
+        if (lstrcmpiA(reinterpret_cast<char *>(base + d->Name), "user32.dll") != 0) continue;
+        for (IMAGE_THUNK_DATA *t = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->FirstThunk);
+             t->u1.Function; ++t) {
+            if (reinterpret_cast<void *>(t->u1.Function) != original) continue;
+            DWORD protection;
+            if (!VirtualProtect(&t->u1.Function, sizeof t->u1.Function, PAGE_READWRITE,
+                                &protection))
+                return false;
+            t->u1.Function = reinterpret_cast<DWORD_PTR>(replacement);
+            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, protection, &protection);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool make_folder_path(const std::string &path) {
     for (size_t i = 0; i <= path.size(); ++i) {

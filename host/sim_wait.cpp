@@ -1,10 +1,11 @@
 /*
  * Waiting in the simulated host: until every message a step queued has been
  * handled (sim_pump), until a modal dialog has appeared and its script has
- * done with it (sim_run_with_dialog), and until the plug-in's timer has
- * ticked so often (sim_wait_ticks). All wait for events, never for an
- * amount of time, so a busy machine makes a run slower but never changes
- * what it finds. Their only limits end a run that could never finish.
+ * done with it (sim_run_with_dialog), until the plug-in's timers have
+ * ticked so often (sim_wait_ticks), and until the host's own timer ticks
+ * (sim_host_timer_ticks). All wait for events, never for an amount of
+ * time, so a busy machine makes a run slower but never changes what it
+ * finds. Their only limits end a run that could never finish.
  */
 #include "sim_internal.h"
 
@@ -123,6 +124,41 @@ namespace {
 
 const UINT kStuckAfterMs = 120000;
 
+/* The plug-in's SetTimer and KillTimer go through these (sim_start). */
+bool running(HWND window, UINT_PTR id) {
+    for (const SimTimer &timer : sim().plugin_timers)
+        if (timer.window == window && timer.id == id) return true;
+    return false;
+}
+
+void forget(HWND window, UINT_PTR id) {
+    std::vector<SimTimer> &timers = sim().plugin_timers;
+    for (size_t i = 0; i < timers.size(); ++i)
+        if (timers[i].window == window && timers[i].id == id) timers.erase(timers.begin() + i--);
+}
+
+UINT_PTR WINAPI plugin_set_timer(HWND window, UINT_PTR id, UINT period, TIMERPROC proc) {
+    UINT_PTR set = SetTimer(window, id, period, proc);
+    if (set) {
+        forget(window, window ? id : set);
+        sim().plugin_timers.push_back({window, window ? id : set});
+    }
+    return set;
+}
+
+BOOL WINAPI plugin_kill_timer(HWND window, UINT_PTR id) {
+    forget(window, id);
+    return KillTimer(window, id);
+}
+
+/* A timer the plug-in set with a procedure. Only the ids it set tell: the
+ * message carries the procedure as Windows gives its address but Wine a
+ * handle of it; a host's timer of the same id on the same window carries
+ * none. */
+bool plugin_tick(const MSG &msg) {
+    return msg.message == WM_TIMER && msg.lParam && running(msg.hwnd, msg.wParam);
+}
+
 }  // namespace
 
 int sim_wait_ticks(int ticks, const std::function<bool()> &reached) {
@@ -134,15 +170,40 @@ int sim_wait_ticks(int ticks, const std::function<bool()> &reached) {
         if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == guard) {
             sim().faults.push_back("sim_wait_ticks: " + std::to_string(seen) + " of " +
                                    std::to_string(ticks) +
-                                   " ticks of the plug-in window came in two minutes");
+                                   " ticks of the plug-in's timers came in two minutes");
             break;
         }
-        if (msg.message == WM_TIMER && msg.hwnd == sim().plugin) ++seen;
+        if (plugin_tick(msg)) ++seen;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     if (guard) KillTimer(nullptr, guard);
     return seen;
+}
+
+namespace sim_detail {
+
+void watch_plugin_timers(HMODULE module) {
+    redirect_import(module, "SetTimer", reinterpret_cast<void *>(plugin_set_timer));
+    redirect_import(module, "KillTimer", reinterpret_cast<void *>(plugin_kill_timer));
+}
+
+}  // namespace sim_detail
+
+bool sim_host_timer_ticks() {
+    SimHost &host = sim();
+    if (!host.config.host_timer_ms || !host.plugin) return false;
+    int before = host.host_timer_ticks;
+    UINT_PTR guard = SetTimer(nullptr, 0, 2 * host.config.host_timer_ms, nullptr);
+    if (!guard) return false;
+    MSG msg;
+    while (host.host_timer_ticks == before && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == guard) break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, guard);
+    return host.host_timer_ticks != before;
 }
 
 /* ---- Modal dialogs ----

@@ -64,6 +64,9 @@ LRESULT CALLBACK exdlg_proc(HWND window, UINT message, WPARAM wparam,
 LRESULT CALLBACK plugin_proc(HWND window, UINT message, WPARAM wparam,
                              LPARAM lparam) {
     SimHost &host = sim();
+    /* One the plug-in set with the host's id and a procedure of its own
+     * goes to that procedure, never here. */
+    if (message == WM_TIMER && wparam == kSimHostTimer && !lparam) host.host_timer_ticks++;
     if (forwarding && host.table && host.table->window_proc)
         last_proc_result = host.table->window_proc(
             window, message, wparam, lparam, host.context, host.table);

@@ -129,6 +129,10 @@ struct PluginState {
     Setup follow_setup;          /* the monitors the last tick read */
     int follow_readings;         /* the ticks in a row that read them since
                                     the last display change */
+    UINT_PTR follow_timer;       /* the thread timer of that wait while it
+                                    runs, else 0 */
+    Setup setup_in_force;        /* the monitors at the last restore or save
+                                    of a workspace; count 0 before any */
 };
 
 extern PluginState state;
@@ -376,10 +380,12 @@ UINT marked_workspace_id(void);
 int find_menu_item(HMENU menu, const char *name);
 
 /* ui/follow_monitors.cpp: Options > Follow monitor changes, started on
- * each WM_DISPLAYCHANGE, stopped once it has loaded, when unchecked and at
- * exit. */
+ * each WM_DISPLAYCHANGE, stopped once it has loaded or found the monitors
+ * as they were, when unchecked and at exit. remember_setup records the
+ * monitors a restore or a save leaves in force. */
 void follow_display_change(void);
 void stop_following(void);
+void remember_setup(void);
 
 /* ui/routing.cpp */
 BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam,

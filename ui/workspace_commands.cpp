@@ -146,6 +146,7 @@ static void save_named(const char *typed)
             position = find_menu_item(menu, name);
         if (position >= 0)
             mark_workspace_item(GetMenuItemID(menu, position));
+        remember_setup();
     } else if (saved == SAVE_REFUSED) {
         report(IDS_REPORT_SAVE_NO_ROOM, name, NULL);
     } else {
@@ -174,6 +175,7 @@ void open_workspace_command(UINT id)
     if (name && name[0]) {
         if (load_workspace(name))
             mark_workspace_item(id);
+        remember_setup();
         report(IDS_REPORT_RESTORED, name, NULL);
     }
     free_text(name);
@@ -274,6 +276,7 @@ static void load_named(HMENU workspaces, const char *wanted)
         if (name && name[0] && lstrcmpA(name, wanted) == 0) {
             if (load_workspace(name))
                 mark_workspace_item(GetMenuItemID(workspaces, j));
+            remember_setup();
             found = TRUE;
         }
         free_text(name);
