@@ -20,8 +20,17 @@ const char kPluginClass[] = "QuillornSimPlugin";
 /* The host's own position reset arrives as this command. */
 const WPARAM kResetCommand = 111;
 
+void note_position_message(HWND window, UINT message, LPARAM lparam) {
+    if (message == WM_WINDOWPOSCHANGING)
+        sim().position_messages[window].changing_flags.push_back(
+            reinterpret_cast<const WINDOWPOS *>(lparam)->flags);
+    else if (message == WM_GETMINMAXINFO)
+        sim().position_messages[window].min_max_queries++;
+}
+
 LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam,
                            LPARAM lparam) {
+    note_position_message(window, message, lparam);
     switch (message) {
     case WM_COMMAND:
         if (wparam == kResetCommand) sim().reset_count++;
@@ -38,6 +47,7 @@ void toggle(HWND window) {
 
 LRESULT CALLBACK filter_proc(HWND window, UINT message, WPARAM wparam,
                              LPARAM lparam) {
+    note_position_message(window, message, lparam);
     if (sim().on_filter_message) sim().on_filter_message(window, message);
     if (message == WM_CLOSE) {
         /* The host's filter windows never close: WM_CLOSE shows or hides. */
@@ -54,6 +64,7 @@ LRESULT CALLBACK filter_proc(HWND window, UINT message, WPARAM wparam,
 
 LRESULT CALLBACK exdlg_proc(HWND window, UINT message, WPARAM wparam,
                             LPARAM lparam) {
+    note_position_message(window, message, lparam);
     if (message == WM_CLOSE) {
         ShowWindow(window, SW_HIDE);
         return 0;
@@ -63,6 +74,7 @@ LRESULT CALLBACK exdlg_proc(HWND window, UINT message, WPARAM wparam,
 
 LRESULT CALLBACK plugin_proc(HWND window, UINT message, WPARAM wparam,
                              LPARAM lparam) {
+    note_position_message(window, message, lparam);
     SimHost &host = sim();
     if (forwarding && host.table && host.table->window_proc)
         last_proc_result = host.table->window_proc(

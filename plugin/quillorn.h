@@ -155,6 +155,10 @@ BOOL write_normal_rect(HWND window, const RECT *rect, UINT show);
  * the z-order. */
 void begin_moves(void);
 void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+/* SWP_NOMOVE where `target` keeps the position of `now`, SWP_NOSIZE where
+ * it keeps its size. defer_move leaves out a move that keeps both and the
+ * z-order. */
+UINT kept_parts(const RECT *now, const RECT *target);
 void settle_moves(HWND window, BOOL reorders);
 void end_moves(void);
 

@@ -186,7 +186,8 @@ static BOOL gather(HWND window)
         return write_normal_rect(window, &place,
                                  IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
     defer_move(window, NULL, place.left, place.top, place.right - place.left,
-               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+               place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | kept_parts(&rect, &place));
     return TRUE;
 }
 
