@@ -88,7 +88,7 @@ struct PluginState {
     char *spare_bytes;           /* the buffer of a released workspace file
                                     read, for the next read; or null */
     DWORD spare_capacity;        /* the bytes spare_bytes has room for */
-    BOOL display_known;          /* the next four hold the display as it was
+    BOOL display_known;          /* the next five hold the display as it was
                                     at the first question during the plug-in
                                     window's current message */
     int caption_height;          /* SM_CYCAPTION then */
@@ -96,6 +96,7 @@ struct PluginState {
     RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
                                     first KNOWN_WORK_AREAS of them */
     int work_area_count;         /* the work areas known */
+    int monitor_count;           /* the monitors then, all of them */
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */
     WCHAR *title;                /* its title as the host gave it, or null */
