@@ -1,7 +1,8 @@
 /*
  * The simulated host's windows: the main window with its menu bar, the
  * filter windows that WM_CLOSE toggles, the extended-filter window and the
- * plug-in window, whose messages go on to the plug-in's window_proc.
+ * plug-in window, whose messages go on to the plug-in's window_proc. Each
+ * notes what Windows tells it about its moves (sim().position_messages).
  */
 #include "sim_internal.h"
 

@@ -96,7 +96,8 @@ struct PluginState {
     RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
                                     first KNOWN_WORK_AREAS of them */
     int work_area_count;         /* the work areas known */
-    int monitor_count;           /* the monitors then, all of them */
+    int monitor_count;           /* the monitors enumerated then, their
+                                    work areas read or not */
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */
     WCHAR *title;                /* its title as the host gave it, or null */
