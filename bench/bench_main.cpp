@@ -29,6 +29,13 @@
  *   gather    Gather windows with every window out of reach vs. the same
  *             SetWindowPos calls, one a window, to where it put them
  *
+ * The loads and the gather have a second baseline, the least calls: the
+ * same moves made with SWP_NOSIZE or SWP_NOMOVE where the size or the
+ * position stays, windows already in place left out, and style calls only
+ * where the style changes, each window's rectangle and styles read first.
+ * What they cost is what any caller must pay under this Wine for the same
+ * outcome.
+ *
  * Wine keeps a parsed profile file in memory only while the file is older
  * than 2.1 s; a younger file is parsed again at every profile call. So
  * "old" runs put the file's last-write time 10 s back and read it once
@@ -46,7 +53,8 @@
  *                           [--n 10,100] [--runs 7] [--limit 60]
  *                           [--trace 1]
  * Prints one "row" line per figure, tab-separated:
- *   row label S N figure runs dll_ms bare_ms ratio
+ *   row label S N figure runs dll_ms bare_ms ratio [least_ms least_ratio]
+ * the last two for the figures with the least calls as a second baseline.
  * With --trace 1, the plug-in's debugger output after each timed command
  * follows as "trace" lines (for a build of the plug-in that reports its
  * own timings there). A run that takes over --limit seconds ends the process after a "skip"
@@ -311,6 +319,48 @@ void bare_apply(const BareLine &line) {
         PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
+/* The fewest calls that leave the window as bare_apply leaves it: its
+ * rectangle and styles read, then only what changes set. */
+void least_apply(const BareLine &line) {
+    HWND window = line.window;
+    RECT now;
+    GetWindowRect(window, &now);
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | line.extra_flags;
+    HWND insert_after = HWND_TOP;
+    if (line.field[0] & 2) {
+        insert_after = HWND_TOPMOST;
+        flags &= ~SWP_NOZORDER;
+    } else if (extended & WS_EX_TOPMOST) {
+        insert_after = HWND_NOTOPMOST;
+        flags &= ~SWP_NOZORDER;
+    }
+    if (line.count < 3 || (line.field[1] == now.left && line.field[2] == now.top))
+        flags |= SWP_NOMOVE;
+    if (line.count < 5 || !(style & WS_THICKFRAME) ||
+        (line.field[3] == now.right - now.left && line.field[4] == now.bottom - now.top))
+        flags |= SWP_NOSIZE;
+    BYTE alpha = 0;
+    DWORD layered = 0;
+    if (line.field[5] &&
+        (!(extended & WS_EX_LAYERED) ||
+         !GetLayeredWindowAttributes(window, nullptr, &alpha, &layered) ||
+         layered != LWA_ALPHA || alpha != static_cast<BYTE>(line.field[5]))) {
+        SetWindowLongA(window, GWL_EXSTYLE, extended | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(line.field[5]), LWA_ALPHA);
+    } else if (!line.field[5] && (extended & WS_EX_LAYERED)) {
+        SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+        SetWindowLongA(window, GWL_EXSTYLE, extended & ~WS_EX_LAYERED);
+    }
+    const UINT unchanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    if ((flags & unchanged) != unchanged)
+        SetWindowPos(window, insert_after, line.field[1], line.field[2], line.field[3],
+                     line.field[4], flags);
+    if (line.apply_shown && !IsWindowVisible(window) != !(line.field[0] & 1))
+        PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
 /* One GetPrivateProfileSectionA of the section into a buffer that holds
  * it, then every line applied. Timed by the caller. */
 struct BareLoad {
@@ -327,11 +377,11 @@ BareLoad make_bare_load(int s, int windows) {
     return load;
 }
 
-void run_bare_load(BareLoad &load) {
+void run_bare_load(BareLoad &load, bool least = false) {
     GetPrivateProfileSectionA(load.section.c_str(), load.buffer.data(),
                               static_cast<DWORD>(load.buffer.size()),
                               sim_ini_path().c_str());
-    for (const BareLine &line : load.lines) bare_apply(line);
+    for (const BareLine &line : load.lines) least ? least_apply(line) : bare_apply(line);
 }
 
 /* Untimed: put every window where section s puts it. */
@@ -420,6 +470,7 @@ void print_trace(const char *figure) {
 struct Sample {
     double dll;
     double bare;
+    double least = -1;  /* the least calls, where measured */
 };
 
 double median(std::vector<double> values) {
@@ -433,7 +484,7 @@ void figure(int sections, int windows, const char *name,
     std::snprintf(watch_figure, sizeof watch_figure, "%s", name);
     watch_s = sections;
     watch_n = windows;
-    std::vector<double> dll, bare, ratio;
+    std::vector<double> dll, bare, ratio, least, least_ratio;
     int runs = options.runs;
     for (int r = 0; r < runs; ++r) {
         watch_start = now_ms();
@@ -446,10 +497,15 @@ void figure(int sections, int windows, const char *name,
         dll.push_back(sample.dll);
         bare.push_back(sample.bare);
         ratio.push_back(sample.bare > 0 ? sample.dll / sample.bare : 0);
+        if (sample.least < 0) continue;
+        least.push_back(sample.least);
+        least_ratio.push_back(sample.least > 0 ? sample.dll / sample.least : 0);
     }
-    std::printf("row\t%s\t%d\t%d\t%s\t%d\t%.3f\t%.3f\t%.2f\n", options.label.c_str(),
+    std::printf("row\t%s\t%d\t%d\t%s\t%d\t%.3f\t%.3f\t%.2f", options.label.c_str(),
                 sections, windows, name, runs, median(dll), median(bare),
                 median(ratio));
+    if (!least.empty()) std::printf("\t%.3f\t%.2f", median(least), median(least_ratio));
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -524,6 +580,12 @@ void session_figures(int sections, int windows) {
             run_bare_load(loads[which]);
             sample.bare = now_ms() - t0;
             sim_pump();
+            place_as(loads[1 - which]);
+            fresh ? make_fresh() : make_old();
+            t0 = now_ms();
+            run_bare_load(loads[which], true);
+            sample.least = now_ms() - t0;
+            sim_pump();
             return sample;
         };
     };
@@ -594,7 +656,8 @@ void session_figures(int sections, int windows) {
     figure(sections, windows, "tenth_fresh", in_place_run(true, true));
 
     /* Gather windows with every window out of reach, each where it was
-     * to the right of the screen, against the same moves made one by one. */
+     * to the right of the screen, against the same moves made one by one,
+     * and against the least of them. */
     const std::vector<HWND> gathered = saved_windows();
     auto scatter = [&gathered] {
         for (size_t i = 0; i < gathered.size(); ++i)
@@ -618,6 +681,23 @@ void session_figures(int sections, int windows) {
                          places[i].right - places[i].left, places[i].bottom - places[i].top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
         sample.bare = now_ms() - t0;
+        sim_pump();
+        scatter();
+        t0 = now_ms();
+        for (size_t i = 0; i < gathered.size(); ++i) {
+            RECT now;
+            GetWindowRect(gathered[i], &now);
+            UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+            if (now.left == places[i].left && now.top == places[i].top) flags |= SWP_NOMOVE;
+            if (now.right - now.left == places[i].right - places[i].left &&
+                now.bottom - now.top == places[i].bottom - places[i].top)
+                flags |= SWP_NOSIZE;
+            if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+                SetWindowPos(gathered[i], nullptr, places[i].left, places[i].top,
+                             places[i].right - places[i].left,
+                             places[i].bottom - places[i].top, flags);
+        }
+        sample.least = now_ms() - t0;
         sim_pump();
         return sample;
     });

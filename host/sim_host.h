@@ -195,6 +195,15 @@ struct SimTimer {
     UINT_PTR id;
 };
 
+/* What Windows told one of the host's windows about its moves, from its
+ * creation on: each WM_WINDOWPOSCHANGING's flags, in order, and how often
+ * it was asked for its size limits (WM_GETMINMAXINFO), which Windows asks
+ * for a size to be given and not for a move that keeps the size. */
+struct SimPositionMessages {
+    std::vector<UINT> changing_flags;
+    int min_max_queries = 0;
+};
+
 struct SimHost {
     SimConfig config;
     bool started = false;
@@ -260,6 +269,9 @@ struct SimHost {
     std::function<void(HWND window, UINT message)> on_filter_message;
     SimBatches batches;
     SimWrites writes;
+    /* Every host window's (main, dialog, filters, plug-in); a test clears
+     * it to watch what comes after. */
+    std::map<HWND, SimPositionMessages> position_messages;
 };
 
 /* The one host. Valid before, during and after a run. */

@@ -1,7 +1,8 @@
 /*
  * The simulated host's windows: the main window with its menu bar, the
  * filter windows that WM_CLOSE toggles, the extended-filter window and the
- * plug-in window, whose messages go on to the plug-in's window_proc.
+ * plug-in window, whose messages go on to the plug-in's window_proc. Each
+ * notes what Windows tells it about its moves (sim().position_messages).
  */
 #include "sim_internal.h"
 
@@ -20,8 +21,17 @@ const char kPluginClass[] = "QuillornSimPlugin";
 /* The host's own position reset arrives as this command. */
 const WPARAM kResetCommand = 111;
 
+void note_position_message(HWND window, UINT message, LPARAM lparam) {
+    if (message == WM_WINDOWPOSCHANGING)
+        sim().position_messages[window].changing_flags.push_back(
+            reinterpret_cast<const WINDOWPOS *>(lparam)->flags);
+    else if (message == WM_GETMINMAXINFO)
+        sim().position_messages[window].min_max_queries++;
+}
+
 LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam,
                            LPARAM lparam) {
+    note_position_message(window, message, lparam);
     switch (message) {
     case WM_COMMAND:
         if (wparam == kResetCommand) sim().reset_count++;
@@ -38,6 +48,7 @@ void toggle(HWND window) {
 
 LRESULT CALLBACK filter_proc(HWND window, UINT message, WPARAM wparam,
                              LPARAM lparam) {
+    note_position_message(window, message, lparam);
     if (sim().on_filter_message) sim().on_filter_message(window, message);
     if (message == WM_CLOSE) {
         /* The host's filter windows never close: WM_CLOSE shows or hides. */
@@ -54,6 +65,7 @@ LRESULT CALLBACK filter_proc(HWND window, UINT message, WPARAM wparam,
 
 LRESULT CALLBACK exdlg_proc(HWND window, UINT message, WPARAM wparam,
                             LPARAM lparam) {
+    note_position_message(window, message, lparam);
     if (message == WM_CLOSE) {
         ShowWindow(window, SW_HIDE);
         return 0;
@@ -63,6 +75,7 @@ LRESULT CALLBACK exdlg_proc(HWND window, UINT message, WPARAM wparam,
 
 LRESULT CALLBACK plugin_proc(HWND window, UINT message, WPARAM wparam,
                              LPARAM lparam) {
+    note_position_message(window, message, lparam);
     SimHost &host = sim();
     /* One the plug-in set with the host's id and a procedure of its own
      * goes to that procedure, never here. */

@@ -93,7 +93,7 @@ struct PluginState {
     char *spare_bytes;           /* the buffer of a released workspace file
                                     read, for the next read; or null */
     DWORD spare_capacity;        /* the bytes spare_bytes has room for */
-    BOOL display_known;          /* the next four hold the display as it was
+    BOOL display_known;          /* the next five hold the display as it was
                                     at the first question during the plug-in
                                     window's current message */
     int caption_height;          /* SM_CYCAPTION then */
@@ -101,6 +101,8 @@ struct PluginState {
     RECT work_areas[KNOWN_WORK_AREAS]; /* the monitors' work areas then, the
                                     first KNOWN_WORK_AREAS of them */
     int work_area_count;         /* the work areas known */
+    int monitor_count;           /* the monitors enumerated then, their
+                                    work areas read or not */
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */
     WCHAR *title;                /* its title as the host gave it last, or
@@ -188,6 +190,10 @@ BOOL write_normal_rect(HWND window, const RECT *rect, UINT show);
  * the z-order. */
 void begin_moves(void);
 void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+/* SWP_NOMOVE where `target` keeps the position of `now`, SWP_NOSIZE where
+ * it keeps its size. defer_move leaves out a move that keeps both and the
+ * z-order. */
+UINT kept_parts(const RECT *now, const RECT *target);
 void settle_moves(HWND window, BOOL reorders);
 void end_moves(void);
 

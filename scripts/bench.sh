@@ -11,7 +11,7 @@
 # --only-100 times S=N=100 alone, the combination the last lines report.
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with eight lines:
+# figure grows, and ends with ten lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
 #   keep on screen S=100 N=100: ratio X
@@ -20,6 +20,8 @@
 #   load on its own setup S=100 N=100: ratio X
 #   load carried to other monitors S=100 N=100: ratio X
 #   save keeping a variant S=100 N=100: ratio X
+#   load against the least calls S=100 N=100: ratio X
+#   gather against the least calls S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, all on a
 # workspace file older than two seconds; keep on screen is a load with Keep
 # windows on screen against the same load without it, load-in-place a load
@@ -29,7 +31,11 @@
 # monitors against the same load without it, a load carried over from a
 # larger monitor against today's load of lines that put the windows there,
 # and a save over another setup's arrangement, which keeps it as a variant,
-# against the bare write of the section it leaves.
+# against the bare write of the section it leaves; the last two: the full
+# load and the gather against the least calls, the same moves with
+# SWP_NOSIZE or SWP_NOMOVE where the size or the position stays and none
+# for a window in place (the loads' and the gather's rows give them as a
+# second baseline, least_ms).
 # The raw rows are kept in build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -98,15 +104,19 @@ figures="$figures save_old save_fresh move undo_move undo_rename keep_old gather
 figures="$figures setup_same setup_mapped save_variant"
 
 echo
-echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
-echo "(bare) in the same runs, and the median of the per-run ratios:"
-printf "%-6s %-5s %-13s %5s %11s %11s %8s\n" S N figure runs dll_ms bare_ms ratio
+echo "Median milliseconds of the plug-in (dll), of the bare platform work"
+echo "(bare) and, for loads and the gather, of the least calls (least) in the"
+echo "same runs, and the medians of the per-run ratios to each:"
+printf "%-6s %-5s %-13s %5s %11s %11s %8s %11s %8s\n" S N figure runs dll_ms bare_ms ratio \
+  least_ms ratio
 for n in $sizes; do
   for s in $sizes; do
     for f in $figures; do
       row=$(awk -F'\t' -v s=$s -v n=$n -v f=$f '$1=="row" && $3==s && $4==n && $5==f' "$results")
       if [ -n "$row" ]; then
-        awk -F'\t' '{printf "%-6s %-5s %-13s %5s %11.2f %11.2f %8.2f\n", $3, $4, $5, $6, $7, $8, $9}' <<<"$row"
+        awk -F'\t' '{printf "%-6s %-5s %-13s %5s %11.2f %11.2f %8.2f", $3, $4, $5, $6, $7, $8, $9
+                     if (NF >= 11) printf " %11.2f %8.2f", $10, $11
+                     printf "\n"}' <<<"$row"
       else
         printf "%-6s %-5s %-13s %5s %11s %11s %8s\n" $s $n $f - "not measured" "" ""
       fi
@@ -156,3 +166,10 @@ mapped=$(ratio setup_mapped)
 echo "load carried to other monitors S=100 N=100: ratio ${mapped:-not measured}"
 variant=$(ratio save_variant)
 echo "save keeping a variant S=100 N=100: ratio ${variant:-not measured}"
+least_ratio() {
+  awk -F'\t' -v f=$1 '$1=="row" && $3==100 && $4==100 && $5==f && NF >= 11 {print $11}' "$results"
+}
+load_least=$(least_ratio load_old)
+echo "load against the least calls S=100 N=100: ratio ${load_least:-not measured}"
+gather_least=$(least_ratio gather)
+echo "gather against the least calls S=100 N=100: ratio ${gather_least:-not measured}"

@@ -27,6 +27,16 @@
  * - Windows requires all windows of a batch to have the same parent.
  * Every entry carries SWP_NOACTIVATE, and a window whose z-order does not
  * change carries SWP_NOZORDER, so that its hWndInsertAfter is ignored.
+ *
+ * A move names only what it changes: SWP_NOSIZE for a window that keeps
+ * its size, SWP_NOMOVE for one that keeps its place, and a move that
+ * changes neither, nor the z-order, is no entry at all. Either flag keeps
+ * the size or the place as it is, as the same numbers would; given a size,
+ * though, Windows asks the window for its limits (WM_GETMINMAXINFO) and
+ * holds the size to them, and Wine works out the window's frame and
+ * monitor again: most of what a move costs there. A window whose size is
+ * already outside its limits keeps it, as it did when a load found the
+ * window in place.
  */
 #include "quillorn.h"
 
@@ -38,14 +48,32 @@ struct DeferredMove {
 };
 
 /* Sizes in unsigned arithmetic, as the load counts them. */
+static DWORD width(const RECT *rect)
+{
+    return static_cast<DWORD>(rect->right) - static_cast<DWORD>(rect->left);
+}
+
+static DWORD height(const RECT *rect)
+{
+    return static_cast<DWORD>(rect->bottom) - static_cast<DWORD>(rect->top);
+}
+
+UINT kept_parts(const RECT *now, const RECT *target)
+{
+    UINT flags = 0;
+    if (target->left == now->left && target->top == now->top)
+        flags |= SWP_NOMOVE;
+    if (width(target) == width(now) && height(target) == height(now))
+        flags |= SWP_NOSIZE;
+    return flags;
+}
+
 static BOOL in_place(const DeferredMove *move)
 {
     RECT now;
     return GetWindowRect(move->window, &now) && now.left == move->x && now.top == move->y &&
-           static_cast<DWORD>(now.right) - static_cast<DWORD>(now.left) ==
-               static_cast<DWORD>(move->cx) &&
-           static_cast<DWORD>(now.bottom) - static_cast<DWORD>(now.top) ==
-               static_cast<DWORD>(move->cy);
+           width(&now) == static_cast<DWORD>(move->cx) &&
+           height(&now) == static_cast<DWORD>(move->cy);
 }
 
 /* The moves kept, each with its own call; those in place left out. */
@@ -121,6 +149,9 @@ void begin_moves(void)
 
 void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags)
 {
+    const UINT unchanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    if ((flags & unchanged) == unchanged)
+        return;
     HWND parent = GetAncestor(window, GA_PARENT);
     if (state.move_count &&
         (parent != state.batch_parent || state.move_count == state.move_capacity))

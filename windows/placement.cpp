@@ -6,7 +6,8 @@
  * A load mostly finds windows where its lines put them already, and every
  * call on a window costs time and, on Windows, a repaint. So each call is
  * made only when the window as it is shows that it would change something;
- * where that cannot be told, the call is made.
+ * where that cannot be told, the call is made. A move, too, names only the
+ * position or the size that changes (windows/deferred_moves.cpp).
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -169,10 +170,7 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
      * maximized or minimized window comes back to: it goes within reach,
      * and the dialog that is never resized stays so. */
     keep_within_reach(window, &target, &flags);
-    flags |= extra_flags;
-    BOOL moves = !(flags & SWP_NOMOVE) && (target.left != now.left || target.top != now.top);
-    BOOL sizes = !(flags & SWP_NOSIZE) && (width(&target) != width(&now) ||
-                                           height(&target) != height(&now));
+    flags |= extra_flags | kept_parts(&now, &target);
 
     apply_opacity(window, p.field[FIELD_OPACITY]);
     if (by_state) {
@@ -180,9 +178,8 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
         apply_state(window, &now, now_maximized, &target, maximize);
         flags |= SWP_NOMOVE | SWP_NOSIZE;
     }
-    if ((!by_state && (moves || sizes)) || !(flags & SWP_NOZORDER))
-        defer_move(window, insert_after, target.left, target.top, width(&target),
-                   height(&target), flags);
+    defer_move(window, insert_after, target.left, target.top, width(&target), height(&target),
+               flags);
     if (apply_shown)
         set_shown(window, p.field[FIELD_SHOWN] & SHOWN_BIT);
 }

@@ -43,6 +43,7 @@ static BOOL grip_within(const RECT *grip, const RECT *work)
 
 static BOOL CALLBACK note_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM)
 {
+    state.monitor_count++;
     MONITORINFO info = {sizeof info};
     if (GetMonitorInfoA(monitor, &info))
         state.work_areas[state.work_area_count++] = info.rcWork;
@@ -59,6 +60,7 @@ static void know_display(void)
     state.caption_height = GetSystemMetrics(SM_CYCAPTION);
     state.small_caption_height = GetSystemMetrics(SM_CYSMCAPTION);
     state.work_area_count = 0;
+    state.monitor_count = 0;
     EnumDisplayMonitors(NULL, NULL, note_work_area, 0);
     state.display_known = TRUE;
 }
@@ -127,18 +129,31 @@ void title_bar_within(HWND window, const RECT *work, RECT *rect)
     OffsetRect(rect, left - rect->left, top - rect->top);
 }
 
+/* The work area of the monitor nearest to `rect`. With one monitor that
+ * is the one read at the first question of this message, which a Gather
+ * of many windows then asks for once instead of twice a window. */
+static BOOL nearest_work_area(const RECT *rect, RECT *work)
+{
+    if (state.monitor_count == 1 && state.work_area_count == 1) {
+        *work = state.work_areas[0];
+        return TRUE;
+    }
+    MONITORINFO info = {sizeof info};
+    if (!GetMonitorInfoA(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST), &info))
+        return FALSE;
+    *work = info.rcWork;
+    return TRUE;
+}
+
 /* Where an unreachable window goes; FALSE when it is reachable where it is,
  * or when no work area can be read and it is best left alone. A window the
  * user can resize is made to fit, but never the extended-filter dialog,
  * which keeps its size. */
 static BOOL rescue(HWND window, const RECT *rect, RECT *place)
 {
-    if (reachable(window, rect))
+    RECT work;
+    if (reachable(window, rect) || !nearest_work_area(rect, &work))
         return FALSE;
-    MONITORINFO info = {sizeof info};
-    if (!GetMonitorInfoA(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST), &info))
-        return FALSE;
-    const RECT &work = info.rcWork;
     int width = rect->right - rect->left, height = rect->bottom - rect->top;
     if ((GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) &&
         window != state.exdlg_entry.window) {
@@ -186,7 +201,8 @@ static BOOL gather(HWND window)
         return write_normal_rect(window, &place,
                                  IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
     defer_move(window, NULL, place.left, place.top, place.right - place.left,
-               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+               place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | kept_parts(&rect, &place));
     return TRUE;
 }
 
