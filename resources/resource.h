@@ -11,10 +11,15 @@
  *                      Undo, Redo and reports of a setup's deletion
  *   420 .. 439         a save refused so as to keep an arrangement, and the
  *                      arrangement of no known setup
+ *   440 .. 469         File > Update workspace's captions, and locked
+ *                      workspaces: the Manage dialog's mark and status, the
+ *                      reports of a lock, an unlock and a change refused,
+ *                      and Undo and Redo of a lock or an unlock
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
- *                      4123: Delete setup and the selected row's setups)
+ *                      4123: Delete setup and the selected row's setups;
+ *                      4124: the Locked check box)
  *   4128 .. 4143       the rename dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
@@ -26,6 +31,7 @@
  * can ever carry one: 0xA000 to 0xA04F for the File menu, 0xA050 and on
  * for Options.
  *   0xA052             Options > Follow monitor changes
+ *   0xA017             File > Update workspace, the File menu's last item
  */
 #ifndef QUILLORN_RESOURCE_H
 #define QUILLORN_RESOURCE_H
@@ -111,6 +117,28 @@
 #define IDS_REPORT_DELETE_SETUP_FAILED 410
 #define IDS_REPORT_SAVE_NO_ROOM 420
 #define IDS_SETUP_UNKNOWN 421
+#define IDS_UPDATE_NONE 440
+#define IDS_UPDATE_CAPTION 441
+#define IDS_UPDATE_UNKNOWN 442
+#define IDS_UPDATE_UNCHANGED 443
+#define IDS_UPDATE_MOVED_ONE 444
+#define IDS_UPDATE_MOVED 445
+#define IDS_UPDATE_LOCKED 446
+#define IDS_REPORT_LOCKED 447
+#define IDS_LOCKED 448
+#define IDS_MANAGE_LOCK_MARK 449
+#define IDS_REPORT_LOCK_SET 450
+#define IDS_REPORT_LOCK_CLEARED 451
+#define IDS_REPORT_LOCK_FAILED 452
+#define IDS_REPORT_UNLOCK_FAILED 453
+#define IDS_UNDO_LOCK 454
+#define IDS_UNDO_UNLOCK 455
+#define IDS_REDO_LOCK 456
+#define IDS_REDO_UNLOCK 457
+#define IDS_REPORT_UNDONE_LOCK 458
+#define IDS_REPORT_UNDONE_UNLOCK 459
+#define IDS_REPORT_REDONE_LOCK 460
+#define IDS_REPORT_REDONE_UNLOCK 461
 
 #define IDR_MAIN_MENU 256
 
@@ -129,6 +157,7 @@
 #define IDC_MANAGE_UNDO 4121
 #define IDC_MANAGE_DELETE_SETUP 4122
 #define IDC_MANAGE_SETUPS 4123
+#define IDC_MANAGE_LOCKED 4124
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129
@@ -148,6 +177,7 @@
 #define IDM_UNDO 0xA014
 #define IDM_MANAGE_WORKSPACES 0xA015
 #define IDM_REDO 0xA016
+#define IDM_UPDATE_WORKSPACE 0xA017
 #define IDM_AUTO_LOAD 0xA050
 #define IDM_KEEP_ON_SCREEN 0xA051
 #define IDM_FOLLOW_MONITORS 0xA052

@@ -121,6 +121,8 @@ void begin_moves(void)
 
 void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags)
 {
+    if (change_noted(window))
+        return;
     HWND parent = GetAncestor(window, GA_PARENT);
     if (state.move_count &&
         (parent != state.batch_parent || state.move_count == state.move_capacity))

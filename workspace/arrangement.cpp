@@ -158,6 +158,9 @@ void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
     SetupLine setups[1 + SETUP_VARIANTS];
     BOOL valid[1 + SETUP_VARIANTS] = {}, seen[1 + SETUP_VARIANTS] = {};
     BOOL any = FALSE, ordinary_windows = FALSE;
+    /* A comparison tells the lock too, from the lines the load read. */
+    if (state.comparing)
+        state.compared_locked = lines_locked(lines, count);
     /* A key-by-key read sees every value without its quotes, setup lines
      * and the values summed included, and a whole read must choose and
      * vouch as it does. */
