@@ -11,7 +11,7 @@
 # --only-100 times S=N=100 alone, the combination the last lines report.
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with eight lines:
+# figure grows, and ends with nine lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
 #   keep on screen S=100 N=100: ratio X
@@ -20,6 +20,7 @@
 #   load on its own setup S=100 N=100: ratio X
 #   load carried to other monitors S=100 N=100: ratio X
 #   save keeping a variant S=100 N=100: ratio X
+#   check at File menu opening S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, all on a
 # workspace file older than two seconds; keep on screen is a load with Keep
 # windows on screen against the same load without it, load-in-place a load
@@ -29,7 +30,10 @@
 # monitors against the same load without it, a load carried over from a
 # larger monitor against today's load of lines that put the windows there,
 # and a save over another setup's arrangement, which keeps it as a variant,
-# against the bare write of the section it leaves.
+# against the bare write of the section it leaves; the check is what the
+# File menu's opening spends comparing the workspace in use with the windows
+# (for Update workspace's caption), all in place, against the load command
+# into the same windows.
 # The raw rows are kept in build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,7 +99,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
 figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
 figures="$figures save_old save_fresh move undo_move undo_rename keep_old gather"
-figures="$figures setup_same setup_mapped save_variant"
+figures="$figures setup_same setup_mapped save_variant check_old check_fresh"
 
 echo
 echo "Median milliseconds of the plug-in (dll) and of the bare platform work"
@@ -156,3 +160,5 @@ mapped=$(ratio setup_mapped)
 echo "load carried to other monitors S=100 N=100: ratio ${mapped:-not measured}"
 variant=$(ratio save_variant)
 echo "save keeping a variant S=100 N=100: ratio ${variant:-not measured}"
+check=$(ratio check_old)
+echo "check at File menu opening S=100 N=100: ratio ${check:-not measured}"
