@@ -574,4 +574,67 @@ TEST_F(LockLineBesideVariants, IsNeverCopiedIntoOne) {
     EXPECT_NE(bytes.find("\r\n/locked=0\r\n"), std::string::npos) << bytes;
 }
 
+/* A section that only the key-by-key read takes (a key given twice), on
+ * a host whose filter names are all shorter than the lock's
+ * key, which that read passes by for a window's: the comparison finds the
+ * lock there too. */
+class LockReadKeyByKey : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config;
+        config.filters = {filter_config("Fx", sized(60, 80, 240, 200))};
+        return with_ini("[" + kName + "]\r\n" + kLines + "/main=1 5 5 500 400\r\n/Locked=1\r\n" +
+                            kOther,
+                        config);
+    }
+};
+
+TEST_F(LockReadKeyByKey, ShowsInTheUpdateCaption) {
+    open_workspace(0);
+    move_main();
+    open_file_menu();
+    EXPECT_EQ(update_caption(), update_for(kName, 1, true));
+    EXPECT_TRUE(update_grayed());
+}
+
+/* Delete setup of the latest arrangement leaves the lock line, of no
+ * arrangement, where it was. The setup is chosen in the popup menu the
+ * button opens, from the keyboard, once the menu loop is up. */
+bool popup_done;
+VOID CALLBACK choose_first_setup(HWND, UINT, UINT_PTR, DWORD) {
+    char name[16];
+    for (HWND window = GetTopWindow(nullptr); window && !popup_done;
+         window = GetWindow(window, GW_HWNDNEXT))
+        if (GetClassNameA(window, name, sizeof name) && std::string(name) == "#32768" &&
+            IsWindowVisible(window)) {
+            popup_done = true;
+            PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+        }
+}
+
+class LockLineBesideSetups : public SimTest {
+protected:
+    SimConfig Config() override {
+        return with_ini("[" + kName + "]\r\n" + arrangement(kLines, 2, setups::today()) +
+                        "/locked=0\r\n" + arrangement(kElsewhere, 1, kWide, 1) + kOther);
+    }
+};
+
+TEST_F(LockLineBesideSetups, StaysWhenASetupIsDeleted) {
+    std::string before = sim_ini_bytes();
+    in_manage_dialog([](HWND dialog) {
+        select_row(dialog, 0);
+        popup_done = false;
+        UINT_PTR timer = SetTimer(nullptr, 0, 20, choose_first_setup);
+        click(dialog, IDC_MANAGE_DELETE_SETUP);
+        KillTimer(nullptr, timer);
+        EXPECT_TRUE(popup_done);
+    });
+    std::string after = sim_ini_bytes();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.find("/1/"), std::string::npos) << after;
+    EXPECT_NE(after.find("\r\n/locked=0\r\n"), std::string::npos) << after;
+}
+
 }  // namespace
