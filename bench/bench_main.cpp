@@ -12,6 +12,10 @@
  *   inplace   the load command into windows that are already as the
  *             section says, vs. the same bare load work
  *   tenth     the same with every tenth window placed by another section
+ *   check     the File menu opening with the workspace in use in place,
+ *             less the same opening with none in use: the comparison that
+ *             names File > Update workspace, vs. the load command into the
+ *             same windows, all in place
  *   save      save_workspace into an existing section, every window moved
  *             since that section was written, vs. the same GetWindowRect / IsWindowVisible reads plus one
  *             WritePrivateProfileSectionA of the section text it writes
@@ -654,6 +658,41 @@ void session_figures(int sections, int windows) {
     figure(sections, windows, "inplace_fresh", in_place_run(true, false));
     figure(sections, windows, "tenth_old", in_place_run(false, true));
     figure(sections, windows, "tenth_fresh", in_place_run(true, true));
+
+    /* The File menu opened with the workspace just restored, so every
+     * window is in place: what the opening takes with it in use, less what
+     * it takes with none (the mark taken off its item), is the check. */
+    auto check_run = [&](bool fresh) {
+        return [&, fresh](int r) {
+            int which = r % 2;
+            UINT id = IDM_WORKSPACE_FIRST + ids[which];
+            HMENU workspaces = GetSubMenu(sim_plugin_menu(), 2);
+            auto open_file_menu = [&] {
+                fresh ? make_fresh() : make_old();
+                double t0 = now_ms();
+                sim_send(WM_INITMENUPOPUP,
+                         reinterpret_cast<WPARAM>(GetSubMenu(sim_plugin_menu(), 0)), 0);
+                return now_ms() - t0;
+            };
+            place_as(loads[which]);
+            sim_command(id);
+            sim_pump();
+            Sample sample;
+            double in_use = open_file_menu();
+            CheckMenuItem(workspaces, id, MF_BYCOMMAND | MF_UNCHECKED);
+            double none = open_file_menu();
+            CheckMenuItem(workspaces, id, MF_BYCOMMAND | MF_CHECKED);
+            sample.dll = in_use - none;
+            fresh ? make_fresh() : make_old();
+            double t0 = now_ms();
+            sim_command(id);
+            sample.bare = now_ms() - t0;
+            sim_pump();
+            return sample;
+        };
+    };
+    figure(sections, windows, "check_old", check_run(false));
+    figure(sections, windows, "check_fresh", check_run(true));
 
     /* Gather windows with every window out of reach, each where it was
      * to the right of the screen, against the same moves made one by one,

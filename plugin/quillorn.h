@@ -10,16 +10,16 @@
 
 /* One workspace change that Undo can take back and Redo make again. */
 enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
-                UNDO_DELETE_SETUP };
+                UNDO_DELETE_SETUP, UNDO_LOCK, UNDO_UNLOCK };
 struct UndoStep {
     int kind;                /* an UndoKind */
     char *name;              /* the workspace's name once changed (deleted:
                                 the name it had) */
     char *old_name;          /* a rename, or a save that gave its section
                                 the case typed: the name before it */
-    char *lines;             /* a deletion, a save over a workspace or a
-                                setup's deletion: the section's bytes
-                                before it, else null */
+    char *lines;             /* a deletion, a save over a workspace, a
+                                setup's deletion, a lock or an unlock: the
+                                section's bytes before it, else null */
     DWORD lines_size;        /* the bytes in lines */
     int place;               /* a deletion, rename or move: the section's
                                 place among the file's sections before it;
@@ -28,9 +28,9 @@ struct UndoStep {
     int menu_position;       /* a deletion, or a new save once undone: where
                                 its item was */
     UINT menu_id;            /* the same: the id its item had */
-    char *redo_lines;        /* a save once undone, or a setup's deletion:
-                                the section's bytes as the change wrote
-                                them, else null */
+    char *redo_lines;        /* a save once undone, a setup's deletion, a
+                                lock or an unlock: the section's bytes as
+                                the change wrote them, else null */
     DWORD redo_size;         /* the bytes in redo_lines */
     BOOL menu_marked;        /* the same: whether its item carried the mark
                                 of the workspace in use; any save once
@@ -135,6 +135,12 @@ struct PluginState {
                                     runs, else 0 */
     Setup setup_in_force;        /* the monitors at the last restore or save
                                     of a workspace; count 0 before any */
+    BOOL comparing;              /* the load under way changes nothing: it
+                                    counts the windows it would change
+                                    (windows_to_change) */
+    int changed_windows;         /* the windows it counted */
+    HWND last_changed;           /* the last of them, counted once */
+    BOOL compared_locked;        /* whether the lines it read hold the lock */
 };
 
 extern PluginState state;
@@ -172,6 +178,8 @@ BOOL has_hand_edits(const char *value, int length);
 
 /* windows/placement.cpp */
 BOOL format_placement(HWND window, char text[64]);
+/* Whether the window is layered with exactly that alpha. */
+BOOL has_alpha(HWND window, LONG extended, BYTE alpha);
 /* `mapping`, or null: the saved monitors the line's position is carried
  * from (workspace/arrangement.cpp). */
 void apply_placement(HWND window, const char *text, UINT extra_flags,
@@ -228,7 +236,7 @@ BOOL same_workspace_name(const char *a, const char *b);
 
 /* workspace/section_text.cpp: the rules of a section's text, each once. */
 enum { SETUP_VARIANTS = 9 };
-extern const char main_key[], exdlg_key[], setup_key[];
+extern const char main_key[], exdlg_key[], setup_key[], lock_key[];
 char ascii_upper(char c);
 /* Keys as the profile functions match them. */
 BOOL same_key(const char *a, int a_length, const char *b, int b_length, const BYTE lead[256]);
@@ -239,6 +247,7 @@ DWORD fnv_add(DWORD hash, const char *bytes, int length, BOOL any_case);
 int key_variant(const char *key, int length, const char **ordinary);
 BOOL is_setup_key(const char *ordinary, int length);
 BOOL is_window_key(const char *ordinary, int length);
+BOOL is_lock_key(const char *key, int length);
 /* A value as a read of it alone gives it: one pair of enclosing quotes
  * taken off. Its length; *start where it begins. */
 int unquoted_value(const char *value, int length, const char **start);
@@ -348,6 +357,13 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count);
 SectionLine *read_section_lines(const char *bytes, DWORD size, int room_for_keys, int *count,
                                 int *room, const BYTE lead[256]);
 int longest_window_key(void);
+/* The section's new bytes (`bytes` as read_section_lines read them): the
+ * lines kept as they stood, a line given key_length -1 left out, one
+ * rewritten up to where its value starts, then its new value; lines from
+ * `original` to `count` added after the last line that is not blank.
+ * Allocated; null on no memory. */
+char *rewritten_bytes(const char *bytes, const SectionLine *lines, int original, int count,
+                      DWORD *size);
 
 /* workspace/save_load.cpp */
 /* The windows whose placement was saved; 0 when none was written. */
@@ -355,6 +371,14 @@ int save_workspace(const char *name, WorkspaceFile *file, const RawSection *raw)
 /* Whether the file was read for the workspace, found or not. */
 BOOL load_workspace(const char *name);
 void apply_entry(const char *key, const char *value, const struct LineMapping *mapping);
+/* The windows a load of the workspace would move, size, show, hide or
+ * restyle now, found by that load with nothing changed; -1 when the
+ * section could not be read. *locked: whether the lines read hold the
+ * lock (workspace/lock.cpp). */
+int windows_to_change(const char *name, BOOL *locked);
+/* During windows_to_change, counts the window as one the load would change
+ * and gives TRUE: the caller then leaves it as it is. FALSE otherwise. */
+BOOL change_noted(HWND window);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
@@ -404,6 +428,8 @@ INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
 
 /* ui/workspace_commands.cpp */
 void save_flow(FilterTable *table, void *context);
+/* Saves under `typed` as the name dialog's OK does. */
+void save_named(const char *typed);
 void open_workspace_command(UINT id);
 /* These three give 0 once the workspace is gone, else the string id of
  * what kept it. */
@@ -479,6 +505,32 @@ void report_saved(const char *name, int windows);
 void report_gathered(int windows);
 void report_change(const UndoStep *step, BOOL redone);
 void report_failure(UINT format, const char *name, DWORD error);
+/* The resource string with %1 and %2 replaced by the parts (null ones by
+ * nothing), and an ANSI text in UTF-16; allocated, null on no memory. */
+WCHAR *compose(UINT id, const WCHAR *const parts[2]);
+
+/* workspace/lock.cpp: a locked workspace's section holds the line
+ * "/locked=1", and no change writes it until it is unlocked. */
+/* Whether the lines (as read_section_lines, a section read or a key-by-key
+ * read give them) hold the lock. */
+BOOL lines_locked(const SectionLine *lines, int count);
+/* The same of a section's bytes, from its header line on; as the profile
+ * functions read them when the bytes read two ways. */
+BOOL bytes_locked(const char *bytes, DWORD size, const char *name);
+BOOL section_locked(const WorkspaceFile *file, int i);
+BOOL profile_locked(const char *name);
+/* Section i locked or unlocked, for Undo too: 0 once done, else the
+ * string id of why the file was not changed. */
+UINT set_lock(const WorkspaceFile *file, int i, BOOL locked);
+/* Whether Undo (or Redo, `redo`) of the step would write section i while
+ * it is locked; the refusal is reported. */
+BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOOL redo);
+
+/* ui/update_command.cpp: File > Update workspace, named for the workspace
+ * in use and what a load of it would change, each time the File menu
+ * opens. */
+void update_update_item(void);
+void update_workspace(void);
 
 /* windows/monitor_match.cpp: setups compared and matched, and window
  * rectangles carried from a saved monitor to today's, with no call into

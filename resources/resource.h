@@ -15,10 +15,15 @@
  *                      its place, 441 .. 444 on the left, on the right,
  *                      above, below, 445 .. 448 the same with its place
  *   460 .. 467         names longer than a save takes
+ *   470 .. 499         File > Update workspace's captions, and locked
+ *                      workspaces: the Manage dialog's mark and status, the
+ *                      reports of a lock, an unlock and a change refused,
+ *                      and Undo and Redo of a lock or an unlock
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
- *                      4123: Delete setup and the selected row's setups)
+ *                      4123: Delete setup and the selected row's setups;
+ *                      4124: the Locked check box)
  *   4128 .. 4143       the rename dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
@@ -30,6 +35,7 @@
  * can ever carry one: 0xA000 to 0xA04F for the File menu, 0xA050 and on
  * for Options.
  *   0xA052             Options > Follow monitor changes
+ *   0xA017             File > Update workspace, the File menu's last item
  */
 #ifndef QUILLORN_RESOURCE_H
 #define QUILLORN_RESOURCE_H
@@ -125,6 +131,28 @@
 #define IDS_SETUP_ABOVE_AT 447
 #define IDS_SETUP_BELOW_AT 448
 #define IDS_RENAME_TOO_LONG 460
+#define IDS_UPDATE_NONE 470
+#define IDS_UPDATE_CAPTION 471
+#define IDS_UPDATE_UNKNOWN 472
+#define IDS_UPDATE_UNCHANGED 473
+#define IDS_UPDATE_MOVED_ONE 474
+#define IDS_UPDATE_MOVED 475
+#define IDS_UPDATE_LOCKED 476
+#define IDS_REPORT_LOCKED 477
+#define IDS_LOCKED 478
+#define IDS_MANAGE_LOCK_MARK 479
+#define IDS_REPORT_LOCK_SET 480
+#define IDS_REPORT_LOCK_CLEARED 481
+#define IDS_REPORT_LOCK_FAILED 482
+#define IDS_REPORT_UNLOCK_FAILED 483
+#define IDS_UNDO_LOCK 484
+#define IDS_UNDO_UNLOCK 485
+#define IDS_REDO_LOCK 486
+#define IDS_REDO_UNLOCK 487
+#define IDS_REPORT_UNDONE_LOCK 488
+#define IDS_REPORT_UNDONE_UNLOCK 489
+#define IDS_REPORT_REDONE_LOCK 490
+#define IDS_REPORT_REDONE_UNLOCK 491
 
 #define IDR_MAIN_MENU 256
 
@@ -143,6 +171,7 @@
 #define IDC_MANAGE_UNDO 4121
 #define IDC_MANAGE_DELETE_SETUP 4122
 #define IDC_MANAGE_SETUPS 4123
+#define IDC_MANAGE_LOCKED 4124
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129
@@ -162,6 +191,7 @@
 #define IDM_UNDO 0xA014
 #define IDM_MANAGE_WORKSPACES 0xA015
 #define IDM_REDO 0xA016
+#define IDM_UPDATE_WORKSPACE 0xA017
 #define IDM_AUTO_LOAD 0xA050
 #define IDM_KEEP_ON_SCREEN 0xA051
 #define IDM_FOLLOW_MONITORS 0xA052

@@ -11,7 +11,7 @@
 # --only-100 times S=N=100 alone, the combination the last lines report.
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with ten lines:
+# figure grows, and ends with eleven lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
 #   keep on screen S=100 N=100: ratio X
@@ -22,6 +22,7 @@
 #   save keeping a variant S=100 N=100: ratio X
 #   load against the least calls S=100 N=100: ratio X
 #   gather against the least calls S=100 N=100: ratio X
+#   check at File menu opening S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, all on a
 # workspace file older than two seconds; keep on screen is a load with Keep
 # windows on screen against the same load without it, load-in-place a load
@@ -35,7 +36,11 @@
 # load and the gather against the least calls, the same moves with
 # SWP_NOSIZE or SWP_NOMOVE where the size or the position stays and none
 # for a window in place (the loads' and the gather's rows give them as a
-# second baseline, least_ms).
+# second baseline, least_ms);
+# the check is what the
+# File menu's opening spends comparing the workspace in use with the windows
+# (for Update workspace's caption), all in place, against the load command
+# into the same windows.
 # The raw rows are kept in build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,7 +106,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
 figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
 figures="$figures save_old save_fresh move undo_move undo_rename keep_old gather"
-figures="$figures setup_same setup_mapped save_variant"
+figures="$figures setup_same setup_mapped save_variant check_old check_fresh"
 
 echo
 echo "Median milliseconds of the plug-in (dll), of the bare platform work"
@@ -173,3 +178,5 @@ load_least=$(least_ratio load_old)
 echo "load against the least calls S=100 N=100: ratio ${load_least:-not measured}"
 gather_least=$(least_ratio gather)
 echo "gather against the least calls S=100 N=100: ratio ${gather_least:-not measured}"
+check=$(ratio check_old)
+echo "check at File menu opening S=100 N=100: ratio ${check:-not measured}"

@@ -4,7 +4,8 @@
  * it another (the first twelve in this order get F1 to F12), that one; the
  * workspace in use marked; under the list, the setups the selected one
  * holds (ui/manage_setups.cpp); buttons to rename, move and delete them,
- * to delete one setup's arrangement and to undo, and the Delete and F2
+ * to delete one setup's arrangement and to undo, the Locked check box
+ * (workspace/lock.cpp), whose rows carry a mark, and the Delete and F2
  * keys on the list. Every change is made in the file at once, reaches the
  * Workspace submenu and goes on the Undo list; the list is read again from
  * the file after each one, so it always shows what the next start will
@@ -26,7 +27,7 @@ enum { SHORTCUT_COUNT = 12, MARK_COLUMN = 10, COLUMN_GAP = 6, KEY_SIZE = 64 };
 /* The widths, in pixels of the list's font, that its columns need. */
 struct Columns {
     HDC dc;                  /* the list's, its font selected; or null */
-    int key, name;           /* the widest key and name texts */
+    int mark, key, name;     /* the widest mark, key and name texts */
 };
 
 /* Indexed by FileRefusal. */
@@ -161,14 +162,20 @@ static void update_buttons(HWND dialog)
     int count = static_cast<int>(SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0));
     BOOL changeable = !refusal(dialog);
     HeldSetups held;
-    DWORD size;
-    free_text(read_setups(dialog, i, &held, &size));
+    DWORD size = 0;
+    char *lines = read_setups(dialog, i, &held, &size);
+    char *name = row_name(dialog, i);
+    BOOL locked = name && (lines ? bytes_locked(lines, size, name) : profile_locked(name));
+    CheckDlgButton(dialog, IDC_MANAGE_LOCKED, locked ? BST_CHECKED : BST_UNCHECKED);
+    free_text(name);
+    free_text(lines);
     show_setups(GetDlgItem(dialog, IDC_MANAGE_SETUPS), &held);
     enable(dialog, IDC_MANAGE_RENAME, changeable && i >= 0);
     enable(dialog, IDC_MANAGE_DELETE, i >= 0);
     enable(dialog, IDC_MANAGE_UP, changeable && i > 0);
     enable(dialog, IDC_MANAGE_DOWN, changeable && i >= 0 && i < count - 1);
     enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count + held.unknown_ordinary >= 2);
+    enable(dialog, IDC_MANAGE_LOCKED, changeable && i >= 0);
     update_undo_button(dialog);
 }
 
@@ -203,18 +210,23 @@ static int text_width(const Columns *columns, const WCHAR *text)
                : 0;
 }
 
-/* A row: the mark of the workspace in use, a tab, its keys, a tab, and its
- * name whole. A hand-edited name can be longer than any fixed buffer, and
- * a row cut short would no longer match its section when it is acted on.
- * In UTF-16, so that the mark and the keys read whole in the UI language
- * whatever the code page. */
-static WCHAR *row_text(int i, int position, const char *name, Columns *columns)
+/* A row: the mark of the workspace in use and the lock's, a tab, its
+ * keys, a tab, and its name whole. A hand-edited name can be longer than
+ * any fixed buffer, and a row cut short would no longer match its section
+ * when it is acted on. In UTF-16, so that the marks and the keys read
+ * whole in the UI language whatever the code page. */
+static WCHAR *row_text(int i, int position, const char *name, BOOL locked, Columns *columns)
 {
-    WCHAR key[KEY_SIZE], mark[8] = L"";
+    WCHAR key[KEY_SIZE], mark[KEY_SIZE] = L"", lock[KEY_SIZE - 8] = L"";
     key_text(i, position, key);
-    if (marked_at(workspace_menu(), position) &&
-        !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, 8))
+    if ((marked_at(workspace_menu(), position) &&
+         !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, 8)) ||
+        (locked && !LoadStringW(state.instance, IDS_MANAGE_LOCK_MARK, lock, KEY_SIZE - 8)))
         return NULL;
+    if (locked)
+        wsprintfW(mark + lstrlenW(mark), mark[0] ? L" %s" : L"%s", lock);
+    int mark_width = text_width(columns, mark);
+    columns->mark = mark_width > columns->mark ? mark_width : columns->mark;
     WCHAR *wide = wide_copy(name);
     if (!wide)
         return NULL;
@@ -234,10 +246,10 @@ static WCHAR *row_text(int i, int position, const char *name, Columns *columns)
 
 /* The next row; FALSE when it could not be made, so that no later row
  * takes another's place. */
-static BOOL add_row(HWND list, int position, const char *name, Columns *columns)
+static BOOL add_row(HWND list, int position, const char *name, BOOL locked, Columns *columns)
 {
     int i = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    WCHAR *text = name ? row_text(i, position, name, columns) : NULL;
+    WCHAR *text = name ? row_text(i, position, name, locked, columns) : NULL;
     if (text)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     free_text(text);
@@ -253,13 +265,14 @@ static void fill_from_profile(HWND list, Columns *columns)
     HMENU menu = workspace_menu();
     char *sections = read_profile_text(NULL, NULL);
     const char *name = sections;
-    while (name && *name && add_row(list, find_menu_item(menu, name), name, columns))
+    while (name && *name &&
+           add_row(list, find_menu_item(menu, name), name, profile_locked(name), columns))
         name += lstrlenA(name) + 1;
     free_text(sections);
     int count = menu && SendMessageA(list, LB_GETCOUNT, 0, 0) == 0 ? GetMenuItemCount(menu) : 0;
     for (int k = 0; k < count; k++) {
         char *caption = read_menu_name(menu, k, MF_BYPOSITION);
-        BOOL added = add_row(list, k, caption, columns);
+        BOOL added = add_row(list, k, caption, caption && profile_locked(caption), columns);
         free_text(caption);
         if (!added)
             break;
@@ -276,7 +289,10 @@ static void set_columns(HWND dialog, const Columns *columns)
         return;
     HWND list = list_of(dialog);
     int stops[2] = {MARK_COLUMN, 0};
-    stops[1] = MARK_COLUMN + (columns->key * 4 + units.right - 1) / units.right + COLUMN_GAP;
+    int mark = (columns->mark * 4 + units.right - 1) / units.right + COLUMN_GAP;
+    if (mark > stops[0])
+        stops[0] = mark;
+    stops[1] = stops[0] + (columns->key * 4 + units.right - 1) / units.right + COLUMN_GAP;
     SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
     SendMessageA(list, LB_SETHORIZONTALEXTENT,
                  stops[1] * units.right / 4 + columns->name + units.right, 0);
@@ -294,7 +310,8 @@ static void fill_list(HWND dialog, int select)
     if (read_workspace_file(&file)) {
         for (int i = 0; i < file.count; i++) {
             char *name = section_name(&file, i);
-            BOOL added = add_row(list, name ? item_of_section(&file, i) : -1, name, &columns);
+            BOOL added = add_row(list, name ? item_of_section(&file, i) : -1, name,
+                                 name && section_locked(&file, i), &columns);
             free_text(name);
             if (!added)
                 break;
@@ -337,10 +354,14 @@ static void on_rename(HWND dialog)
     if (!read_selected_or_show_file(dialog, i, &file))
         return;
     char *old_name = section_name(&file, i);
+    BOOL locked = old_name && section_locked(&file, i);
     release_workspace_file(&file);
     UINT status = 0;
-    if (old_name && rename_dialog(dialog, i, old_name, &status)) {
-        set_status(dialog, status, NULL);
+    if (locked) {
+        report(IDS_REPORT_LOCKED, old_name, NULL);
+        set_status(dialog, IDS_LOCKED, old_name);
+    } else if (old_name && rename_dialog(dialog, i, old_name, &status)) {
+        set_status(dialog, status, old_name);
         fill_list(dialog, i);
     }
     free_text(old_name);
@@ -439,19 +460,41 @@ static void delete_chosen(HWND dialog, int i, const char *shown, DWORD shown_siz
 }
 
 /* The setups listed in a popup menu under the button; the one chosen is
- * deleted. The focus goes back to the list, as after a deletion. */
+ * deleted, when the section still has the bytes shown, which were not
+ * locked. The focus goes back to the list, as after a deletion. */
 static void on_delete_setup(HWND dialog)
 {
     int i = selected(dialog);
     HeldSetups held;
     DWORD size;
     char *shown = read_setups(dialog, i, &held, &size);
-    int k = held.count + held.unknown_ordinary >= 2 ? choose_setup(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP), &held)
-                            : -1;
-    if (k >= 0)
-        delete_chosen(dialog, i, shown, size, &held, k);
+    char *name = shown ? row_name(dialog, i) : NULL;
+    if (name && bytes_locked(shown, size, name)) {
+        report(IDS_REPORT_LOCKED, name, NULL);
+        set_status(dialog, IDS_LOCKED, name);
+    } else if (held.count + held.unknown_ordinary >= 2) {
+        int k = choose_setup(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP), &held);
+        if (k >= 0)
+            delete_chosen(dialog, i, shown, size, &held, k);
+    }
+    free_text(name);
     free_text(shown);
     focus_list(dialog);
+}
+
+/* The check box has taken the state asked for; the file gives it back its
+ * own when the change could not be made. */
+static void on_lock(HWND dialog)
+{
+    int i = selected(dialog);
+    BOOL locked = IsDlgButtonChecked(dialog, IDC_MANAGE_LOCKED) == BST_CHECKED;
+    WorkspaceFile file;
+    if (!read_selected_or_show_file(dialog, i, &file))
+        return;
+    UINT status = set_lock(&file, i, locked);
+    release_workspace_file(&file);
+    set_status(dialog, status, NULL);
+    fill_list(dialog, i);
 }
 
 /* What File > Undo does, asked of the plug-in window as the menu asks it. */
@@ -526,6 +569,9 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         return TRUE;
     case IDC_MANAGE_DELETE_SETUP:
         on_delete_setup(dialog);
+        return TRUE;
+    case IDC_MANAGE_LOCKED:
+        on_lock(dialog);
         return TRUE;
     case IDC_MANAGE_LIST:
         if (HIWORD(wparam) == LBN_SELCHANGE)

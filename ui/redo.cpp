@@ -70,6 +70,8 @@ BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i)
     case UNDO_MOVE:
         return move_workspace(file, i, step->moved_to);
     case UNDO_DELETE_SETUP:
+    case UNDO_LOCK:
+    case UNDO_UNLOCK:
         return put_section(file, i, step->redo_lines, step->redo_size, TRUE);
     }
     return FALSE;

@@ -66,6 +66,9 @@ static void on_command(FilterTable *table, void *context, UINT id)
     case IDM_MANAGE_WORKSPACES:
         manage_workspaces(table);
         return;
+    case IDM_UPDATE_WORKSPACE:
+        update_workspace();
+        return;
     }
     if (id >= IDM_WORKSPACE_FIRST && id < IDM_WORKSPACE_LIMIT) {
         open_workspace_command(id);
@@ -129,10 +132,13 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM
         on_menu_right_click(static_cast<int>(wparam), reinterpret_cast<HMENU>(lparam));
         break;
     case WM_INITMENUPOPUP:
-        /* Whether the file can be changed is known only by reading it. */
+        /* Whether the file can be changed, and whether the windows still
+         * are where the workspace in use puts them, are known only by
+         * looking. */
         if (state.menu && reinterpret_cast<HMENU>(wparam) == GetSubMenu(state.menu, 0)) {
             update_undo_item();
             update_redo_item();
+            update_update_item();
         }
         break;
     case WM_HOST_NOTIFY:

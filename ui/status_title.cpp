@@ -49,7 +49,7 @@ static int fill(const WCHAR *format, int length, const WCHAR *const parts[2], WC
 }
 
 /* The resource string with its parts in, allocated; null on no memory. */
-static WCHAR *compose(UINT id, const WCHAR *const parts[2])
+WCHAR *compose(UINT id, const WCHAR *const parts[2])
 {
     /* With a buffer size of 0, LoadStringW gives a read-only pointer to the
      * text, which is not NUL-terminated, and its length. */
@@ -209,10 +209,12 @@ void report_change(const UndoStep *step, BOOL redone)
     /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
     static const UINT undone[] = {IDS_REPORT_UNDONE_DELETE, IDS_REPORT_UNDONE_SAVE,
                                   IDS_REPORT_UNDONE_SAVE, IDS_REPORT_UNDONE_RENAME,
-                                  IDS_REPORT_UNDONE_MOVE, IDS_REPORT_UNDONE_DELETE_SETUP};
+                                  IDS_REPORT_UNDONE_MOVE, IDS_REPORT_UNDONE_DELETE_SETUP,
+                                  IDS_REPORT_UNDONE_LOCK, IDS_REPORT_UNDONE_UNLOCK};
     static const UINT done_again[] = {IDS_REPORT_REDONE_DELETE, IDS_REPORT_REDONE_SAVE,
                                       IDS_REPORT_REDONE_SAVE, IDS_REPORT_REDONE_RENAME,
-                                      IDS_REPORT_REDONE_MOVE, IDS_REPORT_REDONE_DELETE_SETUP};
+                                      IDS_REPORT_REDONE_MOVE, IDS_REPORT_REDONE_DELETE_SETUP,
+                                      IDS_REPORT_REDONE_LOCK, IDS_REPORT_REDONE_UNLOCK};
     report((redone ? done_again : undone)[step->kind], step->name,
            step->kind == UNDO_RENAME ? step->old_name : NULL);
 }

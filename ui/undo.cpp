@@ -24,9 +24,11 @@ enum { UNDO_LIMIT = 32, CAPTION_LIMIT = 1024 };
 
 /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
 static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
-                                    IDS_UNDO_RENAME, IDS_UNDO_MOVE, IDS_UNDO_DELETE_SETUP};
+                                    IDS_UNDO_RENAME, IDS_UNDO_MOVE, IDS_UNDO_DELETE_SETUP,
+                                    IDS_UNDO_LOCK, IDS_UNDO_UNLOCK};
 static const UINT redo_formats[] = {IDS_REDO_DELETE, IDS_REDO_SAVE, IDS_REDO_SAVE,
-                                    IDS_REDO_RENAME, IDS_REDO_MOVE, IDS_REDO_DELETE_SETUP};
+                                    IDS_REDO_RENAME, IDS_REDO_MOVE, IDS_REDO_DELETE_SETUP,
+                                    IDS_REDO_LOCK, IDS_REDO_UNLOCK};
 
 /* The section's lines and place in the file as read before a change; a
  * workspace that is not in it gets no lines and the place after the last
@@ -180,6 +182,8 @@ static int section_of(const WorkspaceFile *file, const UndoStep *step)
     case UNDO_MOVE:
         return names_section(file, step->moved_to, step->name) ? step->moved_to : -1;
     case UNDO_DELETE_SETUP:
+    case UNDO_LOCK:
+    case UNDO_UNLOCK:
         return names_section(file, step->place, step->name) ? step->place : -1;
     }
     return find_section(file, step->name);
@@ -239,6 +243,8 @@ static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
     case UNDO_MOVE:
         return move_workspace(file, i, step->place);
     case UNDO_DELETE_SETUP:
+    case UNDO_LOCK:
+    case UNDO_UNLOCK:
         return put_section(file, i, step->lines, step->lines_size, TRUE);
     }
     return FALSE;
@@ -282,6 +288,8 @@ static void apply_last(BOOL redo)
                PathFindFileNameA(state.ini_path));
         release_step(step);
         --*from_count;
+    } else if (refused_by_lock(&file, step, i, redo)) {
+        /* Reported; the step stays for once the workspace is unlocked. */
     } else if (redo ? make_again(&file, step, i) : take_back(&file, step, i)) {
         report_change(step, redo);
         --*from_count;

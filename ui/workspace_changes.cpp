@@ -116,7 +116,10 @@ UINT rename_and_record(int i, const char *old_name, const char *name, char **tak
     char *own = i < file.count ? section_name(&file, i) : NULL;
     UINT status = own && lstrcmpA(own, old_name) == 0 ? 0 : IDS_NOT_CHANGED;
     free_text(own);
-    if (!status && (*taken = name_taken(&file, i, name)) != NULL)
+    if (!status && section_locked(&file, i)) {
+        status = IDS_LOCKED;
+        report(IDS_REPORT_LOCKED, old_name, NULL);
+    } else if (!status && (*taken = name_taken(&file, i, name)) != NULL)
         status = IDS_NAME_TAKEN;
     else if (!status && !rename_workspace(&file, i, name)) {
         status = IDS_NOT_CHANGED;

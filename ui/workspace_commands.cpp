@@ -106,8 +106,11 @@ static char *rename_to_typed_case(const char *typed)
  * that a read-only file or a window-less host left unsaved. A name that
  * matches a listed workspace's, as section names match, is a save into that
  * workspace and its item; the submenu is searched once. Once saved, the
- * workspace takes the case typed, and Undo takes back both in one step. */
-static void save_named(const char *typed)
+ * workspace takes the case typed, and Undo takes back both in one step. A
+ * locked workspace is not written: the section the save would go into is
+ * the one looked at, as the raw scan found it, else as the profile
+ * functions read it. */
+void save_named(const char *typed)
 {
     HMENU menu = workspace_menu();
     int position = menu ? find_menu_item(menu, typed) : -1;
@@ -124,6 +127,15 @@ static void save_named(const char *typed)
     RawSection raw;
     BOOL scanned = readable && scan_section(name, reinterpret_cast<const BYTE *>(file.bytes),
                                             file.size, lead, &raw);
+    if ((scanned && raw.body &&
+         bytes_locked(file.bytes + raw.header, raw.end - raw.header, name)) ||
+        (!(scanned && raw.clear) && profile_locked(name))) {
+        report(IDS_REPORT_LOCKED, name, NULL);
+        if (readable)
+            release_workspace_file(&file);
+        free_text(listed);
+        return;
+    }
     UndoStep step = {};
     BOOL captured = capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, &step);
     BOOL other_case = readable && may_differ_in_case(&file, scanned ? &raw : NULL, typed);
@@ -187,6 +199,12 @@ void open_workspace_command(UINT id)
  * both. */
 UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
 {
+    if (section_locked(file, i)) {
+        char *name = section_name(file, i);
+        report(IDS_REPORT_LOCKED, name, NULL);
+        free_text(name);
+        return IDS_LOCKED;
+    }
     UndoStep step = {UNDO_DELETE};
     step.place = i;
     step.name = section_name(file, i);
@@ -217,6 +235,10 @@ UINT delete_through_profile(const char *name, int position)
     if (alike > 1) {
         report(IDS_REPORT_NOT_DELETED_SHARED, name, NULL);
         return IDS_NAME_SHARED;
+    }
+    if (profile_locked(name)) {
+        report(IDS_REPORT_LOCKED, name, NULL);
+        return IDS_LOCKED;
     }
     if (!delete_workspace(name)) {
         report_failure(IDS_REPORT_DELETE_FAILED, name, GetLastError());

@@ -150,7 +150,7 @@ void begin_moves(void)
 void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags)
 {
     const UINT unchanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
-    if ((flags & unchanged) == unchanged)
+    if ((flags & unchanged) == unchanged || change_noted(window))
         return;
     HWND parent = GetAncestor(window, GA_PARENT);
     if (state.move_count &&

@@ -58,6 +58,8 @@ BOOL read_normal_rect(HWND window, RECT *rect, BOOL *maximized)
  * with the focus it had. */
 BOOL write_normal_rect(HWND window, const RECT *rect, UINT show)
 {
+    if (change_noted(window))
+        return TRUE;
     WINDOWPLACEMENT placement;
     placement.length = sizeof placement;
     if (!GetWindowPlacement(window, &placement))

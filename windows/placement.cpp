@@ -29,7 +29,7 @@ BOOL format_placement(HWND window, char text[64])
 
 /* Whether the window is layered with exactly the attributes a call with
  * this alpha would give it. */
-static BOOL has_alpha(HWND window, LONG extended, BYTE alpha)
+BOOL has_alpha(HWND window, LONG extended, BYTE alpha)
 {
     COLORREF key;
     BYTE value;
@@ -44,14 +44,14 @@ static void apply_opacity(HWND window, int opacity)
     LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
     BYTE alpha = static_cast<BYTE>(opacity);
     if (opacity) {
-        if (has_alpha(window, extended, alpha))
+        if (has_alpha(window, extended, alpha) || change_noted(window))
             return;
         SetWindowLongA(window, GWL_EXSTYLE, extended | WS_EX_LAYERED);
         SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
         return;
     }
     /* Not layered, the window has no alpha to reset and no style to drop. */
-    if (!(extended & WS_EX_LAYERED))
+    if (!(extended & WS_EX_LAYERED) || change_noted(window))
         return;
     SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
     SetWindowLongA(window, GWL_EXSTYLE, extended & ~WS_EX_LAYERED);
@@ -157,7 +157,10 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
     HWND insert_after = HWND_TOP;
     if (p.field[FIELD_SHOWN] & TOPMOST_BIT) {
         insert_after = HWND_TOPMOST;
-        flags &= ~SWP_NOZORDER;
+        /* A comparison does not count a topmost window raised among the
+         * topmost ones as changed. */
+        if (!state.comparing || !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            flags &= ~SWP_NOZORDER;
     } else if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) {
         insert_after = HWND_NOTOPMOST;
         flags &= ~SWP_NOZORDER;
@@ -188,7 +191,7 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
  * the message is posted only when the window is not already as asked. */
 void set_shown(HWND window, BOOL shown)
 {
-    if (!IsWindowVisible(window) == !shown)
+    if (!IsWindowVisible(window) == !shown || change_noted(window))
         return;
     PostMessageA(window, WM_CLOSE, 0, 0);
 }

@@ -96,7 +96,8 @@ static BOOL load_key_by_key(const char *name)
         const char *ordinary;
         int length = lstrlenA(key);
         key_variant(key, length, &ordinary);
-        char *value = length - (ordinary - key) <= longest ? read_profile_text(name, key) : NULL;
+        BOOL named = length - (ordinary - key) <= longest || is_lock_key(key, length);
+        char *value = named ? read_profile_text(name, key) : NULL;
         if (!value)
             continue;
         lines[read].key = key;
@@ -112,18 +113,52 @@ static BOOL load_key_by_key(const char *name)
     return TRUE;
 }
 
+static BOOL apply_section(const char *name)
+{
+    order_entries_by_name();
+    BOOL read = load_section(name) || load_key_by_key(name);
+    release_entry_order();
+    return read;
+}
+
 /* The name goes to the debugger output once the section could be read,
  * found or not. The windows the lines move, move together. */
 BOOL load_workspace(const char *name)
 {
-    order_entries_by_name();
     begin_moves();
-    BOOL read = load_section(name) || load_key_by_key(name);
+    BOOL read = apply_section(name);
     end_moves();
-    release_entry_order();
     if (read)
         OutputDebugStringA(name);
     return read;
+}
+
+/* The comparison is the load itself, every decision made as a load makes
+ * it, the arrangement chosen and mapped alike; only each call that would
+ * change a window is counted instead of made. So it reads what a load in
+ * place reads, and no more. */
+int windows_to_change(const char *name, BOOL *locked)
+{
+    state.comparing = TRUE;
+    state.changed_windows = 0;
+    state.last_changed = NULL;
+    state.compared_locked = FALSE;
+    BOOL read = apply_section(name);
+    state.comparing = FALSE;
+    *locked = state.compared_locked;
+    return read ? state.changed_windows : -1;
+}
+
+/* A window's calls come one after another, so the last one counted is
+ * enough to count each window once. */
+BOOL change_noted(HWND window)
+{
+    if (!state.comparing)
+        return FALSE;
+    if (window != state.last_changed)
+        state.changed_windows++;
+    state.last_changed = window;
+    return TRUE;
 }
 
 void apply_entry(const char *key, const char *value, const LineMapping *mapping)
@@ -150,7 +185,8 @@ void apply_entry(const char *key, const char *value, const LineMapping *mapping)
     if (!target)
         return;
     apply_placement(target, value, extra_flags, apply_shown, mapping);
-    if (same_bytes(key, transparent_key)) {
+    if (same_bytes(key, transparent_key) &&
+        !has_alpha(target, GetWindowLongA(target, GWL_EXSTYLE), 0) && !change_noted(target)) {
         SetWindowLongA(target, GWL_EXSTYLE,
                        GetWindowLongA(target, GWL_EXSTYLE) | WS_EX_LAYERED);
         SetLayeredWindowAttributes(target, 0, 0, LWA_ALPHA);

@@ -559,8 +559,8 @@ static BOOL is_blank_line(const char *bytes, const SectionLine *line)
 /* The section's new bytes: every line it keeps as it stood, a changed
  * one up to where its value starts, then the new value; the lines added
  * after its last line that is not blank. */
-static char *rewritten_bytes(const char *bytes, const SectionLine *lines, int original, int count,
-                             DWORD *size)
+char *rewritten_bytes(const char *bytes, const SectionLine *lines, int original, int count,
+                      DWORD *size)
 {
     DWORD total = 2;
     int last = 0;

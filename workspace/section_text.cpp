@@ -11,6 +11,7 @@
 const char main_key[] = "/main";
 const char exdlg_key[] = "/exdlg";
 const char setup_key[] = "/setup";
+const char lock_key[] = "/locked";
 
 char ascii_upper(char c)
 {
@@ -74,6 +75,14 @@ int key_variant(const char *key, int length, const char **ordinary)
 BOOL is_setup_key(const char *ordinary, int length)
 {
     return same_text(ordinary, length, setup_key, TRUE);
+}
+
+/* The lock's key is no other line's: not a window's, a setup line's nor a
+ * variant's, so every reader passes it by as it passes by any unknown key
+ * that starts with '/'. */
+BOOL is_lock_key(const char *key, int length)
+{
+    return same_text(key, length, lock_key, TRUE);
 }
 
 /* The keys a load applies, matched as it matches them: the two fixed
