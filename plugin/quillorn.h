@@ -141,6 +141,7 @@ struct PluginState {
     int changed_windows;         /* the windows it counted */
     HWND last_changed;           /* the last of them, counted once */
     BOOL compared_locked;        /* whether the lines it read hold the lock */
+    int compared_lines;          /* the lines it read: none, no such section */
 };
 
 extern PluginState state;
@@ -373,7 +374,7 @@ BOOL load_workspace(const char *name);
 void apply_entry(const char *key, const char *value, const struct LineMapping *mapping);
 /* The windows a load of the workspace would move, size, show, hide or
  * restyle now, found by that load with nothing changed; -1 when the
- * section could not be read. *locked: whether the lines read hold the
+ * section could not be read or is no longer in the file. *locked: whether the lines read hold the
  * lock (workspace/lock.cpp). */
 int windows_to_change(const char *name, BOOL *locked);
 /* During windows_to_change, counts the window as one the load would change
@@ -522,6 +523,7 @@ BOOL profile_locked(const char *name);
 /* Section i locked or unlocked, for Undo too: 0 once done, else the
  * string id of why the file was not changed. */
 UINT set_lock(const WorkspaceFile *file, int i, BOOL locked);
+UINT set_lock_through_profile(const char *name, BOOL locked);
 /* Whether Undo (or Redo, `redo`) of the step would write section i while
  * it is locked; the refusal is reported. */
 BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOOL redo);

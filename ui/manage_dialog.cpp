@@ -175,7 +175,8 @@ static void update_buttons(HWND dialog)
     enable(dialog, IDC_MANAGE_UP, changeable && i > 0);
     enable(dialog, IDC_MANAGE_DOWN, changeable && i >= 0 && i < count - 1);
     enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count + held.unknown_ordinary >= 2);
-    enable(dialog, IDC_MANAGE_LOCKED, changeable && i >= 0);
+    /* A file only the profile functions read is locked through them. */
+    enable(dialog, IDC_MANAGE_LOCKED, i >= 0);
     update_undo_button(dialog);
 }
 
@@ -488,6 +489,14 @@ static void on_lock(HWND dialog)
 {
     int i = selected(dialog);
     BOOL locked = IsDlgButtonChecked(dialog, IDC_MANAGE_LOCKED) == BST_CHECKED;
+    if (refusal(dialog)) {
+        char *name = row_name(dialog, i);
+        UINT status = set_lock_through_profile(name, locked);
+        free_text(name);
+        set_status(dialog, status, NULL);
+        fill_list(dialog, i);
+        return;
+    }
     WorkspaceFile file;
     if (!read_selected_or_show_file(dialog, i, &file))
         return;

@@ -156,8 +156,10 @@ static BOOL variant_has(const SectionLine *lines, int count, int v, const char *
 void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
 {
     /* A comparison tells the lock too, from the lines the load read. */
-    if (state.comparing)
+    if (state.comparing) {
         state.compared_locked = lines_locked(lines, count);
+        state.compared_lines = count;
+    }
     /* A key-by-key read sees every value without its quotes, setup lines
      * and the values summed included, and a whole read must choose and
      * vouch as it does. */

@@ -166,3 +166,29 @@ BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOO
     free_text(name);
     return TRUE;
 }
+
+/* For a file read only through the profile functions (Unicode, one
+ * systems may read otherwise), which keep its encoding: the lock's line
+ * written or taken out by them. As with a deletion there, the change
+ * cannot be undone, its bytes not having been read; where another section
+ * matches the name, the profile functions could change that one, so
+ * nothing is. */
+UINT set_lock_through_profile(const char *name, BOOL locked)
+{
+    char *sections = read_profile_text(NULL, NULL);
+    int alike = 0;
+    for (const char *own = sections; own && *own; own += lstrlenA(own) + 1)
+        alike += same_workspace_name(own, name);
+    free_text(sections);
+    if (!name || alike != 1)
+        return IDS_NOT_CHANGED;
+    if (profile_locked(name) == locked)
+        return 0;
+    if (!WritePrivateProfileStringA(name, lock_key, locked ? "1" : NULL, state.ini_path)) {
+        report_failure(locked ? IDS_REPORT_LOCK_FAILED : IDS_REPORT_UNLOCK_FAILED, name,
+                       GetLastError());
+        return IDS_NOT_CHANGED;
+    }
+    report(locked ? IDS_REPORT_LOCK_SET : IDS_REPORT_LOCK_CLEARED, name, NULL);
+    return 0;
+}

@@ -143,10 +143,13 @@ int windows_to_change(const char *name, BOOL *locked)
     state.changed_windows = 0;
     state.last_changed = NULL;
     state.compared_locked = FALSE;
+    state.compared_lines = 0;
     BOOL read = apply_section(name);
     state.comparing = FALSE;
     *locked = state.compared_locked;
-    return read ? state.changed_windows : -1;
+    /* A workspace the file no longer holds (renamed or deleted by hand) is
+     * not unchanged: its Update saves it again. */
+    return read && state.compared_lines ? state.changed_windows : -1;
 }
 
 /* A window's calls come one after another, so the last one counted is
