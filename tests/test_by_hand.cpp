@@ -158,7 +158,6 @@ protected:
 
 TEST_F(ByHandCaseTwin, UpdateOfTheUnlockedTwinLeavesTheLockedOne) {
     std::vector<std::string> captions = workspace_captions();
-    for (const std::string &c : captions) std::printf("[probe] item %s\n", c.c_str());
     open_workspace(1);
     move_main();
     open_file_menu();
@@ -200,8 +199,6 @@ TEST_F(ByHandUpdateInUse, RenamedByHandMeanwhile) {
     bytes.replace(1, kName.size(), "Edited!");
     write_by_hand(bytes);
     open_file_menu();
-    for (const std::string &c : workspace_captions()) std::printf("[probe] item %s\n", c.c_str());
-    for (const std::string &m : marked_workspaces()) std::printf("[probe] marked %s\n", m.c_str());
     /* The item is grayed "(unchanged)" although the main window moved:
      * the workspace it names is no longer in the file. */
     std::wstring caption = update_caption();
@@ -388,7 +385,6 @@ protected:
 
 TEST_F(ByHandBom, LockedIsRefusedAndVariantsKept) {
     std::string before = sim_ini_bytes();
-    for (const std::string &c : workspace_captions()) std::printf("[probe] item %s\n", hex_bytes(c).c_str());
     EXPECT_TRUE(locked_in_manage(0));
     move_main();
     save_as(kName);
