@@ -456,6 +456,7 @@ TEST_F(ByHandLongSection, SaveOnTodayKeepsEveryLineOfTheOtherSetup) {
     size_t in_variant = count_of(after, "\r\n/1\"Gone filter number ");
     size_t ordinary = count_of(after, "\r\n\"Gone filter number ");
     EXPECT_EQ(in_variant, 1200u);
+    EXPECT_EQ(ordinary, 1200u) << "the lines of filters not loaded stay in the ordinary lines";
     for (const auto &[key, value] : setups::split(kElsewhere))
         EXPECT_NE(after.find("/1" + key + "=" + value + "\r\n"), std::string::npos) << key;
     move_main();
