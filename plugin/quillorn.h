@@ -13,26 +13,45 @@
 #include "ui/ui.h"
 
 struct PluginState {
+    /* The host and the plug-in's own window. */
     HINSTANCE instance;          /* the library, for its resources */
-    HMENU menu;                  /* the menu bar, attached to the plug-in window */
+    FilterTable *host_table;     /* the record and context the last plug-in */
+    void *host_context;          /* window message came with, to ask the host
+                                    whether it is busy between messages */
+    int messages;                /* the plug-in window's messages under way */
+
+    /* The managed windows. */
     FilterTable **entries;       /* the host's filter records, borrowed */
     int entry_count;             /* capacity until discovery, then the entries */
     FilterTable main_entry;      /* "/main": only name and window are used */
     FilterTable exdlg_entry;     /* "/exdlg": only name and window are used */
-    char ini_path[MAX_PATH];     /* the workspace file; empty when unusable */
-    UINT next_workspace_id;      /* the id the next added workspace gets */
-    UINT registered_ids;         /* workspace ids given host shortcuts at start */
     int *name_order;             /* entry positions in name order while a
                                     workspace loads, else null */
     int name_order_count;        /* the positions in name_order */
-    UndoStep *undo_steps;        /* the changes Undo takes back, the last
-                                    at the end; null until the first */
-    int undo_count;              /* the steps in undo_steps */
-    FileStamp file_stamp;        /* the workspace file as the last recorded
-                                    change or undo left it */
+
+    /* The workspace file. */
+    char ini_path[MAX_PATH];     /* the workspace file; empty when unusable */
     char *spare_bytes;           /* the buffer of a released workspace file
                                     read, for the next read; or null */
     DWORD spare_capacity;        /* the bytes spare_bytes has room for */
+
+    /* The menu and its items. */
+    HMENU menu;                  /* the menu bar, attached to the plug-in window */
+    UINT next_workspace_id;      /* the id the next added workspace gets */
+    UINT registered_ids;         /* workspace ids given host shortcuts at start */
+
+    /* Undo and Redo (ui/undo.cpp). */
+    UndoStep *undo_steps;        /* the changes Undo takes back, the last
+                                    at the end; null until the first */
+    int undo_count;              /* the steps in undo_steps */
+    UndoStep *redo_steps;        /* the undone changes Redo makes again, the
+                                    last undone at the end; null until the
+                                    first */
+    int redo_count;              /* the steps in redo_steps */
+    FileStamp file_stamp;        /* the workspace file as the last recorded
+                                    change or undo left it */
+
+    /* The display and monitors (windows/reachable.cpp). */
     BOOL display_known;          /* the next five hold the display as it was
                                     at the first question during the plug-in
                                     window's current message */
@@ -43,18 +62,8 @@ struct PluginState {
     int work_area_count;         /* the work areas known */
     int monitor_count;           /* the monitors enumerated then, their
                                     work areas read or not */
-    HWND plugin_window;          /* the window whose title reports the last
-                                    step (ui/status_title.cpp) */
-    WCHAR *title;                /* its title as the host gave it last, or
-                                    null before the first report */
-    WCHAR *shown_title;          /* the title the plug-in set last, or null */
-    WCHAR *report;               /* the report kept to be shown at the end of
-                                    the message that made it, or null */
-    int messages;                /* the plug-in window's messages under way */
-    UndoStep *redo_steps;        /* the undone changes Redo makes again, the
-                                    last undone at the end; null until the
-                                    first */
-    int redo_count;              /* the steps in redo_steps */
+
+    /* Moves in a batch (windows/deferred_moves.cpp). */
     struct DeferredMove *moves;  /* the moves of the load or gather under
                                     way, kept to be made in one batch; null
                                     outside them, or without the memory
@@ -62,12 +71,11 @@ struct PluginState {
     HWND batch_parent;           /* the parent the kept moves' windows share */
     int move_count;              /* the moves kept */
     int move_capacity;           /* the room in moves */
+
+    /* Follow monitor changes (ui/follow_monitors.cpp). */
     int open_dialogs;            /* the plug-in's dialogs open now, which a
                                     workspace followed to new monitors waits
                                     for (ui/follow_monitors.cpp) */
-    FilterTable *host_table;     /* the record and context the last plug-in */
-    void *host_context;          /* window message came with, to ask the host
-                                    whether it is busy between messages */
     Setup follow_setup;          /* the monitors the last tick read */
     int follow_readings;         /* the ticks in a row that read them since
                                     the last display change */
@@ -75,6 +83,17 @@ struct PluginState {
                                     runs, else 0 */
     Setup setup_in_force;        /* the monitors at the last restore or save
                                     of a workspace; count 0 before any */
+
+    /* The title's report (ui/status_title.cpp). */
+    HWND plugin_window;          /* the window whose title reports the last
+                                    step (ui/status_title.cpp) */
+    WCHAR *title;                /* its title as the host gave it last, or
+                                    null before the first report */
+    WCHAR *shown_title;          /* the title the plug-in set last, or null */
+    WCHAR *report;               /* the report kept to be shown at the end of
+                                    the message that made it, or null */
+
+    /* The Update check: a load that changes nothing (workspace/save_load.cpp). */
     BOOL comparing;              /* the load under way changes nothing: it
                                     counts the windows it would change
                                     (windows_to_change) */
