@@ -1,98 +1,57 @@
 /*
- * The plug-in's one module-wide state record and the functions each source
- * file offers the others. Everything runs on the host's window thread, so
- * the state needs no lock.
+ * The plug-in's one module-wide state record, `state`, and through the
+ * folders' headers the functions each source file offers the others: every
+ * source file includes this header. Everything runs on the host's window
+ * thread, so the state needs no lock.
  */
 #ifndef QUILLORN_H
 #define QUILLORN_H
 
-#include "filter_table.h"
-
-/* One workspace change that Undo can take back and Redo make again. */
-enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
-                UNDO_DELETE_SETUP, UNDO_LOCK, UNDO_UNLOCK };
-struct UndoStep {
-    int kind;                /* an UndoKind */
-    char *name;              /* the workspace's name once changed (deleted:
-                                the name it had) */
-    char *old_name;          /* a rename, or a save that gave its section
-                                the case typed: the name before it */
-    char *lines;             /* a deletion, a save over a workspace, a
-                                setup's deletion, a lock or an unlock: the
-                                section's bytes before it, else null */
-    DWORD lines_size;        /* the bytes in lines */
-    int place;               /* a deletion, rename or move: the section's
-                                place among the file's sections before it;
-                                a save once undone: its place after it */
-    int moved_to;            /* a move: its place after it */
-    int menu_position;       /* a deletion, or a new save once undone: where
-                                its item was */
-    UINT menu_id;            /* the same: the id its item had */
-    char *redo_lines;        /* a save once undone, a setup's deletion, a
-                                lock or an unlock: the section's bytes as
-                                the change wrote them, else null */
-    DWORD redo_size;         /* the bytes in redo_lines */
-    BOOL menu_marked;        /* the same: whether its item carried the mark
-                                of the workspace in use; any save once
-                                undone: whether its undo took the mark */
-    UINT marked_before;      /* a save: the id of the item that carried the
-                                mark before it, 0 for none; once undone, the
-                                one its undo left marked. A deletion: 0, as
-                                that of the marked item leaves none marked */
-};
-/* The workspace file's size and last write, which tell whether other hands
- * have written it since; all zero for a file that is not there. */
-struct FileStamp {
-    DWORD size_low, size_high;
-    FILETIME written;
-};
-
-/* The monitors a workspace was saved on, or Windows reports now: at most
- * SETUP_MONITORS of them, in one order (by rcMonitor's left, then top, then
- * right, then bottom), so that two readings of the same desk compare equal.
- * A workspace keeps at most SETUP_ARRANGEMENTS arrangements, one a setup. */
-enum { SETUP_MONITORS = 16, SETUP_ARRANGEMENTS = 4 };
-struct SetupMonitor {
-    RECT monitor;            /* rcMonitor */
-    RECT work;               /* rcWork */
-};
-struct Setup {
-    int count;               /* the monitors, 1 to SETUP_MONITORS */
-    int primary;             /* the primary one's index */
-    SetupMonitor monitors[SETUP_MONITORS];
-};
-/* Which of today's monitors each saved one corresponds to. */
-struct MonitorMatch {
-    int to[SETUP_MONITORS];  /* today's index for each saved index */
-    int by_rect;             /* saved monitors matched by their rectangle */
-    int by_size;             /* and by their size alone */
-};
-
-/* The work areas kept for one message; a title bar none of them holds is
- * looked for again on every monitor (windows/reachable.cpp). */
-enum { KNOWN_WORK_AREAS = 16 };
+#include "plugin/plugin.h"
+#include "windows/windows.h"
+#include "workspace/workspace.h"
+#include "ui/ui.h"
 
 struct PluginState {
+    /* The host and the plug-in's own window. */
     HINSTANCE instance;          /* the library, for its resources */
-    HMENU menu;                  /* the menu bar, attached to the plug-in window */
+    FilterTable *host_table;     /* the record and context the last plug-in */
+    void *host_context;          /* window message came with, to ask the host
+                                    whether it is busy between messages */
+    int messages;                /* the plug-in window's messages under way */
+
+    /* The managed windows. */
     FilterTable **entries;       /* the host's filter records, borrowed */
     int entry_count;             /* capacity until discovery, then the entries */
     FilterTable main_entry;      /* "/main": only name and window are used */
     FilterTable exdlg_entry;     /* "/exdlg": only name and window are used */
-    char ini_path[MAX_PATH];     /* the workspace file; empty when unusable */
-    UINT next_workspace_id;      /* the id the next added workspace gets */
-    UINT registered_ids;         /* workspace ids given host shortcuts at start */
     int *name_order;             /* entry positions in name order while a
                                     workspace loads, else null */
     int name_order_count;        /* the positions in name_order */
-    UndoStep *undo_steps;        /* the changes Undo takes back, the last
-                                    at the end; null until the first */
-    int undo_count;              /* the steps in undo_steps */
-    FileStamp file_stamp;        /* the workspace file as the last recorded
-                                    change or undo left it */
+
+    /* The workspace file. */
+    char ini_path[MAX_PATH];     /* the workspace file; empty when unusable */
     char *spare_bytes;           /* the buffer of a released workspace file
                                     read, for the next read; or null */
     DWORD spare_capacity;        /* the bytes spare_bytes has room for */
+
+    /* The menu and its items. */
+    HMENU menu;                  /* the menu bar, attached to the plug-in window */
+    UINT next_workspace_id;      /* the id the next added workspace gets */
+    UINT registered_ids;         /* workspace ids given host shortcuts at start */
+
+    /* Undo and Redo (ui/undo.cpp). */
+    UndoStep *undo_steps;        /* the changes Undo takes back, the last
+                                    at the end; null until the first */
+    int undo_count;              /* the steps in undo_steps */
+    UndoStep *redo_steps;        /* the undone changes Redo makes again, the
+                                    last undone at the end; null until the
+                                    first */
+    int redo_count;              /* the steps in redo_steps */
+    FileStamp file_stamp;        /* the workspace file as the last recorded
+                                    change or undo left it */
+
+    /* The display and monitors (windows/reachable.cpp). */
     BOOL display_known;          /* the next five hold the display as it was
                                     at the first question during the plug-in
                                     window's current message */
@@ -103,18 +62,8 @@ struct PluginState {
     int work_area_count;         /* the work areas known */
     int monitor_count;           /* the monitors enumerated then, their
                                     work areas read or not */
-    HWND plugin_window;          /* the window whose title reports the last
-                                    step (ui/status_title.cpp) */
-    WCHAR *title;                /* its title as the host gave it last, or
-                                    null before the first report */
-    WCHAR *shown_title;          /* the title the plug-in set last, or null */
-    WCHAR *report;               /* the report kept to be shown at the end of
-                                    the message that made it, or null */
-    int messages;                /* the plug-in window's messages under way */
-    UndoStep *redo_steps;        /* the undone changes Redo makes again, the
-                                    last undone at the end; null until the
-                                    first */
-    int redo_count;              /* the steps in redo_steps */
+
+    /* Moves in a batch (windows/deferred_moves.cpp). */
     struct DeferredMove *moves;  /* the moves of the load or gather under
                                     way, kept to be made in one batch; null
                                     outside them, or without the memory
@@ -122,12 +71,11 @@ struct PluginState {
     HWND batch_parent;           /* the parent the kept moves' windows share */
     int move_count;              /* the moves kept */
     int move_capacity;           /* the room in moves */
+
+    /* Follow monitor changes (ui/follow_monitors.cpp). */
     int open_dialogs;            /* the plug-in's dialogs open now, which a
                                     workspace followed to new monitors waits
                                     for (ui/follow_monitors.cpp) */
-    FilterTable *host_table;     /* the record and context the last plug-in */
-    void *host_context;          /* window message came with, to ask the host
-                                    whether it is busy between messages */
     Setup follow_setup;          /* the monitors the last tick read */
     int follow_readings;         /* the ticks in a row that read them since
                                     the last display change */
@@ -135,6 +83,17 @@ struct PluginState {
                                     runs, else 0 */
     Setup setup_in_force;        /* the monitors at the last restore or save
                                     of a workspace; count 0 before any */
+
+    /* The title's report (ui/status_title.cpp). */
+    HWND plugin_window;          /* the window whose title reports the last
+                                    step (ui/status_title.cpp) */
+    WCHAR *title;                /* its title as the host gave it last, or
+                                    null before the first report */
+    WCHAR *shown_title;          /* the title the plug-in set last, or null */
+    WCHAR *report;               /* the report kept to be shown at the end of
+                                    the message that made it, or null */
+
+    /* The Update check: a load that changes nothing (workspace/save_load.cpp). */
     BOOL comparing;              /* the load under way changes nothing: it
                                     counts the windows it would change
                                     (windows_to_change) */
@@ -145,524 +104,5 @@ struct PluginState {
 };
 
 extern PluginState state;
-extern FilterTable exported_table;
-
-/* plugin/strings.cpp: wide_copy widens ANSI bytes of the code page, and
- * ansi_copy narrows `length` units back; load_wide_text gives the resource
- * string with its first "%s" replaced by `name` (ANSI, whole, widened), or
- * as it is for a null name; all null on no memory. */
-char *load_string_copy(HINSTANCE instance, UINT id);
-WCHAR *wide_copy(const char *ansi);
-char *ansi_copy(const WCHAR *text, int length);
-WCHAR *load_wide_text(HINSTANCE instance, UINT id, const char *name);
-char *copy_text(const char *text);
-void free_text(void *text);
-
-/* plugin/lifecycle.cpp */
-BOOL __cdecl plugin_init(FilterTable *table);
-BOOL __cdecl plugin_update(FilterTable *table);
-BOOL __cdecl plugin_exit(FilterTable *table);
-
-/* windows/placement_text.cpp */
-enum { FIELD_SHOWN, FIELD_LEFT, FIELD_TOP, FIELD_WIDTH, FIELD_HEIGHT,
-       FIELD_OPACITY, FIELD_COUNT };
-enum { SHOWN_BIT = 1, TOPMOST_BIT = 2, MAXIMIZED_BIT = 4 };
-struct Placement {
-    int field[FIELD_COUNT];
-    int count;               /* the fields read, 0 to FIELD_COUNT */
-};
-/* The fields of the first `length` bytes of `text`. */
-void parse_placement(const char *text, int length, Placement *placement);
-void keep_hand_edits(char value[64], const char *old, BOOL quoted);
-int monitor_part(const char *value, int length, char part[64]);
-BOOL has_hand_edits(const char *value, int length);
-
-/* windows/placement.cpp */
-BOOL format_placement(HWND window, char text[64]);
-/* Whether the window is layered with exactly that alpha. */
-BOOL has_alpha(HWND window, LONG extended, BYTE alpha);
-/* `mapping`, or null: the saved monitors the line's position is carried
- * from (workspace/arrangement.cpp). */
-void apply_placement(HWND window, const char *text, UINT extra_flags,
-                     BOOL apply_shown, const struct LineMapping *mapping);
-void set_shown(HWND window, BOOL shown);
-void center_on_screen(HWND window);
-
-/* windows/normal_rect.cpp */
-BOOL read_normal_rect(HWND window, RECT *rect, BOOL *maximized);
-BOOL write_normal_rect(HWND window, const RECT *rect, UINT show);
-
-/* windows/deferred_moves.cpp: between begin_moves and end_moves, the
- * moves defer_move is given (SetWindowPos's arguments) are made together,
- * at the latest by end_moves. settle_moves makes those gathered so far
- * first when one is of `window`, or, with `reorders`, when one changes
- * the z-order. */
-void begin_moves(void);
-void defer_move(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
-/* SWP_NOMOVE where `target` keeps the position of `now`, SWP_NOSIZE where
- * it keeps its size. defer_move leaves out a move that keeps both and the
- * z-order. */
-UINT kept_parts(const RECT *now, const RECT *target);
-void settle_moves(HWND window, BOOL reorders);
-void end_moves(void);
-
-/* windows/reachable.cpp */
-void keep_within_reach(HWND window, RECT *target, UINT *flags);
-void title_bar_within(HWND window, const RECT *work, RECT *rect);
-/* The windows it brought back within reach. */
-int gather_windows(void);
-void on_display_change(void);
-BOOL keeps_on_screen(void);
-/* The height of the window's title bar, as the rule grips it. */
-int caption_height(HWND window);
-void forget_display(void);
-
-/* windows/managed.cpp */
-void discover_windows(FilterTable *table);
-void order_entries_by_name(void);
-void release_entry_order(void);
-HWND find_filter_window(const char *name);
-HWND entry_window(int k);
-const char *entry_name(int k);
-
-/* workspace/ini_file.cpp */
-BOOL form_ini_path(HINSTANCE instance);
-char *read_profile_text(const char *section, const char *key);
-/* The value written is left in `text`. */
-BOOL write_placement(const char *section, const char *key, HWND window, char text[64]);
-BOOL delete_workspace(const char *name);
-char *quote_key(const char *name);
-/* The profile functions' matching of section names (see its comment). */
-BOOL same_workspace_name(const char *a, const char *b);
-
-/* workspace/section_text.cpp: the rules of a section's text, each once. */
-enum { SETUP_VARIANTS = 9 };
-extern const char main_key[], exdlg_key[], setup_key[], lock_key[];
-char ascii_upper(char c);
-/* Keys as the profile functions match them. */
-BOOL same_key(const char *a, int a_length, const char *b, int b_length, const BYTE lead[256]);
-DWORD fnv_start(void);
-DWORD fnv_add(DWORD hash, const char *bytes, int length, BOOL any_case);
-/* The variant a key belongs to, 1 to SETUP_VARIANTS for "/N" and an
- * ordinary key, else 0; *ordinary gets the key past that prefix. */
-int key_variant(const char *key, int length, const char **ordinary);
-BOOL is_setup_key(const char *ordinary, int length);
-BOOL is_window_key(const char *ordinary, int length);
-BOOL is_lock_key(const char *key, int length);
-/* A value as a read of it alone gives it: one pair of enclosing quotes
- * taken off. Its length; *start where it begins. */
-int unquoted_value(const char *value, int length, const char **start);
-DWORD line_sum(const char *ordinary, int key_length, const char *value, int value_length);
-/* The sum a save lists for a window line, the value as read alone. */
-DWORD monitor_sum(const char *ordinary, int key_length, const char *value, int value_length);
-BOOL has_byte_order_mark(const BYTE *bytes, DWORD size);
-
-/* workspace/file_rewrite.cpp */
-/* Why a workspace file's bytes were not read; FILE_READ also when there is
- * no file to read (no path). */
-enum FileRefusal { FILE_READ, FILE_UNICODE, FILE_LOCKED, FILE_TOO_LARGE, FILE_UNREADABLE,
-                   FILE_UNCLEAR };
-struct SectionSpan {
-    DWORD start, end;            /* its bytes, from its '[' line on */
-    DWORD name_start, name_end;  /* its name, blanks around it left out */
-};
-struct WorkspaceFile {
-    char *bytes;                 /* the whole file, NUL after it */
-    DWORD size;                  /* the bytes, the NUL left out */
-    DWORD capacity;              /* the room in bytes' buffer */
-    SectionSpan *sections;       /* the named sections in file order, null
-                                    until split_sections */
-    int count;                   /* the sections in sections */
-    FileStamp stamp;             /* the file as it was read; kept on release */
-    int refusal;                 /* a FileRefusal; kept on release */
-};
-BOOL read_workspace_bytes(WorkspaceFile *file);
-BOOL read_workspace_file(WorkspaceFile *file);
-void release_workspace_file(WorkspaceFile *file);
-void release_spare_buffer(void);
-/* Bytes start to end of the file, NUL after them, or null. */
-char *file_text(const WorkspaceFile *file, DWORD start, DWORD end);
-char *section_name(const WorkspaceFile *file, int i);
-int find_section(const WorkspaceFile *file, const char *name);
-char *section_lines(const WorkspaceFile *file, int i, DWORD *size);
-BOOL file_stamp(FileStamp *stamp);
-BOOL same_stamp(const FileStamp *a, const FileStamp *b);
-BOOL rename_section(const WorkspaceFile *file, int i, const char *name);
-BOOL move_section(const WorkspaceFile *file, int from, int to);
-BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size,
-                 BOOL replace);
-
-/* workspace/raw_scan.cpp */
-struct RawSection {
-    const BYTE *bytes;       /* the whole file, the caller's */
-    DWORD header;            /* where the section's header line starts */
-    DWORD body;              /* where the section's first line starts; 0
-                                when the file has no such section */
-    DWORD end;               /* where the line after its last one starts */
-    DWORD name_start, name_end; /* its name as the file's split gives it */
-    BOOL clear;              /* the file's split reads the file: every line
-                                that may be a header is read alike by all */
-};
-void fill_lead_bytes(BYTE lead[256]);
-/* FALSE when some system may read a line otherwise, or on no memory. */
-BOOL split_sections(WorkspaceFile *file);
-BOOL scan_section(const char *name, const BYTE *bytes, DWORD size, const BYTE lead[256],
-                  RawSection *section);
-BOOL shows_every_line(const RawSection *section, const char *lines);
-char *lines_as_read(const RawSection *section);
-/* One "key=value" line of a section, wherever it was read from: the key
- * and value as the profile functions read them (blanks around each
- * dropped), or key null for a comment, a blank line or a line without
- * '='. A line read from the file's bytes also has its place there. A save
- * marks a line it takes out with key_length -1, and one it keeps as it
- * stands and otherwise passes by (the header, a comment, a line without
- * '=', a key given twice) with -2. */
-struct SectionLine {
-    const char *key;
-    int key_length;
-    const char *value;       /* not NUL-ended, but where the reader says */
-    int value_length;
-    DWORD start, next;       /* its bytes, line end included; 0 when not
-                                read from bytes */
-    DWORD value_start;       /* where its value started there */
-    BOOL rewritten;          /* a save gave it another value */
-};
-/* Each line of `size` bytes (a section's, as section_lines gives them) as
- * the file's split walks them. FALSE when a line may be read two ways, or
- * when `visit` gives FALSE. */
-typedef BOOL (*LineVisitor)(void *context, const SectionLine *line);
-BOOL walk_lines(const char *bytes, DWORD size, LineVisitor visit, void *context);
-
-/* workspace/section.cpp */
-struct SavedKey {
-    const char *key;
-    HWND window;
-    BOOL readable;           /* value holds the window's placement */
-    char value[64];
-};
-/* What a save did: written (or nothing to write), failed, left to
- * another way of writing, or refused before anything was written because
- * an arrangement would have been lost. */
-enum SaveResult { SAVE_WRITTEN = 1, SAVE_FAILED = 0, SAVE_BY_PROFILE = -1, SAVE_BY_REWRITE = -2,
-                  SAVE_REFUSED = -3 };
-BOOL load_section(const char *name);
-int save_section(const char *name, WorkspaceFile *file, const RawSection *raw,
-                 const SavedKey *keys, int key_count);
-int save_by_profile(const char *name, const SavedKey *keys, int key_count);
-/* The one reader of a section's bytes (from its header line, as
- * section_lines gives them): every line with its place, the header, the
- * lines without a key and every repeat of a key kept as they stand (key
- * length -2; key null but for a repeat). Room for `room_for_keys` lines
- * more than a save may add; null on no memory or a line systems may read
- * two ways. */
-SectionLine *read_section_lines(const char *bytes, DWORD size, int room_for_keys, int *count,
-                                int *room, const BYTE lead[256]);
-int longest_window_key(void);
-/* The section's new bytes (`bytes` as read_section_lines read them): the
- * lines kept as they stood, a line given key_length -1 left out, one
- * rewritten up to where its value starts, then its new value; lines from
- * `original` to `count` added after the last line that is not blank.
- * Allocated; null on no memory. */
-char *rewritten_bytes(const char *bytes, const SectionLine *lines, int original, int count,
-                      DWORD *size);
-
-/* workspace/save_load.cpp */
-/* The windows whose placement was saved; 0 when none was written. */
-int save_workspace(const char *name, WorkspaceFile *file, const RawSection *raw);
-/* Whether the file was read for the workspace, found or not. */
-BOOL load_workspace(const char *name);
-void apply_entry(const char *key, const char *value, const struct LineMapping *mapping);
-/* The windows a load of the workspace would move, size, show, hide or
- * restyle now, found by that load with nothing changed; -1 when the
- * section could not be read or is no longer in the file. *locked: whether the lines read hold the
- * lock (workspace/lock.cpp). */
-int windows_to_change(const char *name, BOOL *locked);
-/* During windows_to_change, counts the window as one the load would change
- * and gives TRUE: the caller then leaves it as it is. FALSE otherwise. */
-BOOL change_noted(HWND window);
-
-/* ui/menu_caption.cpp: captions are read whole, of any length, into texts
- * allocated zero-filled (GlobalAlloc) and released with free_text; null
- * when there is no such item or no memory. `by` is MF_BYCOMMAND or
- * MF_BYPOSITION. read_menu_name gives the name the item stands for (every
- * doubled '&' single again), read_menu_caption the caption as it is and
- * read_wide_caption the same in UTF-16, with its length in units;
- * menu_caption_of gives the caption for a name (every '&' doubled), null
- * on no memory. */
-char *read_menu_name(HMENU menu, UINT item, UINT by);
-char *read_menu_caption(HMENU menu, UINT item, UINT by);
-WCHAR *read_wide_caption(HMENU menu, UINT item, UINT by, int *length);
-char *menu_caption_of(const char *name);
-
-/* ui/workspace_menu.cpp */
-HMENU workspace_menu(void);
-void register_file_commands(FilterTable *table);
-void build_workspace_menu(FilterTable *table);
-void add_workspace_item(const char *name);
-void insert_workspace_item(int position, UINT id, const char *name, BOOL marked);
-void take_out_item(int position, UndoStep *step);
-void rename_workspace_item(int position, const char *new_name);
-void move_workspace_item(int position, int before);
-void mark_workspace_item(UINT id);
-/* Whether the item at `position` (none for -1) carries the mark. */
-BOOL marked_at(HMENU menu, int position);
-/* The id of the item carrying the mark, or 0 when none does. */
-UINT marked_workspace_id(void);
-int find_menu_item(HMENU menu, const char *name);
-
-/* ui/follow_monitors.cpp: Options > Follow monitor changes, started on
- * each WM_DISPLAYCHANGE, stopped once it has loaded or found the monitors
- * as they were, when unchecked and at exit. remember_setup records the
- * monitors a restore or a save leaves in force. */
-void follow_display_change(void);
-void stop_following(void);
-void remember_setup(void);
-
-/* ui/routing.cpp */
-BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam,
-                                LPARAM lparam, void *context,
-                                FilterTable *table);
-
-/* ui/name_dialog.cpp: a save's name is proposed and accepted in the
- * caller's buffer of MAX_PATH bytes. */
-INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
-
-/* ui/workspace_commands.cpp */
-void save_flow(FilterTable *table, void *context);
-/* Saves under `typed` as the name dialog's OK does. */
-void save_named(const char *typed);
-void open_workspace_command(UINT id);
-/* These three give 0 once the workspace is gone, else the string id of
- * what kept it. */
-UINT delete_workspace_command(int position);
-UINT delete_section_and_item(const WorkspaceFile *file, int i, int position);
-UINT delete_through_profile(const char *name, int position);
-void on_host_notify(FilterTable *table, void *context, WPARAM wparam);
-void auto_load(void);
-
-/* ui/workspace_changes.cpp: items and sections by place, -1 for none. */
-int item_of_section(const WorkspaceFile *file, int i);
-int section_of_item(const WorkspaceFile *file, int position);
-BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name);
-BOOL move_workspace(const WorkspaceFile *file, int from, int to);
-/* Renames section i, when it is still named `old_name`, and records it for
- * Undo: 0 once done, IDS_NAME_TAKEN with the other workspace's name as
- * stored in *taken (allocated), or IDS_NOT_CHANGED. */
-UINT rename_and_record(int i, const char *old_name, const char *name, char **taken);
-
-/* ui/undo.cpp */
-BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
-                     UndoStep *step);
-void record_undo(UndoStep *step, const FileStamp *before);
-void release_step(UndoStep *step);
-BOOL names_section(const WorkspaceFile *file, int i, const char *name);
-BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size);
-/* Whether the step's item gets back the mark it carried when a deletion,
- * or the undo of a save, last took the mark from it: the mark is still
- * where that left it, as no restore or save has moved it since. */
-BOOL mark_comes_back(const UndoStep *step);
-void undo_last(void);
-void redo_last(void);
-void update_undo_item(void);
-void update_redo_item(void);
-void release_undo(void);
-
-/* ui/redo.cpp */
-int section_to_redo(const WorkspaceFile *file, const UndoStep *step);
-BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
-
-/* ui/name_field.cpp: the field a name is typed into. field_name gives the
- * name as the file will hold it, allocated; null when there is none, when
- * it holds a control character, or when its ANSI form takes `room` bytes
- * or more (room 0: any length). name_fits: the name is no longer than a
- * save takes. */
-void filter_name_field(HWND edit, const char *proposal, BOOL editable);
-void release_name_field(HWND edit);
-char *field_name(HWND edit, int room);
-BOOL name_fits(const char *name);
-WCHAR refused_in_field(HWND edit);
-BOOL is_control(WCHAR character);
-
-/* ui/rename_dialog.cpp: asks for section `place`'s new name and renames it
- * there at OK. FALSE when cancelled; else *status is 0 or the string id of
- * why the file was not changed. */
-BOOL rename_dialog(HWND owner, int place, const char *name, UINT *status);
-
-/* ui/manage_dialog.cpp */
-void manage_workspaces(FilterTable *table);
-
-/* ui/status_title.cpp: the plug-in window's title, as the host gave it,
- * then the report of the last step. A report's format takes the names (in
- * the ANSI code page) as %1 and %2; a failure's takes the name and the
- * reason, told from the file and from `error`, as GetLastError gave it
- * right after the failed write. Inside a plug-in window message, the last
- * report is kept until show_report, at the end of that message or of a
- * plug-in dialog's command. */
-void remember_title(HWND window);
-void release_title(void);
-void show_report(void);
-void report(UINT format, const char *first, const char *second);
-void report_saved(const char *name, int windows);
-void report_gathered(int windows);
-void report_change(const UndoStep *step, BOOL redone);
-void report_failure(UINT format, const char *name, DWORD error);
-/* The resource string with %1 and %2 replaced by the parts (null ones by
- * nothing), and an ANSI text in UTF-16; allocated, null on no memory. */
-WCHAR *compose(UINT id, const WCHAR *const parts[2]);
-
-/* workspace/lock.cpp: a locked workspace's section holds the line
- * "/locked=1", and no change writes it until it is unlocked. */
-/* Whether the lines (as read_section_lines, a section read or a key-by-key
- * read give them) hold the lock. */
-BOOL lines_locked(const SectionLine *lines, int count);
-/* The same of a section's bytes, from its header line on; as the profile
- * functions read them when the bytes read two ways. */
-BOOL bytes_locked(const char *bytes, DWORD size, const char *name);
-BOOL section_locked(const WorkspaceFile *file, int i);
-BOOL profile_locked(const char *name);
-/* Section i locked or unlocked, for Undo too: 0 once done, else the
- * string id of why the file was not changed. */
-UINT set_lock(const WorkspaceFile *file, int i, BOOL locked);
-UINT set_lock_through_profile(const char *name, BOOL locked);
-/* Whether Undo (or Redo, `redo`) of the step would write section i while
- * it is locked; the refusal is reported. */
-BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOOL redo);
-
-/* ui/update_command.cpp: File > Update workspace, named for the workspace
- * in use and what a load of it would change, each time the File menu
- * opens. */
-void update_update_item(void);
-void update_workspace(void);
-
-/* windows/monitor_match.cpp: setups compared and matched, and window
- * rectangles carried from a saved monitor to today's, with no call into
- * the system. */
-void sort_setup(Setup *setup);
-BOOL same_setup(const Setup *a, const Setup *b);
-void match_monitors(const Setup *saved, const Setup *now, MonitorMatch *match);
-/* Where monitor i stands from the setup's primary, by the larger offset of
- * their centres; SIDE_NONE for the primary and one centred on it. */
-enum { SIDE_NONE, SIDE_LEFT, SIDE_RIGHT, SIDE_ABOVE, SIDE_BELOW };
-int monitor_side(const Setup *setup, int i);
-int home_monitor(const Setup *saved, const RECT *rect, int caption_height);
-void map_rect(const RECT *from_work, const RECT *to_work, BOOL sizable, RECT *rect);
-void map_window(const Setup *saved, const Setup *now, const MonitorMatch *match,
-                int caption_height, BOOL sizable, RECT *rect);
-
-/* windows/monitors.cpp: FALSE when Windows reports no monitor or more than
- * SETUP_MONITORS. */
-BOOL read_setup(Setup *setup);
-
-/* workspace/setup_line.cpp: the line an arrangement's save writes beside
- * its window lines, "/setup" (or "/N/setup" in variant N), naming the setup
- * it was saved on and the sum of each line it wrote. */
-struct SetupLine {
-    Setup setup;
-    DWORD sequence;          /* the save's number: higher is more recent */
-    const char *sums;        /* the sums as the value holds them, borrowed */
-    int sum_count;
-};
-/* FALSE for a damaged line. */
-BOOL parse_setup_line(const char *value, int length, SetupLine *line);
-BOOL vouches(const SetupLine *line, DWORD sum);
-/* Whether the line's sum, as a save writes it now or as 1.2.0 wrote it,
- * is listed. */
-BOOL vouches_line(const SetupLine *line, const char *ordinary, int key_length,
-                  const char *value, int value_length);
-/* The setup lines of the ordinary lines (0) and of each variant: the
- * first of each, as the profile functions read the first of two lines
- * with one key. `quoted`: the values are as the lines hold them, with the
- * one pair of enclosing quotes a read of a value alone takes off. */
-struct Arrangements {
-    int line[SETUP_VARIANTS + 1];    /* the setup line's index, -1 for none */
-    BOOL valid[SETUP_VARIANTS + 1];  /* it parses */
-    BOOL intact[SETUP_VARIANTS + 1]; /* valid, and every sum it lists still
-                                        matches a window line of its own:
-                                        no other hands changed them since */
-    SetupLine setup[SETUP_VARIANTS + 1];
-};
-void read_arrangements(const SectionLine *lines, int count, BOOL quoted, Arrangements *found);
-/* The bytes format_setup_line may write, its NUL included. */
-int setup_line_room(int sum_count);
-int format_setup_line(char *text, DWORD sequence, const Setup *setup, const DWORD *sums,
-                      int sum_count);
-
-/* workspace/arrangement.cpp: the arrangement a load applies, chosen among
- * a section's ordinary lines and variants for today's setup. */
-struct LineMapping {
-    const Setup *saved;      /* the setup the line was saved on */
-    const Setup *now;        /* today's */
-    MonitorMatch match;      /* today's monitor for each saved one */
-};
-/* The lines' keys and values NUL-ended; `quoted`: the values are as the
- * lines hold them, still with the one pair of enclosing quotes that a read
- * of a value alone takes off, which is taken off in place. */
-void apply_arrangement(SectionLine *lines, int count, BOOL quoted);
-
-/* workspace/setup_delete.cpp: the setups a section's arrangements were
- * saved on, read from its bytes as section_lines gives them. */
-struct HeldSetup {
-    int variant;             /* 0 for the ordinary lines, else the variant's N */
-    DWORD sequence;          /* its setup line's: higher is more recent */
-    Setup setup;             /* as its setup line gives it */
-};
-struct HeldSetups {
-    int count;
-    BOOL unknown_ordinary;   /* the ordinary lines are of no known setup:
-                                other hands changed them since their setup
-                                line, or they have none */
-    HeldSetup setups[1 + SETUP_VARIANTS]; /* the ordinary lines' first, when
-                                their setup line is valid, then the valid
-                                variants, the most recent first */
-};
-void held_setups(const char *lines, DWORD size, HeldSetups *held);
-/* The section's bytes without the arrangement of held setup k, allocated;
- * null on no memory. */
-char *without_setup(const char *lines, DWORD size, const HeldSetups *held, int k,
-                    DWORD *new_size);
-
-/* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
- * choose_setup gives the index of the one the user chose, or -1.
- * setup_name is the name every text gives a setup, told apart from every
- * other of `among` (null: none), in at most `room` characters with its
- * NUL; SETUP_NAME_ROOM holds any. FALSE when it does not fit. */
-enum { SETUP_NAME_ROOM = 4096 };
-void show_setups(HWND control, const HeldSetups *held);
-int choose_setup(HWND button, const HeldSetups *held);
-BOOL setup_name(const Setup *setup, const HeldSetups *among, WCHAR *out, int room);
-
-/* workspace/variants.cpp: a save's arrangement set beside those of other
- * setups. A line given key_length -1 is one the save takes out. */
-struct Variants {
-    SectionLine *lines;      /* the new variant's lines, to follow all the
-                                others; null for none */
-    int count;               /* the lines in lines */
-    char *keys;              /* their keys' bytes, each NUL-ended; the
-                                values are borrowed */
-    BOOL changed;            /* whether lines were taken out or renumbered */
-    BOOL refused;            /* no variant number could be had for the
-                                arrangement the save would replace */
-    DWORD sequence;          /* the number the save's setup line takes */
-    SectionLine *carried;    /* the window lines of the variant of today's
-                                setup, keys past their "/N", for windows
-                                the save cannot read; null for none */
-    int carried_count;
-    BOOL ordinary_today;     /* the ordinary lines were saved on today's
-                                setup, and are as that save left them */
-    SetupLine ordinary_setup; /* their setup line then */
-    char *texts;             /* renumbered setup lines' values */
-};
-/* FALSE on no memory, or refused. today null: the setup is not known, and
- * the ordinary setup line is taken out. */
-BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *made);
-void release_variants(Variants *made);
-/* The ordinary setup line's value summing the `summed` window lines; null
- * on no memory, and for more lines than a value the profile functions
- * carry has room for the sums of. */
-char *setup_value(DWORD sequence, const Setup *today, const SectionLine *summed, int count);
-/* Whether a save that wrote these lines leaves the setup line as it is: it
- * changed no value on the setup the lines were saved on. */
-BOOL setup_line_stands(const SectionLine *lines, int count, const Setup *today,
-                       const SectionLine *summed, int summed_count);
 
 #endif

@@ -1,0 +1,200 @@
+/*
+ * ui/: what the user sees and does. The plug-in window's procedure, the
+ * Workspace submenu and the host's shortcuts, the commands on workspaces
+ * and Auto load, the name, rename and Manage workspaces dialogs, Undo and
+ * Redo, Follow monitor changes, File > Update workspace, and the report of
+ * the last step in the plug-in window's title. It asks workspace/ for the
+ * file and windows/ for the windows.
+ */
+#ifndef QUILLORN_UI_H
+#define QUILLORN_UI_H
+
+#include "windows/windows.h"
+#include "workspace/workspace.h"
+
+/* The types. */
+
+/* ui/undo.cpp */
+/* One workspace change that Undo can take back and Redo make again. */
+enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
+                UNDO_DELETE_SETUP, UNDO_LOCK, UNDO_UNLOCK };
+struct UndoStep {
+    int kind;                /* an UndoKind */
+    char *name;              /* the workspace's name once changed (deleted:
+                                the name it had) */
+    char *old_name;          /* a rename, or a save that gave its section
+                                the case typed: the name before it */
+    char *lines;             /* a deletion, a save over a workspace, a
+                                setup's deletion, a lock or an unlock: the
+                                section's bytes before it, else null */
+    DWORD lines_size;        /* the bytes in lines */
+    int place;               /* a deletion, rename or move: the section's
+                                place among the file's sections before it;
+                                a save once undone: its place after it */
+    int moved_to;            /* a move: its place after it */
+    int menu_position;       /* a deletion, or a new save once undone: where
+                                its item was */
+    UINT menu_id;            /* the same: the id its item had */
+    char *redo_lines;        /* a save once undone, a setup's deletion, a
+                                lock or an unlock: the section's bytes as
+                                the change wrote them, else null */
+    DWORD redo_size;         /* the bytes in redo_lines */
+    BOOL menu_marked;        /* the same: whether its item carried the mark
+                                of the workspace in use; any save once
+                                undone: whether its undo took the mark */
+    UINT marked_before;      /* a save: the id of the item that carried the
+                                mark before it, 0 for none; once undone, the
+                                one its undo left marked. A deletion: 0, as
+                                that of the marked item leaves none marked */
+};
+
+/* ui/follow_monitors.cpp: Options > Follow monitor changes, started on
+ * each WM_DISPLAYCHANGE, stopped once it has loaded or found the monitors
+ * as they were, when unchecked and at exit. remember_setup records the
+ * monitors a restore or a save leaves in force. */
+void follow_display_change(void);
+void stop_following(void);
+void remember_setup(void);
+
+/* ui/manage_dialog.cpp: the Manage workspaces dialog. */
+void manage_workspaces(FilterTable *table);
+
+/* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
+ * choose_setup gives the index of the one the user chose, or -1.
+ * setup_name is the name every text gives a setup, told apart from every
+ * other of `among` (null: none), in at most `room` characters with its
+ * NUL; SETUP_NAME_ROOM holds any. FALSE when it does not fit. */
+enum { SETUP_NAME_ROOM = 4096 };
+void show_setups(HWND control, const HeldSetups *held);
+int choose_setup(HWND button, const HeldSetups *held);
+BOOL setup_name(const Setup *setup, const HeldSetups *among, WCHAR *out, int room);
+
+/* ui/menu_caption.cpp: captions are read whole, of any length, into texts
+ * allocated zero-filled (GlobalAlloc) and released with free_text; null
+ * when there is no such item or no memory. `by` is MF_BYCOMMAND or
+ * MF_BYPOSITION. read_menu_name gives the name the item stands for (every
+ * doubled '&' single again), read_menu_caption the caption as it is and
+ * read_wide_caption the same in UTF-16, with its length in units;
+ * menu_caption_of gives the caption for a name (every '&' doubled), null
+ * on no memory. */
+char *read_menu_name(HMENU menu, UINT item, UINT by);
+char *read_menu_caption(HMENU menu, UINT item, UINT by);
+WCHAR *read_wide_caption(HMENU menu, UINT item, UINT by, int *length);
+char *menu_caption_of(const char *name);
+
+/* ui/name_dialog.cpp: a save's name is proposed and accepted in the
+ * caller's buffer of MAX_PATH bytes. */
+INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
+
+/* ui/name_field.cpp: the field a name is typed into. field_name gives the
+ * name as the file will hold it, allocated; null when there is none, when
+ * it holds a control character, or when its ANSI form takes `room` bytes
+ * or more (room 0: any length). name_fits: the name is no longer than a
+ * save takes. */
+void filter_name_field(HWND edit, const char *proposal, BOOL editable);
+void release_name_field(HWND edit);
+char *field_name(HWND edit, int room);
+BOOL name_fits(const char *name);
+WCHAR refused_in_field(HWND edit);
+BOOL is_control(WCHAR character);
+
+/* ui/redo.cpp: a change taken back by Undo made again, by place. */
+int section_to_redo(const WorkspaceFile *file, const UndoStep *step);
+BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
+
+/* ui/rename_dialog.cpp: asks for section `place`'s new name and renames it
+ * there at OK. FALSE when cancelled; else *status is 0 or the string id of
+ * why the file was not changed. */
+BOOL rename_dialog(HWND owner, int place, const char *name, UINT *status);
+
+/* ui/routing.cpp: the plug-in window's procedure, where every command and
+ * host signal arrives. */
+BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam,
+                                LPARAM lparam, void *context,
+                                FilterTable *table);
+
+/* ui/status_title.cpp: the plug-in window's title, as the host gave it,
+ * then the report of the last step. A report's format takes the names (in
+ * the ANSI code page) as %1 and %2; a failure's takes the name and the
+ * reason, told from the file and from `error`, as GetLastError gave it
+ * right after the failed write. Inside a plug-in window message, the last
+ * report is kept until show_report, at the end of that message or of a
+ * plug-in dialog's command. */
+void remember_title(HWND window);
+void release_title(void);
+void show_report(void);
+void report(UINT format, const char *first, const char *second);
+void report_saved(const char *name, int windows);
+void report_gathered(int windows);
+void report_change(const UndoStep *step, BOOL redone);
+void report_failure(UINT format, const char *name, DWORD error);
+/* The resource string with %1 and %2 replaced by the parts (null ones by
+ * nothing), and an ANSI text in UTF-16; allocated, null on no memory. */
+WCHAR *compose(UINT id, const WCHAR *const parts[2]);
+
+/* ui/undo.cpp: the Undo and Redo lists of this run's changes, and the
+ * File menu items that name the next of each. */
+BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
+                     UndoStep *step);
+void record_undo(UndoStep *step, const FileStamp *before);
+void release_step(UndoStep *step);
+BOOL names_section(const WorkspaceFile *file, int i, const char *name);
+BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size);
+/* Whether the step's item gets back the mark it carried when a deletion,
+ * or the undo of a save, last took the mark from it: the mark is still
+ * where that left it, as no restore or save has moved it since. */
+BOOL mark_comes_back(const UndoStep *step);
+void undo_last(void);
+void redo_last(void);
+void update_undo_item(void);
+void update_redo_item(void);
+void release_undo(void);
+
+/* ui/update_command.cpp: File > Update workspace, named for the workspace
+ * in use and what a load of it would change, each time the File menu
+ * opens. */
+void update_update_item(void);
+void update_workspace(void);
+
+/* ui/workspace_changes.cpp: items and sections by place, -1 for none. */
+int item_of_section(const WorkspaceFile *file, int i);
+int section_of_item(const WorkspaceFile *file, int position);
+BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name);
+BOOL move_workspace(const WorkspaceFile *file, int from, int to);
+/* Renames section i, when it is still named `old_name`, and records it for
+ * Undo: 0 once done, IDS_NAME_TAKEN with the other workspace's name as
+ * stored in *taken (allocated), or IDS_NOT_CHANGED. */
+UINT rename_and_record(int i, const char *old_name, const char *name, char **taken);
+
+/* ui/workspace_commands.cpp: saving under a name, opening and deleting a
+ * workspace, and Auto load. */
+void save_flow(FilterTable *table, void *context);
+/* Saves under `typed` as the name dialog's OK does. */
+void save_named(const char *typed);
+void open_workspace_command(UINT id);
+/* These three give 0 once the workspace is gone, else the string id of
+ * what kept it. */
+UINT delete_workspace_command(int position);
+UINT delete_section_and_item(const WorkspaceFile *file, int i, int position);
+UINT delete_through_profile(const char *name, int position);
+void on_host_notify(FilterTable *table, void *context, WPARAM wparam);
+void auto_load(void);
+
+/* ui/workspace_menu.cpp: the Workspace submenu, its items and their mark,
+ * and the commands registered in the host's menus. */
+HMENU workspace_menu(void);
+void register_file_commands(FilterTable *table);
+void build_workspace_menu(FilterTable *table);
+void add_workspace_item(const char *name);
+void insert_workspace_item(int position, UINT id, const char *name, BOOL marked);
+void take_out_item(int position, UndoStep *step);
+void rename_workspace_item(int position, const char *new_name);
+void move_workspace_item(int position, int before);
+void mark_workspace_item(UINT id);
+/* Whether the item at `position` (none for -1) carries the mark. */
+BOOL marked_at(HMENU menu, int position);
+/* The id of the item carrying the mark, or 0 when none does. */
+UINT marked_workspace_id(void);
+int find_menu_item(HMENU menu, const char *name);
+
+#endif
