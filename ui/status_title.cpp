@@ -204,21 +204,6 @@ void report_gathered(int windows)
     report(windows ? IDS_REPORT_GATHERED : IDS_REPORT_NOTHING_GATHERED, number, NULL);
 }
 
-void report_change(const UndoStep *step, BOOL redone)
-{
-    /* Indexed by UndoKind: a save over a workspace reads as a new one does. */
-    static const UINT undone[] = {IDS_REPORT_UNDONE_DELETE, IDS_REPORT_UNDONE_SAVE,
-                                  IDS_REPORT_UNDONE_SAVE, IDS_REPORT_UNDONE_RENAME,
-                                  IDS_REPORT_UNDONE_MOVE, IDS_REPORT_UNDONE_DELETE_SETUP,
-                                  IDS_REPORT_UNDONE_LOCK, IDS_REPORT_UNDONE_UNLOCK};
-    static const UINT done_again[] = {IDS_REPORT_REDONE_DELETE, IDS_REPORT_REDONE_SAVE,
-                                      IDS_REPORT_REDONE_SAVE, IDS_REPORT_REDONE_RENAME,
-                                      IDS_REPORT_REDONE_MOVE, IDS_REPORT_REDONE_DELETE_SETUP,
-                                      IDS_REPORT_REDONE_LOCK, IDS_REPORT_REDONE_UNLOCK};
-    report((redone ? done_again : undone)[step->kind], step->name,
-           step->kind == UNDO_RENAME ? step->old_name : NULL);
-}
-
 /* Windows' own words for the error, in the UI language where Windows has
  * them; else (language 0) in the thread's, the user's or the system's
  * default language, whichever it has first. */

@@ -17,7 +17,8 @@
 /* ui/undo.cpp */
 /* One workspace change that Undo can take back and Redo make again. */
 enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
-                UNDO_DELETE_SETUP, UNDO_LOCK, UNDO_UNLOCK };
+                UNDO_DELETE_SETUP, UNDO_LOCK, UNDO_UNLOCK,
+                UNDO_KIND_COUNT /* the kinds, each a row of undo_kinds */ };
 struct UndoStep {
     int kind;                /* an UndoKind */
     char *name;              /* the workspace's name once changed (deleted:
@@ -98,10 +99,6 @@ BOOL name_fits(const char *name);
 WCHAR refused_in_field(HWND edit);
 BOOL is_control(WCHAR character);
 
-/* ui/redo.cpp: a change taken back by Undo made again, by place. */
-int section_to_redo(const WorkspaceFile *file, const UndoStep *step);
-BOOL make_again(const WorkspaceFile *file, UndoStep *step, int i);
-
 /* ui/rename_dialog.cpp: asks for section `place`'s new name and renames it
  * there at OK. FALSE when cancelled; else *status is 0 or the string id of
  * why the file was not changed. */
@@ -126,7 +123,6 @@ void show_report(void);
 void report(UINT format, const char *first, const char *second);
 void report_saved(const char *name, int windows);
 void report_gathered(int windows);
-void report_change(const UndoStep *step, BOOL redone);
 void report_failure(UINT format, const char *name, DWORD error);
 /* The resource string with %1 and %2 replaced by the parts (null ones by
  * nothing), and an ANSI text in UTF-16; allocated, null on no memory. */
@@ -138,17 +134,29 @@ BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *nam
                      UndoStep *step);
 void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
-BOOL names_section(const WorkspaceFile *file, int i, const char *name);
-BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size);
-/* Whether the step's item gets back the mark it carried when a deletion,
- * or the undo of a save, last took the mark from it: the mark is still
- * where that left it, as no restore or save has moved it since. */
-BOOL mark_comes_back(const UndoStep *step);
 void undo_last(void);
 void redo_last(void);
 void update_undo_item(void);
 void update_redo_item(void);
 void release_undo(void);
+
+/* ui/undo_kinds.cpp: one row per UndoKind, in its order; a step's is
+ * undo_kinds[step->kind]. */
+struct UndoWay {             /* a kind of step undone, or redone */
+    UINT caption;            /* the Undo or Redo item's format: %1 the name */
+    UINT report;             /* the report once done: %1 the name */
+    /* the section the step is applied on, -1 when it is no longer there */
+    int (*section)(const WorkspaceFile *file, const UndoStep *step);
+    /* applies the step on that section: FALSE when the file was not
+     * changed, with GetLastError telling why */
+    BOOL (*apply)(const WorkspaceFile *file, UndoStep *step, int i);
+};
+struct UndoKindRow {
+    int kind;                /* the UndoKind the row is for */
+    BOOL tells_old_name;     /* the reports have the name before as %2 */
+    UndoWay undo, redo;
+};
+extern const UndoKindRow undo_kinds[];
 
 /* ui/update_command.cpp: File > Update workspace, named for the workspace
  * in use and what a load of it would change, each time the File menu

@@ -3,7 +3,8 @@
  * one from the last, and made again one by one from the last taken back,
  * until a new change is made; and the File menu items that name the next
  * of each. The lists are kept in memory only, so closing the host forgets
- * them. How a step is made again is ui/redo.cpp's.
+ * them. What each kind of step is to Undo and to Redo is
+ * ui/undo_kinds.cpp's.
  *
  * Each step takes back one change to the file as it was right after that
  * change, and makes it again on the file as its undo left it. The file's
@@ -21,14 +22,6 @@
 #include "resource.h"
 
 enum { UNDO_LIMIT = 32, CAPTION_LIMIT = 1024 };
-
-/* Indexed by UndoKind: a save over a workspace reads as a new one does. */
-static const UINT undo_formats[] = {IDS_UNDO_DELETE, IDS_UNDO_SAVE, IDS_UNDO_SAVE,
-                                    IDS_UNDO_RENAME, IDS_UNDO_MOVE, IDS_UNDO_DELETE_SETUP,
-                                    IDS_UNDO_LOCK, IDS_UNDO_UNLOCK};
-static const UINT redo_formats[] = {IDS_REDO_DELETE, IDS_REDO_SAVE, IDS_REDO_SAVE,
-                                    IDS_REDO_RENAME, IDS_REDO_MOVE, IDS_REDO_DELETE_SETUP,
-                                    IDS_REDO_LOCK, IDS_REDO_UNLOCK};
 
 /* The section's lines and place in the file as read before a change; a
  * workspace that is not in it gets no lines and the place after the last
@@ -137,117 +130,10 @@ void record_undo(UndoStep *step, const FileStamp *before)
     update_items();
 }
 
-/* Whether section i is still the workspace the step names. */
-BOOL names_section(const WorkspaceFile *file, int i, const char *name)
+/* Undo's way of the step's kind, or Redo's when `redo`. */
+static const UndoWay *way_of(const UndoStep *step, BOOL redo)
 {
-    if (i < 0 || i >= file->count)
-        return FALSE;
-    char *own = section_name(file, i);
-    BOOL same = own && lstrcmpA(own, name) == 0;
-    free_text(own);
-    return same;
-}
-
-BOOL mark_comes_back(const UndoStep *step)
-{
-    return step->menu_marked && marked_workspace_id() == step->marked_before;
-}
-
-/* The lines go back at the step's place, between the sections that were
- * around them, whatever sections of a name alike are there; the item too,
- * if the section had one. */
-BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines, DWORD size)
-{
-    int place = step->place < file->count ? step->place : file->count;
-    if (!put_section(file, place, lines, size, FALSE))
-        return FALSE;
-    int count = GetMenuItemCount(workspace_menu());
-    if (step->menu_position >= 0)
-        insert_workspace_item(step->menu_position < count ? step->menu_position : count,
-                              step->menu_id, step->name, mark_comes_back(step));
-    return TRUE;
-}
-
-/* The section the step is taken back on: a save's wherever its name is, a
- * rename's, a move's and a setup's deletion's where they left it; -1 when
- * it is no longer there.
- * A deletion needs none. */
-static int section_of(const WorkspaceFile *file, const UndoStep *step)
-{
-    switch (step->kind) {
-    case UNDO_DELETE:
-        return file->count;
-    case UNDO_RENAME:
-        return names_section(file, step->place, step->name) ? step->place : -1;
-    case UNDO_MOVE:
-        return names_section(file, step->moved_to, step->name) ? step->moved_to : -1;
-    case UNDO_DELETE_SETUP:
-    case UNDO_LOCK:
-    case UNDO_UNLOCK:
-        return names_section(file, step->place, step->name) ? step->place : -1;
-    }
-    return find_section(file, step->name);
-}
-
-/* A save keeps the lines it wrote, and where, for Redo to write them
- * again byte for byte. */
-static BOOL keep_saved_lines(const WorkspaceFile *file, UndoStep *step, int i)
-{
-    free_text(step->redo_lines);
-    step->redo_lines = section_lines(file, i, &step->redo_size);
-    step->place = i;
-    return step->redo_lines != NULL;
-}
-
-/* The save's item had the mark: it goes back to the item that had it
- * before the save, or to none, so that the workspace in use is the one on
- * screen again; an item gone since leaves none marked, rather than the
- * wrong one. Once a restore has moved the mark, it stays. */
-static void give_back_mark(UndoStep *step)
-{
-    if (!step->menu_marked)
-        return;
-    mark_workspace_item(step->marked_before);
-    step->marked_before = marked_workspace_id();
-}
-
-static BOOL take_back(const WorkspaceFile *file, UndoStep *step, int i)
-{
-    switch (step->kind) {
-    case UNDO_DELETE:
-        return put_back(file, step, step->lines, step->lines_size);
-    case UNDO_SAVE_NEW:
-    {
-        int position = item_of_section(file, i);
-        if (!keep_saved_lines(file, step, i) || !put_section(file, i, NULL, 0, TRUE))
-            return FALSE;
-        take_out_item(position, step);
-        give_back_mark(step);
-        return TRUE;
-    }
-    case UNDO_SAVE_OVER:
-    {
-        /* The lines bring back the section line as it was, in its case. */
-        int position = item_of_section(file, i);
-        if (!keep_saved_lines(file, step, i) ||
-            !put_section(file, i, step->lines, step->lines_size, TRUE))
-            return FALSE;
-        if (position >= 0 && step->old_name)
-            rename_workspace_item(position, step->old_name);
-        step->menu_marked = marked_at(workspace_menu(), position);
-        give_back_mark(step);
-        return TRUE;
-    }
-    case UNDO_RENAME:
-        return rename_workspace(file, i, step->old_name);
-    case UNDO_MOVE:
-        return move_workspace(file, i, step->place);
-    case UNDO_DELETE_SETUP:
-    case UNDO_LOCK:
-    case UNDO_UNLOCK:
-        return put_section(file, i, step->lines, step->lines_size, TRUE);
-    }
-    return FALSE;
+    return redo ? &undo_kinds[step->kind].redo : &undo_kinds[step->kind].undo;
 }
 
 /* Applies the last step of one list (Undo's, or Redo's when `redo`) and
@@ -267,6 +153,7 @@ static void apply_last(BOOL redo)
     UINT failed = redo ? IDS_REPORT_REDO_FAILED : IDS_REPORT_UNDO_FAILED;
     WorkspaceFile file;
     UndoStep *step = &(*from)[*from_count - 1];
+    const UndoWay *way = way_of(step, redo);
     if (!read_workspace_file(&file)) {
         DWORD error = GetLastError();
         FileStamp now;
@@ -279,7 +166,7 @@ static void apply_last(BOOL redo)
         }
         return;
     }
-    int i = redo ? section_to_redo(&file, step) : section_of(&file, step);
+    int i = way->section(&file, step);
     if (!same_stamp(&file.stamp, &state.file_stamp)) {
         report(dropped, PathFindFileNameA(state.ini_path), NULL);
         drop_steps();
@@ -290,8 +177,9 @@ static void apply_last(BOOL redo)
         --*from_count;
     } else if (refused_by_lock(&file, step, i, redo)) {
         /* Reported; the step stays for once the workspace is unlocked. */
-    } else if (redo ? make_again(&file, step, i) : take_back(&file, step, i)) {
-        report_change(step, redo);
+    } else if (way->apply(&file, step, i)) {
+        report(way->report, step->name,
+               undo_kinds[step->kind].tells_old_name ? step->old_name : NULL);
         --*from_count;
         push_step(to, to_count, step);
         if (!file_stamp(&state.file_stamp))
@@ -313,12 +201,13 @@ void redo_last(void)
     apply_last(TRUE);
 }
 
-/* The format of the step's kind with the name of its workspace, allocated;
- * null on no memory. */
-static WCHAR *step_caption(const UINT formats[], const UndoStep *step)
+/* The Undo or Redo item's format of the step's kind with the name of its
+ * workspace, allocated; null on no memory. */
+static WCHAR *step_caption(const UndoStep *step, BOOL redo)
 {
     char *caption = menu_caption_of(step->name);
-    WCHAR *text = caption ? load_wide_text(state.instance, formats[step->kind], caption) : NULL;
+    WCHAR *text =
+        caption ? load_wide_text(state.instance, way_of(step, redo)->caption, caption) : NULL;
     free_text(caption);
     return text;
 }
@@ -355,7 +244,7 @@ void update_undo_item(void)
         text = load_wide_text(state.instance, caption ? IDS_UNDO_REFUSED : IDS_UNDO, caption);
         free_text(caption);
     } else {
-        text = step_caption(undo_formats, &state.undo_steps[state.undo_count - 1]);
+        text = step_caption(&state.undo_steps[state.undo_count - 1], FALSE);
     }
     set_caption(IDM_UNDO, flags, text);
 }
@@ -372,7 +261,7 @@ void update_redo_item(void)
         flags |= MF_GRAYED;
         text = load_wide_text(state.instance, IDS_REDO, NULL);
     } else {
-        text = step_caption(redo_formats, &state.redo_steps[state.redo_count - 1]);
+        text = step_caption(&state.redo_steps[state.redo_count - 1], TRUE);
     }
     set_caption(IDM_REDO, flags, text);
 }
