@@ -287,6 +287,21 @@ static const char *hand_edits_for(const HandEdits *edits, const SectionLine *own
     return buffer;
 }
 
+/* Whether the save writes a line that is read back under `key`: the
+ * profile functions read a key up to its first '=', so a filter whose
+ * name holds one writes the line of a shorter key. */
+static BOOL writes_key(const SavedKey *keys, int key_count, const char *key, int length,
+                       const BYTE lead[256])
+{
+    for (int k = 0; k < key_count; k++) {
+        const char *equals = find_equals(keys[k].key);
+        int written = equals ? static_cast<int>(equals - keys[k].key) : lstrlenA(keys[k].key);
+        if (keys[k].readable && same_key(keys[k].key, written, key, length, lead))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 static BOOL is_ordinary_window(const SectionLine *line)
 {
     const char *ordinary;
@@ -348,7 +363,8 @@ static BOOL plan_save(SectionLine *lines, int *count, const SavedKey *keys, int 
     for (int c = 0; ready && c < plan->made.carried_count; c++) {
         const SectionLine *carried = &plan->made.carried[c];
         int found = find_line(lines, n, carried->key, carried->key_length, 0, lead);
-        if (found >= 0 && covered[found])
+        if ((found >= 0 && covered[found]) ||
+            writes_key(keys, key_count, carried->key, carried->key_length, lead))
             continue;
         if (found < 0) {
             found = n;
@@ -720,8 +736,15 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
         free_text(names);
         return SAVE_FAILED;
     }
+    BYTE lead[256];
+    fill_lead_bytes(lead);
     int longest = longest_window_key(), i = 0;
-    for (const char *key = names; *key; key += lstrlenA(key) + 1, i++) {
+    for (const char *key = names; *key; key += lstrlenA(key) + 1) {
+        /* A key given again is listed again, but every profile call finds
+         * its first line: the repeat is passed by, as the other writes
+         * keep it. */
+        if (find_line(lines, i, key, lstrlenA(key), 0, lead) >= 0)
+            continue;
         SectionLine *line = &lines[i];
         line->key = key;
         line->key_length = lstrlenA(key);
@@ -736,9 +759,9 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
             line->value = values[i];
             line->value_length = lstrlenA(values[i]);
         }
+        i++;
     }
-    BYTE lead[256];
-    fill_lead_bytes(lead);
+    count = i;
     /* The key list ends at a line with an empty key; a window's line past
      * it is still read on its own, and is the line its write replaces. */
     for (int k = 0; k < key_count; k++) {
