@@ -392,9 +392,11 @@ inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
         if (carries(own)) {
             value = wc::with_hand_edits(value, own);
         } else if (at >= 0 || added_at < 0) {
+            /* A variant's line of "/main" or "/exdlg" in another case is
+             * no window's: no load applies it, and no save wrote it. */
             for (int v = 1; v < kArrangements; ++v) {
                 int line = first_line(v, w.key);
-                if (line >= 0 && carries(lines[line].alone())) {
+                if (line >= 0 && is_window(lines[line]) && carries(lines[line].alone())) {
                     value = wc::with_hand_edits(value, lines[line].alone());
                     break;
                 }
@@ -430,10 +432,14 @@ inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
         for (const SavedWindow &w : windows)
             wrote = wrote || (!w.value.empty() && same_profile_key(w.key.substr(0, w.key.find('=')), l.ordinary));
         if (wrote) continue;
+        /* A line that holds the value already is not written again: key
+         * by key, a key read through a character the code page lacks
+         * would not find its line. */
         int at = first_line(0, l.ordinary);
         if (at >= 0) {
-            plan.values[at] = l.value;
             carried.push_back(at);
+            if (plan.values[at] == l.value) continue;
+            plan.values[at] = l.value;
         } else {
             new_lines.push_back({l.ordinary, l.value});
             carried.push_back(-1 - static_cast<int>(new_lines.size() - 1));
@@ -473,6 +479,8 @@ inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
         else
             drop(oldest);
     }
+    /* A copy the limit gave up makes no variant. */
+    if (!copy) copied.clear();
     int number = 0;
     if (copy) {
         bool used[kArrangements] = {};
@@ -801,7 +809,14 @@ inline std::string reference_save(const std::string &ini, const std::string &sec
      * bytes is one the rewrite cannot find by its bytes: key by key. */
     bool keys_survive = true;
     for (const SavedWindow &w : windows) keys_survive = keys_survive && sim_ansi(sim_wide(w.key)) == w.key;
-    std::string bytes = keys_survive ? rewritten(ini, section, today, windows) : "";
+    /* Nor is a file whose raw bytes leave unsure where the section is or
+     * ends (a line that ends it for some systems only). */
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    RawSection raw;
+    bool sure = scan_section(section.c_str(), reinterpret_cast<const BYTE *>(ini.data()),
+                             static_cast<DWORD>(ini.size()), lead, &raw) && raw.body;
+    std::string bytes = keys_survive && sure ? rewritten(ini, section, today, windows) : "";
     if (!bytes.empty()) return bytes;
     if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
     std::vector<SaveLine> lines = save_lines(read_key_by_key(section, reference));
