@@ -739,16 +739,18 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
     BYTE lead[256];
     fill_lead_bytes(lead);
     int longest = longest_window_key(), i = 0;
-    for (const char *key = names; *key; key += lstrlenA(key) + 1) {
-        /* A key given again is listed again, but every profile call finds
-         * its first line: the repeat is passed by, as the other writes
-         * keep it. */
-        if (find_line(lines, i, key, lstrlenA(key), 0, lead) >= 0)
-            continue;
+    for (const char *key = names; *key; key += lstrlenA(key) + 1, i++) {
         SectionLine *line = &lines[i];
         line->key = key;
         line->key_length = lstrlenA(key);
-        line->value = "";
+        line->value = key + line->key_length;
+        /* A key given again is listed again, but every profile call finds
+         * its first line: the repeat is passed by, as a rewrite keeps it,
+         * and still holds its variant's number. */
+        if (find_line(lines, i, key, line->key_length, 0, lead) >= 0) {
+            line->key_length = -2;
+            continue;
+        }
         const char *ordinary;
         key_variant(key, line->key_length, &ordinary);
         int length = line->key_length - static_cast<int>(ordinary - key);
@@ -759,9 +761,7 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
             line->value = values[i];
             line->value_length = lstrlenA(values[i]);
         }
-        i++;
     }
-    count = i;
     /* The key list ends at a line with an empty key; a window's line past
      * it is still read on its own, and is the line its write replaces. */
     for (int k = 0; k < key_count; k++) {
