@@ -439,8 +439,11 @@ static void on_delete_setup(HWND dialog)
     HeldSetups held;
     DWORD size;
     char *shown = read_setups(dialog, i, &held, &size);
-    int k = held.count >= 2 ? choose_setup(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP), &held)
-                            : -1;
+    /* Enabled beside ordinary lines of no known setup, it offers the
+     * known ones alone. */
+    int k = held.count + held.unknown_ordinary >= 2
+                ? choose_setup(GetDlgItem(dialog, IDC_MANAGE_DELETE_SETUP), &held)
+                : -1;
     if (k >= 0)
         delete_chosen(dialog, i, shown, size, &held, k);
     free_text(shown);
