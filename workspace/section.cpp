@@ -561,7 +561,8 @@ SectionLine *read_section_lines(const char *bytes, DWORD size, int room_for_keys
 static BOOL is_blank_line(const char *bytes, const SectionLine *line)
 {
     for (DWORD i = line->start; i < line->next; i++)
-        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r' && bytes[i] != '\n')
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\v' && bytes[i] != '\f' &&
+            bytes[i] != '\r' && bytes[i] != '\n')
             return FALSE;
     return TRUE;
 }
