@@ -392,9 +392,11 @@ inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
         if (carries(own)) {
             value = wc::with_hand_edits(value, own);
         } else if (at >= 0 || added_at < 0) {
+            /* A variant's line of "/main" or "/exdlg" in another case is
+             * no window's: no load applies it, and no save wrote it. */
             for (int v = 1; v < kArrangements; ++v) {
                 int line = first_line(v, w.key);
-                if (line >= 0 && carries(lines[line].alone())) {
+                if (line >= 0 && is_window(lines[line]) && carries(lines[line].alone())) {
                     value = wc::with_hand_edits(value, lines[line].alone());
                     break;
                 }
@@ -413,26 +415,39 @@ inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
         plan.writes.push_back({w.key, value});
     }
 
-    /* 2. Variants of today's setup go; the lines of windows the save could
-     * not read take their values from them. */
-    std::vector<int> carried;
-    for (int v = 1; v < kArrangements; ++v) {
-        if (!valid[v] || !same_monitors(setups[v].setup, today)) continue;
-        for (const SavedWindow &w : windows) {
-            int line = w.value.empty() ? first_line(v, w.key) : -1;
-            if (line < 0) continue;
-            int at = first_line(0, w.key);
-            if (at >= 0) {
-                plan.values[at] = lines[line].value;
-                carried.push_back(at);
-            } else {
-                new_lines.push_back({w.key, lines[line].value});
-                carried.push_back(-1 - static_cast<int>(new_lines.size() - 1));
-            }
-            plan.writes.push_back({w.key, lines[line].value});
+    /* 2. Variants of today's setup go. The first of them by N, the one a
+     * load restores, leaves in the ordinary lines its line of every window
+     * key the save did not write (a filter without a window or not loaded
+     * at all, an absent extended-filter dialog): lines of windows a save
+     * could not read stay in the arrangement they belong to. A key is
+     * written as the profile functions read it back, up to its first '='. */
+    std::vector<int> carried;  /* line index, or -1 - new line index */
+    int today_variant = 0;
+    for (int v = 1; v < kArrangements && !today_variant; ++v)
+        if (valid[v] && same_monitors(setups[v].setup, today)) today_variant = v;
+    for (size_t i = 0; today_variant && i < count; ++i) {
+        const SaveLine &l = lines[i];
+        if (l.variant != today_variant || !is_window(l)) continue;
+        bool wrote = false;
+        for (const SavedWindow &w : windows)
+            wrote = wrote || (!w.value.empty() && same_profile_key(w.key.substr(0, w.key.find('=')), l.ordinary));
+        if (wrote) continue;
+        /* A line that holds the value already is not written again: key
+         * by key, a key read through a character the code page lacks
+         * would not find its line. */
+        int at = first_line(0, l.ordinary);
+        if (at >= 0) {
+            carried.push_back(at);
+            if (plan.values[at] == l.value) continue;
+            plan.values[at] = l.value;
+        } else {
+            new_lines.push_back({l.ordinary, l.value});
+            carried.push_back(-1 - static_cast<int>(new_lines.size() - 1));
         }
-        drop(v);
+        plan.writes.push_back({l.ordinary, l.value});
     }
+    for (int v = 1; v < kArrangements; ++v)
+        if (valid[v] && same_monitors(setups[v].setup, today)) drop(v);
 
     /* 3. Known ordinary lines of another setup become a variant: their
      * setup line and the window lines it vouches for. */
@@ -464,6 +479,8 @@ inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
         else
             drop(oldest);
     }
+    /* A copy the limit gave up makes no variant. */
+    if (!copy) copied.clear();
     int number = 0;
     if (copy) {
         bool used[kArrangements] = {};
@@ -507,23 +524,27 @@ inline SavePlan plan_save(std::vector<SaveLine> lines, const ::Setup &today,
         add_sum(at >= 0 ? lines[at].ordinary : new_lines[added_at].first,
                 at >= 0 ? plan.values[at] : new_lines[added_at].second);
     }
-    for (int id : carried) {
-        if (std::find(summed.begin(), summed.end(), id) != summed.end()) continue;
-        summed.push_back(id);
+    /* Then, in the section's line order, the lines carried in step 2 and
+     * the lines of windows not written now that the previous ordinary
+     * setup line vouched for when it was intact and of today's setup. */
+    auto add_carried = [&](int id) {
         SaveLine value = id >= 0 ? lines[id] : SaveLine();
         value.value = id >= 0 ? plan.values[id] : new_lines[-1 - id].second;
         add_sum(id >= 0 ? lines[id].ordinary : new_lines[-1 - id].first, value.alone());
+    };
+    const bool today_known = known && same_monitors(setups[0].setup, today);
+    for (size_t i = 0; i < count; ++i) {
+        const SaveLine &l = lines[i];
+        const int id = static_cast<int>(i);
+        if (l.variant || !is_window(l) || std::find(summed.begin(), summed.end(), id) != summed.end())
+            continue;
+        if (std::find(carried.begin(), carried.end(), id) != carried.end())
+            add_carried(id);
+        else if (today_known && vouched_by(0, l))
+            add_sum(l.ordinary, l.alone());
     }
-    if (valid[0] && same_monitors(setups[0].setup, today))
-        for (size_t i = 0; i < count; ++i) {
-            const SaveLine &l = lines[i];
-            if (l.variant || !is_window(l) ||
-                std::find(summed.begin(), summed.end(), static_cast<int>(i)) != summed.end())
-                continue;
-            bool read_now = false;
-            for (const SavedWindow &w : windows) read_now = read_now || (!w.value.empty() && same_profile_key(w.key, l.ordinary));
-            if (!read_now && vouched_by(0, l)) add_sum(l.ordinary, l.alone());
-        }
+    for (int id : carried)
+        if (id < 0) add_carried(id);
     auto setup_text = [&](DWORD sequence) {
         std::string text(setup_line_room(static_cast<int>(sums.size())), '\0');
         text.resize(format_setup_line(&text[0], sequence, &today, nullptr, 0));
@@ -788,7 +809,14 @@ inline std::string reference_save(const std::string &ini, const std::string &sec
      * bytes is one the rewrite cannot find by its bytes: key by key. */
     bool keys_survive = true;
     for (const SavedWindow &w : windows) keys_survive = keys_survive && sim_ansi(sim_wide(w.key)) == w.key;
-    std::string bytes = keys_survive ? rewritten(ini, section, today, windows) : "";
+    /* Nor is a file whose raw bytes leave unsure where the section is or
+     * ends (a line that ends it for some systems only). */
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    RawSection raw;
+    bool sure = scan_section(section.c_str(), reinterpret_cast<const BYTE *>(ini.data()),
+                             static_cast<DWORD>(ini.size()), lead, &raw) && raw.body;
+    std::string bytes = keys_survive && sure ? rewritten(ini, section, today, windows) : "";
     if (!bytes.empty()) return bytes;
     if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
     std::vector<SaveLine> lines = save_lines(read_key_by_key(section, reference));

@@ -185,11 +185,23 @@ TEST_P(HostileFiles, SaveAndLoadAgreeWithThePerKeyCalls) {
  * where the key-by-key load, reading it without them, chose the variant.
  * 5308 and 8490 each hold five setups, the ordinary lines' one of the
  * same number as a variant's: the save once dropped the ordinary lines'
- * copy, the later save, and kept the variant. */
+ * copy, the later save, and kept the variant. 3 has a variant of today's
+ * setup with a line of the filter "a=b", whose key a read ends at its '=':
+ * the save carried that line beside the one it wrote for the filter,
+ * summing a line no read finds. 1 is saved key by key, with "Levels"
+ * twice in the key list: the save wrote one filter's value into the
+ * repeat, which no read finds, and summed it; 464, also key by key, holds
+ * a repeat of "/1/SETUP" behind a variant the save drops, and the copy of
+ * the ordinary lines must not take its number. 8277 ends its section with
+ * a line of a vertical tab, which reads as blank: the rewrite put the new
+ * lines after it. 8829 keeps a line vouched for whose value starts
+ * 'B"=3' (its key, '"A=B"', read up to its '='): the save summed it as if
+ * that field were a number, a sum no line's monitor part has. */
 TEST_F(HostileHost, FilesThatDifferedOnce) {
     const struct {
         uint32_t first, count;
-    } files[] = {{1813, 2}, {102637, 2}, {104415, 2}, {5363, 2}, {5308, 1}, {8490, 1}};
+    } files[] = {{1813, 2}, {102637, 2}, {104415, 2}, {5363, 2}, {5308, 1}, {8490, 1},
+                 {3, 1},    {1, 1},      {464, 1},    {8277, 1}, {8829, 1}};
     for (const auto &f : files) check_seeds(f.first, f.count);
 }
 

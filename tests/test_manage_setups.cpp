@@ -88,6 +88,12 @@ std::string quoted(const std::string &line) {
 }
 
 
+/* The setups Delete setup offers: the known ones. */
+size_t known_setups(const std::vector<Named> &setups) {
+    return std::count_if(setups.begin(), setups.end(),
+                         [](const Named &s) { return s.english != kUnknown.english; });
+}
+
 std::wstring latest(const Named &setup) {
     return named(setup) + ui_wide(L" (latest)", L" (\u6700\u65B0)");
 }
@@ -159,8 +165,10 @@ protected:
     SimConfig Config() override { return with_ini(shown_file()); }
 };
 
-/* Each row's setups under the list, the button enabled with two or more,
- * the Workspace submenu's captions names only, and a load writes nothing. */
+/* Each row's setups under the list; the button enabled with two or more,
+ * the ordinary lines of no known setup among them, its menu offering the
+ * known ones only; the Workspace submenu's captions names only, and a
+ * load writes nothing. */
 TEST_F(ManageSetups, ShowsEachWorkspacesSetups) {
     std::vector<ShownCase> cases = shown_cases();
     std::vector<std::string> names;
@@ -172,6 +180,15 @@ TEST_F(ManageSetups, ShowsEachWorkspacesSetups) {
             select_row(dialog, static_cast<int>(i));
             EXPECT_EQ(shown_setups(dialog), setups_shown(cases[i].setups));
             EXPECT_EQ(delete_setup_enabled(dialog), cases[i].setups.size() >= 2);
+            if (cases[i].setups.size() >= 2) {
+                std::vector<std::wstring> items;
+                EXPECT_TRUE(with_setup_menu(dialog, [&](HWND popup, HMENU menu) {
+                    items = menu_items(menu);
+                    PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+                }));
+                EXPECT_EQ(items.size(), known_setups(cases[i].setups));
+                for (const std::wstring &item : items) EXPECT_EQ(item.find(named(kUnknown)), std::wstring::npos);
+            }
             EXPECT_EQ(manage_rows(dialog)[i],
                       manage_row("F" + std::to_string(i + 1), names[i]));
         }

@@ -477,14 +477,11 @@ protected:
 
 TEST_F(DuplicateFilterNames, ShareOneKeyThatTheFirstWindowTakes) {
     ASSERT_EQ(save_as("W").error, "");
-    /* The setup line sums each line once, with the value the last write
-     * left in it: a sum no line matched would mark the lines as changed
-     * by other hands. */
-    EXPECT_EQ(section_bytes(sim_ini_bytes(), "W"),
-              "[W]\r\n/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n"
-              "\"Twin\"=0 540 100 260 230\r\n\"Other\"=1 320 90 200 160\r\n" +
-                  setups::line("/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n"
-                               "\"Twin\"=0 540 100 260 230\r\n\"Other\"=1 320 90 200 160\r\n"));
+    /* The setup line sums each line once, in the order first written,
+     * with the value the later window left in it. */
+    const std::string lines = "/main=1 20 20 800 600\r\n/exdlg=1 400 120 240 280\r\n"
+                              "\"Twin\"=0 540 100 260 230\r\n\"Other\"=1 320 90 200 160\r\n";
+    EXPECT_EQ(section_bytes(sim_ini_bytes(), "W"), "[W]\r\n" + setups::saved(lines));
 
     HWND first = sim().filters[0].window, later = sim().filters[2].window;
     move_window(first, sized(5, 5, 100, 100));
@@ -597,15 +594,16 @@ TEST_F(EqualsInFilterName, EverySaveAddsAnotherLine) {
     move_window(sim().filters[0].window, sized(10, 20, 300, 200));
     ASSERT_EQ(save_as("W").error, "");
     /* The first line, which the profile functions read as the key "Gain
-     * with the value 2"=1 60 80 240 200, stays vouched for: summed as a
-     * save sums a line, without the topmost bit its first field 2 has. */
+     * with the value 2"=1 60 80 240 200, stays vouched for: its first
+     * field, 2"=1, is no number, so it is summed whole, as the first save
+     * summed the line it wrote. */
     std::string setup = setups::line("/main=1 20 20 800 600\r\n"
                                      "\"Gain=2\"=1 10 20 300 200\r\n"
                                      "\"Levels\"=1 320 90 200 160\r\n",
                                      2);
     char first[9];
     std::snprintf(first, sizeof first, "%08lx",
-                  static_cast<unsigned long>(line_sum("\"Gain", 5, "0 60 80 240 200", 15)));
+                  static_cast<unsigned long>(line_sum("\"Gain", 5, "2\"=1 60 80 240 200", 18)));
     setup.insert(setup.size() - 2, first);
     EXPECT_EQ(sim_ini_bytes(), "[W]\r\n/main=1 20 20 800 600\r\n"
                                "\"Gain=2\"=1 60 80 240 200\r\n"

@@ -86,21 +86,6 @@ void keep_hand_edits(char value[64], const char *old, BOOL quoted)
         wsprintfA(value + n, " %d", kept.field[FIELD_OPACITY]);
 }
 
-/* Topmost and opacity belong to the window, whatever the monitors: a
- * line's sum leaves them out, so that one added by hand keeps the line
- * vouched for. The line without them, as a save writes it, in `part`
- * and its length; -1 for a line that has neither, which is its own. */
-int monitor_part(const char *value, int length, char part[64])
-{
-    Placement p;
-    parse_placement(value, length, &p);
-    if (p.count < FIELD_OPACITY || (!(p.field[FIELD_SHOWN] & TOPMOST_BIT) && p.count < FIELD_COUNT))
-        return -1;
-    return wsprintfA(part, "%d %d %d %d %d", p.field[FIELD_SHOWN] & ~TOPMOST_BIT,
-                     p.field[FIELD_LEFT], p.field[FIELD_TOP], p.field[FIELD_WIDTH],
-                     p.field[FIELD_HEIGHT]);
-}
-
 /* Whether the line carries a topmost bit or a sixth field, which only a
  * hand edit puts there. */
 BOOL has_hand_edits(const char *value, int length)

@@ -122,7 +122,6 @@ void center_on_screen(HWND window);
 /* The fields of the first `length` bytes of `text`. */
 void parse_placement(const char *text, int length, Placement *placement);
 void keep_hand_edits(char value[64], const char *old, BOOL quoted);
-int monitor_part(const char *value, int length, char part[64]);
 BOOL has_hand_edits(const char *value, int length);
 
 /* windows/reachable.cpp: keeping the managed windows within the user's

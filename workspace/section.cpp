@@ -293,6 +293,21 @@ static const char *hand_edits_for(const HandEdits *edits, const SectionLine *own
     return buffer;
 }
 
+/* Whether the save writes a line that is read back under `key`: the
+ * profile functions read a key up to its first '=', so a filter whose
+ * name holds one writes the line of a shorter key. */
+static BOOL writes_key(const SavedKey *keys, int key_count, const char *key, int length,
+                       const BYTE lead[256])
+{
+    for (int k = 0; k < key_count; k++) {
+        const char *equals = find_equals(keys[k].key);
+        int written = equals ? static_cast<int>(equals - keys[k].key) : lstrlenA(keys[k].key);
+        if (keys[k].readable && same_key(keys[k].key, written, key, length, lead))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 static BOOL is_ordinary_window(const SectionLine *line)
 {
     const char *ordinary;
@@ -354,7 +369,8 @@ static BOOL plan_save(SectionLine *lines, int *count, const SavedKey *keys, int 
     for (int c = 0; ready && c < plan->made.carried_count; c++) {
         const SectionLine *carried = &plan->made.carried[c];
         int found = find_line(lines, n, carried->key, carried->key_length, 0, lead);
-        if (found >= 0 && covered[found])
+        if ((found >= 0 && covered[found]) ||
+            writes_key(keys, key_count, carried->key, carried->key_length, lead))
             continue;
         if (found < 0) {
             found = n;
@@ -551,7 +567,8 @@ SectionLine *read_section_lines(const char *bytes, DWORD size, int room_for_keys
 static BOOL is_blank_line(const char *bytes, const SectionLine *line)
 {
     for (DWORD i = line->start; i < line->next; i++)
-        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r' && bytes[i] != '\n')
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\v' && bytes[i] != '\f' &&
+            bytes[i] != '\r' && bytes[i] != '\n')
             return FALSE;
     return TRUE;
 }
@@ -726,12 +743,21 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
         free_text(names);
         return SAVE_FAILED;
     }
+    BYTE lead[256];
+    fill_lead_bytes(lead);
     int longest = longest_window_key(), i = 0;
     for (const char *key = names; *key; key += lstrlenA(key) + 1, i++) {
         SectionLine *line = &lines[i];
         line->key = key;
         line->key_length = lstrlenA(key);
-        line->value = "";
+        line->value = key + line->key_length;
+        /* A key given again is listed again, but every profile call finds
+         * its first line: the repeat is passed by, as a rewrite keeps it,
+         * and still holds its variant's number. */
+        if (find_line(lines, i, key, line->key_length, 0, lead) >= 0) {
+            line->key_length = -2;
+            continue;
+        }
         const char *ordinary;
         key_variant(key, line->key_length, &ordinary);
         int length = line->key_length - static_cast<int>(ordinary - key);
@@ -743,8 +769,6 @@ int save_by_profile(const char *name, const SavedKey *keys, int key_count)
             line->value_length = lstrlenA(values[i]);
         }
     }
-    BYTE lead[256];
-    fill_lead_bytes(lead);
     /* The key list ends at a line with an empty key; a window's line past
      * it is still read on its own, and is the line its write replaces. */
     for (int k = 0; k < key_count; k++) {

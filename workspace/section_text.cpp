@@ -111,14 +111,28 @@ DWORD line_sum(const char *ordinary, int key_length, const char *value, int valu
     return fnv_add(sum, value, value_length, FALSE);
 }
 
-/* The sum a save writes for a line: of the line without its hand-added
- * topmost bit and opacity (windows/placement_text.cpp). */
+/* The sum a save writes for a line: of its monitor part, the value with
+ * the topmost bit of its first field cleared and the sixth field on left
+ * out, so that a topmost bit or an opacity added by hand keeps the line
+ * vouched for (they belong to the window, whatever the monitors). The
+ * bytes are summed as they stand, fields a hand edit left odd included;
+ * a value whose first field is no number, '-' and one to nine digits up to
+ * a space or the end, is summed as it is. */
 DWORD monitor_sum(const char *ordinary, int key_length, const char *value, int value_length)
 {
-    char part[64];
-    int n = monitor_part(value, value_length, part);
-    return n < 0 ? line_sum(ordinary, key_length, value, value_length)
-                 : line_sum(ordinary, key_length, part, n);
+    int digits = value_length > 0 && value[0] == '-';
+    int end = digits, n = 0;
+    while (end < value_length && end - digits < 9 && value[end] >= '0' && value[end] <= '9')
+        n = n * 10 + (value[end++] - '0');
+    if (end == digits || (end < value_length && value[end] != ' '))
+        return line_sum(ordinary, key_length, value, value_length);
+    char first[16];
+    int first_length = wsprintfA(first, "%d", (digits ? -n : n) & ~TOPMOST_BIT);
+    int last = end, spaces = 0;
+    while (last < value_length && !(value[last] == ' ' && ++spaces == 5))
+        last++;
+    return fnv_add(line_sum(ordinary, key_length, first, first_length), value + end, last - end,
+                   FALSE);
 }
 
 /* The profile functions read a file that opens with a byte-order mark as
