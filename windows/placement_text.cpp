@@ -25,24 +25,30 @@ static const char *next_space(const char *cursor)
     return NULL;
 }
 
+int plain_field(const char *text, const char *end, int *value)
+{
+    const char *digits = text + (text != end && *text == '-');
+    const char *p = digits;
+    int n = 0;
+    while (p != end && p - digits < 9 && *p >= '0' && *p <= '9')
+        n = n * 10 + (*p++ - '0');
+    if (p == digits || (p != end && *p && *p != ' '))
+        return 0;
+    *value = digits > text ? -n : n;
+    return static_cast<int>(p - text);
+}
+
 /* Reads the field at `cursor` as StrToIntA does and returns the space
  * after it, or NULL. A save reads two lines a window, and calls into
  * SHLWAPI for each field would cost more than the rest of the save: so the
- * fields a save writes, '-' and one to nine digits up to a space or the
- * end, are read here, where StrToIntA could give no other value. All else
- * (signs, blanks, runs that overflow, hex) only a hand edit leaves, and
- * StrToIntA reads it as ever. */
+ * fields a save writes are read here, where StrToIntA could give no other
+ * value. All else (signs, blanks, runs that overflow, hex) only a hand
+ * edit leaves, and StrToIntA reads it as ever. */
 static const char *read_field(const char *cursor, int *value)
 {
-    const char *digits = cursor + (*cursor == '-');
-    const char *end = digits;
-    int n = 0;
-    while (end - digits < 9 && *end >= '0' && *end <= '9')
-        n = n * 10 + (*end++ - '0');
-    if (end > digits && (*end == ' ' || !*end)) {
-        *value = digits > cursor ? -n : n;
-        return *end ? end : NULL;
-    }
+    int length = plain_field(cursor, NULL, value);
+    if (length)
+        return cursor[length] ? cursor + length : NULL;
     *value = StrToIntA(cursor);
     return next_space(cursor);
 }

@@ -119,6 +119,11 @@ void center_on_screen(HWND window);
 
 /* windows/placement_text.cpp: the placement text's one reader, and what a
  * save keeps of the line it replaces. */
+/* The length of the field at `text` when it is one a save writes, '-'
+ * and one to nine digits up to a space, `end` (null: the text's NUL) or
+ * the NUL, with its value in *value; 0 for any other, which only a hand
+ * edit leaves. */
+int plain_field(const char *text, const char *end, int *value);
 /* The fields of the first `length` bytes of `text`. */
 void parse_placement(const char *text, int length, Placement *placement);
 void keep_hand_edits(char value[64], const char *old, BOOL quoted);

@@ -71,6 +71,25 @@ int key_variant(const char *key, int length, const char **ordinary)
     return key[1] - '0';
 }
 
+int variant_of(const SectionLine *line, const char **ordinary, int *length)
+{
+    int n = key_variant(line->key, line->key_length, ordinary);
+    *length = line->key_length - static_cast<int>(*ordinary - line->key);
+    return n;
+}
+
+/* A repeat keeps its key, though not its length, which the prefix that
+ * key_variant reads does not need. */
+int any_variant_of(const SectionLine *line)
+{
+    const char *ordinary;
+    if (line->key_length >= 0)
+        return key_variant(line->key, line->key_length, &ordinary);
+    if (!line->key)
+        return -1;
+    return key_variant(line->key, static_cast<int>(line->value - line->key), &ordinary);
+}
+
 /* The profile functions match keys in either case, and so does a save. */
 BOOL is_setup_key(const char *ordinary, int length)
 {
@@ -116,18 +135,16 @@ DWORD line_sum(const char *ordinary, int key_length, const char *value, int valu
  * out, so that a topmost bit or an opacity added by hand keeps the line
  * vouched for (they belong to the window, whatever the monitors). The
  * bytes are summed as they stand, fields a hand edit left odd included;
- * a value whose first field is no number, '-' and one to nine digits up to
- * a space or the end, is summed as it is. */
+ * a value whose first field is not one a save writes (plain_field) is
+ * summed as it is. */
 DWORD monitor_sum(const char *ordinary, int key_length, const char *value, int value_length)
 {
-    int digits = value_length > 0 && value[0] == '-';
-    int end = digits, n = 0;
-    while (end < value_length && end - digits < 9 && value[end] >= '0' && value[end] <= '9')
-        n = n * 10 + (value[end++] - '0');
-    if (end == digits || (end < value_length && value[end] != ' '))
+    int field;
+    int end = plain_field(value, value + value_length, &field);
+    if (!end)
         return line_sum(ordinary, key_length, value, value_length);
     char first[16];
-    int first_length = wsprintfA(first, "%d", (digits ? -n : n) & ~TOPMOST_BIT);
+    int first_length = wsprintfA(first, "%d", field & ~TOPMOST_BIT);
     int last = end, spaces = 0;
     while (last < value_length && !(value[last] == ' ' && ++spaces == 5))
         last++;
