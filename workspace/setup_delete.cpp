@@ -24,13 +24,6 @@ struct HeldLines {
     BOOL ordinary_windows;       /* the ordinary lines hold a window's */
 };
 
-static int variant_of(const SectionLine *line, const char **ordinary, int *length)
-{
-    int n = key_variant(line->key, line->key_length, ordinary);
-    *length = line->key_length - static_cast<int>(*ordinary - line->key);
-    return n;
-}
-
 static BOOL read_held_lines(const char *bytes, DWORD size, HeldLines *read)
 {
     BYTE lead[256];
@@ -91,18 +84,6 @@ void held_setups(const char *lines, DWORD size, HeldSetups *held)
         }
 }
 
-/* The variant a line belongs to, a repeat of a key (which the profile
- * functions pass by) included; -1 for the header and lines without a key. */
-static int line_variant(const SectionLine *line)
-{
-    const char *ordinary;
-    if (line->key_length >= 0)
-        return key_variant(line->key, line->key_length, &ordinary);
-    if (!line->key)
-        return -1;
-    return key_variant(line->key, static_cast<int>(line->value - line->key), &ordinary);
-}
-
 /* Whether the promoted variant has a line for this ordinary key. */
 static BOOL promoted_has(const HeldLines *read, int promoted, const SectionLine *line,
                          const BYTE lead[256])
@@ -126,7 +107,7 @@ static BOOL promoted_has(const HeldLines *read, int promoted, const SectionLine 
 static BOOL deleted(const HeldLines *read, int dropped, int promoted, int i, const BYTE lead[256])
 {
     const SectionLine *line = &read->lines[i];
-    int variant = line_variant(line);
+    int variant = any_variant_of(line);
     if (variant != dropped)
         return FALSE;
     if (dropped)
@@ -167,7 +148,7 @@ char *without_setup(const char *lines, DWORD size, const HeldSetups *held, int k
         if (deleted(&read, dropped, promoted, i, lead))
             continue;
         DWORD from = line->start;
-        if (promoted && line_variant(line) == promoted) {
+        if (promoted && any_variant_of(line) == promoted) {
             DWORD key = static_cast<DWORD>(line->key - lines);
             for (; from < key; from++)
                 *cursor++ = lines[from];

@@ -15,13 +15,6 @@
  */
 #include "quillorn.h"
 
-static int variant_of(const SectionLine *line, const char **ordinary, int *length)
-{
-    int n = key_variant(line->key, line->key_length, ordinary);
-    *length = line->key_length - static_cast<int>(*ordinary - line->key);
-    return n;
-}
-
 static void drop_variant(SectionLine *lines, int count, Arrangements *found, int n)
 {
     for (int i = 0; i < count; i++) {
@@ -95,13 +88,9 @@ static int free_variant(const SectionLine *lines, int count)
 {
     BOOL used[SETUP_VARIANTS + 1] = {};
     for (int i = 0; i < count; i++) {
-        const char *ordinary;
-        int length;
-        if (lines[i].key_length >= 0)
-            used[variant_of(&lines[i], &ordinary, &length)] = TRUE;
-        else if (lines[i].key_length == -2 && lines[i].key)
-            used[key_variant(lines[i].key, static_cast<int>(lines[i].value - lines[i].key),
-                             &ordinary)] = TRUE;
+        int n = lines[i].key_length != -1 ? any_variant_of(&lines[i]) : -1;
+        if (n >= 0)
+            used[n] = TRUE;
     }
     for (int n = 1; n <= SETUP_VARIANTS; n++)
         if (!used[n])

@@ -177,6 +177,8 @@ BOOL delete_workspace(const char *name);
 char *quote_key(const char *name);
 /* The profile functions' matching of section names (see its comment). */
 BOOL same_workspace_name(const char *a, const char *b);
+/* How many of the sections the profile functions list match `name`. */
+int profile_sections_named(const char *name);
 
 /* workspace/lock.cpp: a locked workspace's section holds the line
  * "/locked=1", and no change writes it until it is unlocked. */
@@ -267,6 +269,12 @@ DWORD fnv_add(DWORD hash, const char *bytes, int length, BOOL any_case);
 /* The variant a key belongs to, 1 to SETUP_VARIANTS for "/N" and an
  * ordinary key, else 0; *ordinary gets the key past that prefix. */
 int key_variant(const char *key, int length, const char **ordinary);
+/* The same for a line read (key_length 0 or more), with the length of its
+ * key past the prefix. */
+int variant_of(const SectionLine *line, const char **ordinary, int *length);
+/* The variant of any line, a repeat of a key that a save passes by
+ * included; -1 for the header and lines without a key. */
+int any_variant_of(const SectionLine *line);
 BOOL is_setup_key(const char *ordinary, int length);
 BOOL is_window_key(const char *ordinary, int length);
 BOOL is_lock_key(const char *key, int length);
