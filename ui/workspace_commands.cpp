@@ -227,12 +227,7 @@ UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
  * encoding; the change cannot be undone, as its bytes were not read. */
 UINT delete_through_profile(const char *name, int position)
 {
-    char *sections = read_profile_text(NULL, NULL);
-    int alike = 0;
-    for (const char *own = sections; own && *own; own += lstrlenA(own) + 1)
-        alike += same_workspace_name(own, name);
-    free_text(sections);
-    if (alike > 1) {
+    if (profile_sections_named(name) > 1) {
         report(IDS_REPORT_NOT_DELETED_SHARED, name, NULL);
         return IDS_NAME_SHARED;
     }

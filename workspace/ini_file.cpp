@@ -151,3 +151,16 @@ BOOL same_workspace_name(const char *a, const char *b)
     GlobalFree(wide);
     return same;
 }
+
+/* The sections the profile functions list under a name that matches
+ * `name`: a change made through them goes to the first of these, which
+ * for more than one may not be the workspace meant. */
+int profile_sections_named(const char *name)
+{
+    char *sections = read_profile_text(NULL, NULL);
+    int alike = 0;
+    for (const char *own = sections; own && *own; own += lstrlenA(own) + 1)
+        alike += same_workspace_name(own, name);
+    free_text(sections);
+    return alike;
+}

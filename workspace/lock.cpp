@@ -175,12 +175,7 @@ BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOO
  * nothing is. */
 UINT set_lock_through_profile(const char *name, BOOL locked)
 {
-    char *sections = read_profile_text(NULL, NULL);
-    int alike = 0;
-    for (const char *own = sections; own && *own; own += lstrlenA(own) + 1)
-        alike += same_workspace_name(own, name);
-    free_text(sections);
-    if (!name || alike != 1)
+    if (!name || profile_sections_named(name) != 1)
         return IDS_NOT_CHANGED;
     if (profile_locked(name) == locked)
         return 0;
