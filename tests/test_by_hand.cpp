@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier_version.h"
 #include "monitors.h"
 #include "setups.h"
 #include "undo_ui.h"
@@ -665,12 +666,8 @@ TEST_F(ByHandJapanese, LockUpdateAndCaption) {
 
 /* ---- An earlier version saving in turn ---- */
 
-class ByHandEarlier : public SimTest {
+class ByHandEarlier : public EarlierVersionHost {
 protected:
-    static std::string EarlierDll() {
-        const char *path = std::getenv("QUILLORN_EARLIER_DLL");
-        return path ? path : "";
-    }
     static SimConfig Host(const std::string &ini) {
         SimConfig config;
         config.exdlg = false;
@@ -679,43 +676,10 @@ protected:
         return with_ini(ini, config);
     }
     SimConfig Config() override {
-        SimConfig config = Host("[W]\r\n; note\r\n" + arrangement(kElsewhere, 5, kWide) +
-                                "/locked=0\r\n" + kOther);
-        if (EarlierDll().empty()) return config;
-        config.dll_source = EarlierDll();
-        config.keep_folder = true;
-        return config;
+        return EarlierFirst(Host("[W]\r\n; note\r\n" + arrangement(kElsewhere, 5, kWide) +
+                                 "/locked=0\r\n" + kOther));
     }
-    void SetUp() override {
-        SimTest::SetUp();
-        if (!EarlierDll().empty()) folder_ = sim().folder;
-    }
-    void TearDown() override {
-        SimTest::TearDown();
-        if (folder_.empty()) return;
-        for (const std::string &name : files_in(folder_))
-            DeleteFileA((folder_ + "\\" + name).c_str());
-        RemoveDirectoryA(folder_.c_str());
-    }
-    bool Start(bool earlier) {
-        sim_stop();
-        ExpectCleanHost();
-        std::string dll = folder_ + "\\Quillorn.dll";
-        std::string source = earlier ? EarlierDll() : sim_exe_folder() + "Quillorn.dll";
-        if (!CopyFileA(source.c_str(), dll.c_str(), FALSE)) {
-            ADD_FAILURE() << "cannot copy " << source;
-            return false;
-        }
-        SimConfig config = Host("");
-        config.has_ini = false;
-        config.dll_in_place = true;
-        config.dll_source = dll;
-        config.keep_folder = true;
-        bool started = sim_start(config);
-        EXPECT_TRUE(started) << sim().error;
-        return started;
-    }
-    std::string folder_;
+    bool Start(bool earlier) { return StartIn(earlier ? EarlierDll() : ThisDll(), Host("")); }
 };
 
 TEST_F(ByHandEarlier, SavesInTurnKeepTheOtherSetupAndTheLatestSave) {

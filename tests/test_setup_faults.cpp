@@ -10,6 +10,7 @@
  * earlier version is its own built DLL (QUILLORN_EARLIER_DLL, which
  * scripts/test.sh builds), run on the same file in the same folder.
  */
+#include "earlier_version.h"
 #include "monitors.h"
 #include "section_compare.h"
 #include "setup_menu.h"
@@ -186,53 +187,13 @@ const std::string kEarlierLines =
     "\"Levels\"=1 70 90 240 200\r\n"
     "\"Sharpen\"=0 320 90 200 160\r\n";
 
-class EarlierVersion : public SimTest {
+class EarlierVersion : public EarlierVersionHost {
 protected:
-    static std::string EarlierDll() {
-        const char *path = std::getenv("QUILLORN_EARLIER_DLL");
-        return path ? path : "";
-    }
-
-    SimConfig Config() override {
-        SimConfig config = host_of(shared_file());
-        if (EarlierDll().empty()) return config;
-        config.dll_source = EarlierDll();
-        config.keep_folder = true;
-        return config;
-    }
-
-    void SetUp() override {
-        SimTest::SetUp();
-        if (!EarlierDll().empty()) folder_ = sim().folder;
-    }
-
-    void TearDown() override {
-        SimTest::TearDown();
-        if (folder_.empty()) return;
-        for (const std::string &name : files_in(folder_)) DeleteFileA((folder_ + "\\" + name).c_str());
-        RemoveDirectoryA(folder_.c_str());
-    }
+    SimConfig Config() override { return EarlierFirst(host_of(shared_file())); }
 
     /* This version in the folder the earlier one ran in, under its name,
      * so that it reads the same file. */
-    bool StartThisVersion() {
-        sim_stop();
-        ExpectCleanHost();
-        std::string dll = folder_ + "\\Quillorn.dll";
-        if (!CopyFileA((sim_exe_folder() + "Quillorn.dll").c_str(), dll.c_str(), FALSE)) {
-            ADD_FAILURE() << "cannot put this version's DLL in " << folder_;
-            return false;
-        }
-        SimConfig config = host_of("");
-        config.has_ini = false;
-        config.dll_in_place = true;
-        config.dll_source = dll;
-        bool started = sim_start(config);
-        EXPECT_TRUE(started) << sim().error;
-        return started;
-    }
-
-    std::string folder_;
+    bool StartThisVersion() { return StartIn(ThisDll(), host_of("")); }
 };
 
 TEST_F(EarlierVersion, ItsSaveIsRestoredShownAsOfNoKnownSetupAndKept) {
