@@ -84,6 +84,12 @@ struct PluginState {
     Setup setup_in_force;        /* the monitors at the last restore or save
                                     of a workspace; count 0 before any */
 
+    /* The Manage dialog's Ctrl+Z and Ctrl+Y (ui/manage_steps.cpp). */
+    HWND manage_dialog;          /* the Manage dialog while it is open, else
+                                    null */
+    HHOOK manage_keys;           /* the message filter hook that gives it the
+                                    keys, or null */
+
     /* The title's report (ui/status_title.cpp). */
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */

@@ -415,9 +415,9 @@ TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
         EXPECT_EQ(GetFocus(), manage_list(dialog));
         EXPECT_EQ(sim_ini_bytes(), after);
         EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_UNDO)),
-                  ui_wide(L"Undo delete setup of \"" + wname + L"\"",
-                          L"\u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A\u9664"
-                          L"\u3092\u5143\u306B\u623B\u3059"));
+                  ui_wide(L"Undo delete setup of\n\"" + wname + L"\"",
+                          L"\u5143\u306B\u623B\u3059: \u69CB\u6210\u306E\u524A\u9664\n\u300C" +
+                              wname + L"\u300D"));
         click(dialog, IDC_MANAGE_UNDO);
         EXPECT_EQ(sim_ini_bytes(), before.bytes);
         EXPECT_EQ(shown_setups(dialog), setups_shown({kDeskText, kLargeText, kLaptopText}));

@@ -4,7 +4,8 @@
  * it another (the first twelve in this order get F1 to F12), that one; the
  * workspace in use marked; under the list, the setups the selected one
  * holds (ui/manage_setups.cpp); buttons to rename, move and delete them,
- * to delete one setup's arrangement and to undo, the Locked check box
+ * to delete one setup's arrangement, to undo and redo (ui/manage_steps.cpp,
+ * with Ctrl+Z and Ctrl+Y), the Locked check box
  * (workspace/lock.cpp), whose rows carry a mark, and the Delete and F2
  * keys on the list. Every change is made in the file at once, reaches the
  * Workspace submenu and goes on the Undo list; the list is read again from
@@ -121,22 +122,6 @@ static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
     return same;
 }
 
-/* The Undo button says what File > Undo says, and is grayed with it. A
- * menu caption's text after a tab names its shortcut key, not the change. */
-static void update_undo_button(HWND dialog)
-{
-    int length = 0;
-    WCHAR *caption = read_wide_caption(state.menu, IDM_UNDO, MF_BYCOMMAND, &length);
-    for (WCHAR *c = caption; c && *c; c++)
-        if (*c == L'\t')
-            *c = 0;
-    if (caption)
-        SetDlgItemTextW(dialog, IDC_MANAGE_UNDO, caption);
-    free_text(caption);
-    UINT item = GetMenuState(state.menu, IDM_UNDO, MF_BYCOMMAND);
-    enable(dialog, IDC_MANAGE_UNDO, item != static_cast<UINT>(-1) && !(item & MF_GRAYED));
-}
-
 /* The setups of row i's workspace as the file holds them now; none when
  * the file cannot be read or no longer has that workspace there. The
  * section's bytes, allocated, or null. */
@@ -177,7 +162,7 @@ static void update_buttons(HWND dialog)
     enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count + held.unknown_ordinary >= 2);
     /* A file only the profile functions read is locked through them. */
     enable(dialog, IDC_MANAGE_LOCKED, i >= 0);
-    update_undo_button(dialog);
+    update_step_buttons(dialog);
 }
 
 /* The key that loads row i's workspace, whose item is at `position` of the
@@ -506,10 +491,11 @@ static void on_lock(HWND dialog)
     fill_list(dialog, i);
 }
 
-/* What File > Undo does, asked of the plug-in window as the menu asks it. */
-static void on_undo(HWND dialog)
+/* What File > Undo or File > Redo (`item`) does, asked of the plug-in
+ * window as the menu asks it. */
+static void on_step(HWND dialog, UINT item)
 {
-    SendMessageA(GetWindow(dialog, GW_OWNER), WM_COMMAND, IDM_UNDO, 0);
+    SendMessageA(GetWindow(dialog, GW_OWNER), WM_COMMAND, item, 0);
     fill_list(dialog, selected(dialog));
     set_status(dialog, 0, NULL);
 }
@@ -540,6 +526,7 @@ static void end_manage_dialog(HWND dialog)
     LONG_PTR previous = GetWindowLongPtrW(list, GWLP_USERDATA);
     if (previous)
         SetWindowLongPtrW(list, GWLP_WNDPROC, previous);
+    unwatch_step_keys();
     EndDialog(dialog, IDCANCEL);
 }
 
@@ -551,6 +538,7 @@ static INT_PTR on_init_dialog(HWND dialog)
                       SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_proc)));
     fill_list(dialog, 0);
     set_status(dialog, 0, NULL);
+    watch_step_keys(dialog);
     SetFocus(list_of(dialog));
     return FALSE;
 }
@@ -562,7 +550,10 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         end_manage_dialog(dialog);
         return TRUE;
     case IDC_MANAGE_UNDO:
-        on_undo(dialog);
+        on_step(dialog, IDM_UNDO);
+        return TRUE;
+    case IDC_MANAGE_REDO:
+        on_step(dialog, IDM_REDO);
         return TRUE;
     case IDC_MANAGE_RENAME:
         on_rename(dialog);
