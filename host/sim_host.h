@@ -122,6 +122,12 @@ struct SimConfig {
      * host may run one there for its own work: its period in milliseconds,
      * set before init; 0 for none. */
     UINT host_timer_ms = 0;
+    /* Whether the host notices a change of the monitors by itself, as the
+     * demo host does: it reads the monitor list about twice a second and
+     * sends the plug-in window WM_DISPLAYCHANGE when the list changed, as
+     * Windows would (Wine sends none for a change made behind its back).
+     * The tests leave it off and send the message where they mean to. */
+    bool watch_display = false;
 
     /* Lifecycle. */
     bool call_update = true;   /* update once after a successful init */
@@ -382,6 +388,9 @@ bool sim_set_work_area(const RECT &work, std::string &error);
 /* WM_DISPLAYCHANGE to the plug-in window, with the depth and the primary
  * monitor's size of now, as Windows sends it after a display change. */
 LRESULT sim_display_change();
+/* The WM_DISPLAYCHANGE messages a host with watch_display sent since it
+ * started. */
+int sim_display_changes_noticed();
 
 /* The plug-in's debugger output since start (or the last clear). */
 const std::vector<std::string> &sim_debug_strings();
