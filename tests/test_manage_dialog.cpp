@@ -447,11 +447,8 @@ TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {
     lock.lock();
     ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    const std::string refused =
-        ui_ansi(L"The workspace file could not be changed: nothing was done.",
-                L"\u914D\u7F6E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u66F4\u3067\u304D"
-                L"\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u4F55\u3082\u5909\u66F4"
-                L"\u3057\u3066\u3044\u307E\u305B\u3093\u3002");
+    /* The line says why: the lock leaves the file read-only. */
+    const std::string refused = ui_ansi(L"Not changed: Quillorn.ini is read-only.", L"\u5909\u66F4\u3057\u3066\u3044\u307E\u305B\u3093: Quillorn.ini \u306F\u8AAD\u307F\u53D6\u308A\u5C02\u7528\u3067\u3059\u3002");
     in_manage_dialog([&](HWND dialog) {
         ASSERT_TRUE(rename_row(dialog, 1, japanese_name(), "Other"));
         EXPECT_EQ(manage_status(dialog), refused);

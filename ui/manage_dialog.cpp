@@ -53,7 +53,8 @@ static int refusal(HWND dialog)
 
 /* Without a message of its own, the status says why the file cannot be
  * changed here, if it cannot; or, when it was read and holds no workspace,
- * how to save one. */
+ * how to save one. A change the file did not take says why, where that is
+ * known (ui/manage_failure.cpp). */
 static void set_status(HWND dialog, UINT id, const char *name)
 {
     if (!id && refusal(dialog)) {
@@ -61,6 +62,9 @@ static void set_status(HWND dialog, UINT id, const char *name)
         name = PathFindFileNameA(state.ini_path);
     } else if (!id && SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0) == 0) {
         id = IDS_MANAGE_EMPTY;
+    } else if (id == IDS_NOT_CHANGED) {
+        id = not_changed_reason();
+        name = PathFindFileNameA(state.ini_path);
     }
     WCHAR *text = id ? load_wide_text(state.instance, id, name) : NULL;
     SetDlgItemTextW(dialog, IDC_MANAGE_STATUS, text ? text : L"");

@@ -66,6 +66,11 @@ void update_step_buttons(HWND dialog);
 void watch_step_keys(HWND dialog);
 void unwatch_step_keys(void);
 
+/* ui/manage_failure.cpp: the Manage dialog's line for a change the file
+ * did not take, with its reason where one is known (%s: the file's name),
+ * else IDS_NOT_CHANGED. */
+UINT not_changed_reason(void);
+
 /* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
  * choose_setup gives the index of the one the user chose, or -1.
  * setup_name is the name every text gives a setup, told apart from every
