@@ -12,18 +12,6 @@
 
 namespace {
 
-/* The lines of section `name` as they stand in `bytes`, header included. */
-std::string section_bytes(const std::string &bytes, const std::string &name) {
-    const std::string header = "[" + name + "]\r\n";
-    size_t start = bytes.compare(0, header.size(), header) == 0
-                       ? 0
-                       : bytes.find("\n" + header);
-    if (start == std::string::npos) return std::string();
-    if (start != 0) ++start;
-    size_t end = bytes.find("\n[", start);
-    return bytes.substr(start, end == std::string::npos ? end : end + 1 - start);
-}
-
 /* Everything a load could change about a window. */
 struct WindowLook {
     RECT rect;
