@@ -70,7 +70,7 @@ class GatherCascade : public FourFilters, public ::testing::WithParamInterface<C
 
 /* Whether a point of `window`'s caption, Windows says, is that window's. */
 bool title_bar_grabbable(HWND window) {
-    RECT rect = wc::rect_of(window);
+    RECT rect = window_rect(window);
     int frame = GetSystemMetrics(SM_CYFRAME);
     int caption = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)
                       ? GetSystemMetrics(SM_CYSMCAPTION)
@@ -101,8 +101,8 @@ TEST_P(GatherCascade, EveryTitleBarStaysVisible) {
 
     const int bar = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
     for (HWND lower : windows) {
-        RECT rect = wc::rect_of(lower);
-        SCOPED_TRACE("window at " + wc::rect_str(rect));
+        RECT rect = window_rect(lower);
+        SCOPED_TRACE("window at " + rect_text(rect));
         RECT inside;
         EXPECT_TRUE(IntersectRect(&inside, &rect, &kWork) && EqualRect(&inside, &rect))
             << "within the work area";
@@ -110,9 +110,9 @@ TEST_P(GatherCascade, EveryTitleBarStaysVisible) {
         RECT strip = {rect.left, rect.top, rect.right, rect.top + bar}, common;
         for (HWND upper : windows)
             if (upper != lower && wc::above(upper, lower)) {
-                RECT over = wc::rect_of(upper);
+                RECT over = window_rect(upper);
                 EXPECT_FALSE(IntersectRect(&common, &strip, &over))
-                    << "covered by the window at " << wc::rect_str(over);
+                    << "covered by the window at " << rect_text(over);
             }
     }
 }
@@ -134,8 +134,8 @@ TEST_F(GatherApart, WindowsLandingApartAreNotOffset) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     sim_command(IDM_GATHER_WINDOWS);
     sim_pump();
-    EXPECT_RECT_EQ(sized(1040, 100, 240, 200), wc::rect_of(wc::filter_window(0)));
-    EXPECT_RECT_EQ(sized(1040, 400, 240, 200), wc::rect_of(wc::filter_window(1)));
+    EXPECT_RECT_EQ(sized(1040, 100, 240, 200), window_rect(wc::filter_window(0)));
+    EXPECT_RECT_EQ(sized(1040, 400, 240, 200), window_rect(wc::filter_window(1)));
 }
 
 }  // namespace
