@@ -187,8 +187,7 @@ static void update_buttons(HWND dialog)
  * they differ. */
 static void key_text(int i, int position, WCHAR text[KEY_SIZE])
 {
-    HMENU menu = workspace_menu();
-    UINT id = position >= 0 ? GetMenuItemID(menu, position) : static_cast<UINT>(-1);
+    UINT id = workspace_name(position) ? state.workspaces[position].id : 0;
     int now = id >= IDM_WORKSPACE_FIRST && id - IDM_WORKSPACE_FIRST < state.registered_ids
                   ? id - IDM_WORKSPACE_FIRST + 1
                   : 0;
@@ -220,7 +219,7 @@ static WCHAR *row_text(int i, int position, const char *name, BOOL locked, Colum
 {
     WCHAR key[KEY_SIZE], mark[KEY_SIZE] = L"", lock[KEY_SIZE - 8] = L"";
     key_text(i, position, key);
-    if ((marked_at(workspace_menu(), position) &&
+    if ((marked_at(position) &&
          !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, 8)) ||
         (locked && !LoadStringW(state.instance, IDS_MANAGE_LOCK_MARK, lock, KEY_SIZE - 8)))
         return NULL;
@@ -263,21 +262,16 @@ static BOOL add_row(HWND list, int position, const char *name, BOOL locked, Colu
  * workspaces. */
 static void fill_from_profile(HWND list, Columns *columns)
 {
-    HMENU menu = workspace_menu();
     char *sections = read_profile_text(NULL, NULL);
     const char *name = sections;
     while (name && *name &&
-           add_row(list, find_menu_item(menu, name), name, profile_locked(name), columns))
+           add_row(list, find_workspace(name), name, profile_locked(name), columns))
         name += lstrlenA(name) + 1;
     free_text(sections);
-    int count = menu && SendMessageA(list, LB_GETCOUNT, 0, 0) == 0 ? GetMenuItemCount(menu) : 0;
-    for (int k = 0; k < count; k++) {
-        char *caption = read_menu_name(menu, k, MF_BYPOSITION);
-        BOOL added = add_row(list, k, caption, caption && profile_locked(caption), columns);
-        free_text(caption);
-        if (!added)
+    int count = SendMessageA(list, LB_GETCOUNT, 0, 0) == 0 ? state.workspace_count : 0;
+    for (int k = 0; k < count; k++)
+        if (!add_row(list, k, workspace_name(k), profile_locked(workspace_name(k)), columns))
             break;
-    }
 }
 
 /* The keys' column as wide as its widest text, and the list scrolling
@@ -411,7 +405,7 @@ static void on_delete(HWND dialog)
         status = delete_section_and_item(&file, i, item_of_section(&file, i));
         release_workspace_file(&file);
     } else if (file.refusal && name) {
-        status = delete_through_profile(name, find_menu_item(workspace_menu(), name));
+        status = delete_through_profile(name, find_workspace(name));
     }
     fill_list(dialog, i);
     set_status(dialog, status, name);

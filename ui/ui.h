@@ -14,6 +14,12 @@
 
 /* The types. */
 
+/* ui/workspace_menu.cpp: a workspace the Workspace submenu lists. */
+struct Workspace {
+    char *name;              /* its section's name, as the file gave it */
+    UINT id;                 /* its item's command id */
+};
+
 /* ui/undo.cpp */
 /* One workspace change that Undo can take back and Redo make again. */
 enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
@@ -188,21 +194,28 @@ UINT delete_through_profile(const char *name, int position);
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam);
 void auto_load(void);
 
-/* ui/workspace_menu.cpp: the Workspace submenu, its items and their mark,
- * and the commands registered in the host's menus. */
+/* ui/workspace_menu.cpp: the workspaces of the state record, the
+ * Workspace submenu and the List submenu drawn from the record, the mark
+ * of the workspace in use, and the commands registered in the host's
+ * menus. Positions are the submenu's, -1 for none. */
 HMENU workspace_menu(void);
 void register_file_commands(FilterTable *table);
 void build_workspace_menu(FilterTable *table);
+void build_window_list(void);
+void release_workspaces(void);
+/* The name of the workspace at `position`, null for none. */
+const char *workspace_name(int position);
+int workspace_of_id(UINT id);
+/* The first workspace whose name matches `name` as section names match. */
+int find_workspace(const char *name);
 void add_workspace_item(const char *name);
 void insert_workspace_item(int position, UINT id, const char *name, BOOL marked);
+/* `step` may be null for a change that goes on no Undo list. */
 void take_out_item(int position, UndoStep *step);
 void rename_workspace_item(int position, const char *new_name);
 void move_workspace_item(int position, int before);
 void mark_workspace_item(UINT id);
-/* Whether the item at `position` (none for -1) carries the mark. */
-BOOL marked_at(HMENU menu, int position);
-/* The id of the item carrying the mark, or 0 when none does. */
-UINT marked_workspace_id(void);
-int find_menu_item(HMENU menu, const char *name);
+/* Whether the workspace at `position` is the one in use. */
+BOOL marked_at(int position);
 
 #endif
