@@ -56,6 +56,10 @@ struct PluginState {
                                     last, which its item's mark shows; 0
                                     for none */
     BOOL options[OPTION_COUNT];  /* each Option on or off, as its check shows */
+    ManageRow *manage_rows;      /* the rows the Manage workspaces dialog's
+                                    list shows while it is open, else null
+                                    (ui/manage_dialog.cpp) */
+    int manage_row_count;        /* the rows in manage_rows */
 
     /* Undo and Redo (ui/undo.cpp). */
     UndoStep *undo_steps;        /* the changes Undo takes back, the last

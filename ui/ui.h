@@ -20,6 +20,13 @@ struct Workspace {
     UINT id;                 /* its item's command id */
 };
 
+/* ui/manage_dialog.cpp: a row of its list as the list shows it, kept
+ * while the dialog is open. */
+struct ManageRow {
+    WCHAR *text;             /* the mark, a tab, the keys, a tab, the name */
+    int mark, key, name;     /* the widths of the three, in the list's font */
+};
+
 /* ui/undo.cpp */
 /* One workspace change that Undo can take back and Redo make again. */
 enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
@@ -179,6 +186,12 @@ BOOL move_workspace(const WorkspaceFile *file, int from, int to);
  * Undo: 0 once done, IDS_NAME_TAKEN with the other workspace's name as
  * stored in *taken (allocated), or IDS_NOT_CHANGED. */
 UINT rename_and_record(int i, const char *old_name, const char *name, char **taken);
+
+/* ui/workspace_pairs.cpp: for each of `count` section names in file order
+ * (null: none) the position of its workspace as item_of_section pairs it,
+ * or with `first` the first whose name matches, as find_workspace finds
+ * it; -1 for none. FALSE without the memory. */
+BOOL pair_with_workspaces(char *const *names, int count, BOOL first, int *positions);
 
 /* ui/workspace_commands.cpp: saving under a name, opening and deleting a
  * workspace, and Auto load. */
