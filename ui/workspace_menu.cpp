@@ -17,10 +17,11 @@
  *
  * The workspace restored or saved last, state.in_use, carries a radio
  * mark in its item's own type and state, kept in memory only; every
- * change that re-inserts an item draws it again where it was. An item that Undo or Redo puts
- * back gets back the mark it carried when it went, unless the mark has
- * moved since: only a restore or a save moves it, so none has come since.
- * Undo and Redo of a save move it back and forth with the save.
+ * change that re-inserts an item draws it again where it was. An item
+ * that Undo or Redo puts back gets back the mark it carried when it went,
+ * unless the mark has moved since: only a restore or a save moves it, so
+ * none has come since. Undo and Redo of a save move it back and forth
+ * with the save.
  *
  * Items show their names with every '&' doubled (ui/menu_caption.cpp). The
  * host puts a registered command's text into its own menu as a caption, so
