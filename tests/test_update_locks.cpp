@@ -125,6 +125,8 @@ struct CheckCase {
     std::function<std::string()> lines;    /* the workspace's, after its name */
     std::function<void()> change;          /* made after it was restored */
     int moved;                             /* the windows a load would move */
+    const wchar_t *kept = nullptr;         /* the setup whose arrangement a
+                                              save keeps beside today's */
 };
 void PrintTo(const CheckCase &c, std::ostream *out) { *out << c.label; }
 
@@ -158,15 +160,16 @@ const CheckCase kCheckCases[] = {
      [] {
          return arrangement(kElsewhere, 5, kWide) + arrangement(kLines, 4, setups::today(), 1);
      },
-     nothing, 0},
+     nothing, 0, L"1920x1080"},
     {"VariantOfTodaysSetupOneMoved",
      [] {
          return arrangement(kElsewhere, 5, kWide) + arrangement(kLines, 4, setups::today(), 1);
      },
-     move_levels, 1},
-    {"MappedFromAnotherSetup", [] { return arrangement(kLines, 3, kLarge); }, nothing, 0},
+     move_levels, 1, L"1920x1080"},
+    {"MappedFromAnotherSetup", [] { return arrangement(kLines, 3, kLarge); }, nothing, 0,
+     L"2560x1440"},
     {"MappedFromAnotherSetupOneMoved", [] { return arrangement(kLines, 3, kLarge); }, move_main,
-     1},
+     1, L"2560x1440"},
     {"HandEditedTopmostAndOpacity", hand_edited, nothing, 0},
     {"HandEditedOpacityChanged", hand_edited,
      [] { SetLayeredWindowAttributes(levels(), 0, 255, LWA_ALPHA); }, 1},
@@ -226,13 +229,19 @@ TEST_P(UpdateSave, WritesWhatASaveUnderItsNameWritesAndIsUndoneAsOne) {
     sim_pump();
     std::string updated = sim_ini_bytes();
     int windows = 2 + static_cast<int>(sim().filters.size());
-    EXPECT_EQ(title(), titled(ui_wide(L"Saved \"" + sim_wide(Name()) + L"\" (" +
-                                          std::to_wstring(windows) + L" windows)",
-                                      L"\u300C" + sim_wide(Name()) +
-                                          L"\u300D\u3092\u4FDD\u5B58\u3057\u307E\u3057\u305F"
-                                          L"\uFF08" +
+    EXPECT_EQ(title(), titled(ui_wide(L"Saved over (" + std::to_wstring(windows) +
+                                          L" windows): \"" + sim_wide(Name()) + L"\"",
+                                      L"\u4E0A\u66F8\u304D\u4FDD\u5B58\u3057\u307E\u3057\u305F"
+                                      L"\uFF08" +
                                           std::to_wstring(windows) +
-                                          L" \u30A6\u30A3\u30F3\u30C9\u30A6\uFF09")));
+                                          L" \u30A6\u30A3\u30F3\u30C9\u30A6\uFF09: \u300C" +
+                                          sim_wide(Name()) + L"\u300D") +
+                              (GetParam().kept ? ui_wide(std::wstring(L", kept the arrangement for ") +
+                                                             GetParam().kept,
+                                                         std::wstring(L"\uFF08") + GetParam().kept +
+                                                             L" \u306E\u914D\u7F6E\u3082\u6B8B"
+                                                             L"\u3057\u307E\u3057\u305F\uFF09")
+                                               : L"")));
     EXPECT_EQ(undo_caption(), undo_caption_for("save", Name()));
     if (GetParam().moved) {
         EXPECT_NE(updated, before);

@@ -63,7 +63,7 @@ static void CALLBACK follow_tick(HWND, UINT, UINT_PTR, DWORD)
     stop_following();
     UINT id = marked_workspace_id();
     if (id)
-        open_workspace_command(id);
+        restore_after_change(id);
 }
 
 void follow_display_change(void)
