@@ -424,8 +424,8 @@ TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
     });
     EXPECT_EQ(window_wtext(sim().plugin),
               ui_wide(L"Quillorn - Undone: delete setup of \"" + wname + L"\"",
-                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A"
-                      L"\u9664\u3092\u5143\u306B\u623B\u3057\u307E\u3057\u305F"));
+                      L"Quillorn - \u5143\u306B\u623B\u3057\u307E\u3057\u305F\uFF08\u69CB"
+                      L"\u6210\u306E\u524A\u9664\uFF09: \u300C" + wname + L"\u300D"));
     expect_snapshot(before);
     EXPECT_EQ(menu_wtext(sim_plugin_menu(), IDM_REDO, MF_BYCOMMAND),
               ui_wide(L"Redo delete setup of \"" + wname + L"\"",
@@ -437,8 +437,8 @@ TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
     EXPECT_EQ(workspace_captions(), before.captions);
     EXPECT_EQ(window_wtext(sim().plugin),
               ui_wide(L"Quillorn - Redone: delete setup of \"" + wname + L"\"",
-                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A"
-                      L"\u9664\u3092\u3084\u308A\u76F4\u3057\u307E\u3057\u305F"));
+                      L"Quillorn - \u3084\u308A\u76F4\u3057\u307E\u3057\u305F\uFF08\u69CB"
+                      L"\u6210\u306E\u524A\u9664\uFF09: \u300C" + wname + L"\u300D"));
     choose_undo();
     expect_snapshot(before);
     EXPECT_TRUE(undo_grayed());
