@@ -2,9 +2,9 @@
  * ui/: what the user sees and does. The plug-in window's procedure, the
  * Workspace submenu and the host's shortcuts, the commands on workspaces
  * and Auto load, the name, rename and Manage workspaces dialogs, Undo and
- * Redo, Follow monitor changes, File > Update workspace, and the report of
- * the last step in the plug-in window's title. It asks workspace/ for the
- * file and windows/ for the windows.
+ * Redo, Follow monitor changes, File > Update workspace, the report of the
+ * last step in the plug-in window's title, and File > Last steps. It asks
+ * workspace/ for the file and windows/ for the windows.
  */
 #ifndef QUILLORN_UI_H
 #define QUILLORN_UI_H
