@@ -28,14 +28,6 @@ static void show_all(BOOL shown)
         report_count(IDS_REPORT_CLOSED, IDS_REPORT_CLOSED_ONE, IDS_REPORT_NOTHING_CLOSED, changed);
 }
 
-static void toggle_check(UINT id)
-{
-    UINT item = GetMenuState(state.menu, id, MF_BYCOMMAND);
-    if (item == static_cast<UINT>(-1))
-        return;
-    CheckMenuItem(state.menu, id, (item & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED);
-}
-
 static void on_command(FilterTable *table, void *context, UINT id)
 {
     switch (id) {
@@ -61,12 +53,12 @@ static void on_command(FilterTable *table, void *context, UINT id)
         return;
     case IDM_AUTO_LOAD:
     case IDM_KEEP_ON_SCREEN:
-        toggle_check(id);
+        toggle_option(id);
         return;
     case IDM_FOLLOW_MONITORS:
         /* Checked, it waits for the next change; unchecked, it stops
          * waiting for the last one. */
-        toggle_check(id);
+        toggle_option(id);
         stop_following();
         return;
     case IDM_UNDO:
