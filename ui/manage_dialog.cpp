@@ -104,6 +104,17 @@ static char *row_name(HWND dialog, int i)
     return name;
 }
 
+/* Whether section i is the workspace the list shows at row i. */
+static BOOL shows_section(HWND dialog, int i, const WorkspaceFile *file)
+{
+    char *shown = row_name(dialog, i);
+    char *name = shown && i < file->count ? section_name(file, i) : NULL;
+    BOOL same = name && lstrcmpA(shown, name) == 0;
+    free_text(shown);
+    free_text(name);
+    return same;
+}
+
 /* The file, when section i is still the workspace the list shows there:
  * edited by hand while the dialog is open, it may no longer be. The file's
  * refusal tells a file that could not be read. */
@@ -111,11 +122,7 @@ static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
 {
     if (!read_workspace_file(file))
         return FALSE;
-    char *shown = row_name(dialog, i);
-    char *name = shown && i < file->count ? section_name(file, i) : NULL;
-    BOOL same = name && lstrcmpA(shown, name) == 0;
-    free_text(shown);
-    free_text(name);
+    BOOL same = shows_section(dialog, i, file);
     if (!same)
         release_workspace_file(file);
     return same;
@@ -137,33 +144,36 @@ static void update_undo_button(HWND dialog)
     enable(dialog, IDC_MANAGE_UNDO, item != static_cast<UINT>(-1) && !(item & MF_GRAYED));
 }
 
-/* The setups of row i's workspace as the file holds them now; none when
- * the file cannot be read or no longer has that workspace there. The
- * section's bytes, allocated, or null. */
-static char *read_setups(HWND dialog, int i, HeldSetups *held, DWORD *size)
+/* The setups of row i's workspace as the file holds them now (`shown`,
+ * the file the list was just filled from, or else read); none when the
+ * file cannot be read or no longer has that workspace there. The section's
+ * bytes, allocated, or null. */
+static char *read_setups(HWND dialog, int i, HeldSetups *held, DWORD *size,
+                         const WorkspaceFile *shown)
 {
     held->count = 0;
     held->unknown_ordinary = FALSE;
     WorkspaceFile file;
-    if (i < 0 || !read_selected(dialog, i, &file))
+    if (i < 0 || (shown ? !shows_section(dialog, i, shown) : !read_selected(dialog, i, &file)))
         return NULL;
-    char *lines = section_lines(&file, i, size);
-    release_workspace_file(&file);
+    char *lines = section_lines(shown ? shown : &file, i, size);
+    if (!shown)
+        release_workspace_file(&file);
     if (lines)
         held_setups(lines, *size, held);
     return lines;
 }
 
 /* The selected row's setups shown under the list; one of two or more can
- * be deleted. */
-static void update_buttons(HWND dialog)
+ * be deleted. `shown` as read_setups takes it. */
+static void update_buttons(HWND dialog, const WorkspaceFile *shown)
 {
     int i = selected(dialog);
     int count = static_cast<int>(SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0));
     BOOL changeable = !refusal(dialog);
     HeldSetups held;
     DWORD size = 0;
-    char *lines = read_setups(dialog, i, &held, &size);
+    char *lines = read_setups(dialog, i, &held, &size, shown);
     char *name = row_name(dialog, i);
     BOOL locked = name && (lines ? bytes_locked(lines, size, name) : profile_locked(name));
     CheckDlgButton(dialog, IDC_MANAGE_LOCKED, locked ? BST_CHECKED : BST_UNCHECKED);
@@ -308,7 +318,8 @@ static void fill_list(HWND dialog, int select)
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
     HGDIOBJ previous = columns.dc && font ? SelectObject(columns.dc, font) : NULL;
     WorkspaceFile file;
-    if (read_workspace_file(&file)) {
+    BOOL read = read_workspace_file(&file);
+    if (read) {
         for (int i = 0; i < file.count; i++) {
             char *name = section_name(&file, i);
             BOOL added = add_row(list, name ? item_of_section(&file, i) : -1, name,
@@ -317,7 +328,6 @@ static void fill_list(HWND dialog, int select)
             if (!added)
                 break;
         }
-        release_workspace_file(&file);
     } else {
         fill_from_profile(list, &columns);
     }
@@ -331,7 +341,10 @@ static void fill_list(HWND dialog, int select)
     InvalidateRect(list, NULL, TRUE);
     int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     SendMessageA(list, LB_SETCURSEL, select < count ? select : count - 1, 0);
-    update_buttons(dialog);
+    /* The buttons go by the file the rows were made from. */
+    update_buttons(dialog, read ? &file : NULL);
+    if (read)
+        release_workspace_file(&file);
 }
 
 /* As read_selected; when the list no longer matches the file, the user is
@@ -468,7 +481,7 @@ static void on_delete_setup(HWND dialog)
     int i = selected(dialog);
     HeldSetups held;
     DWORD size;
-    char *shown = read_setups(dialog, i, &held, &size);
+    char *shown = read_setups(dialog, i, &held, &size, NULL);
     char *name = shown ? row_name(dialog, i) : NULL;
     if (name && bytes_locked(shown, size, name)) {
         report(IDS_REPORT_LOCKED, name, NULL);
@@ -584,7 +597,7 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         return TRUE;
     case IDC_MANAGE_LIST:
         if (HIWORD(wparam) == LBN_SELCHANGE)
-            update_buttons(dialog);
+            update_buttons(dialog, NULL);
         else if (HIWORD(wparam) == LBN_DBLCLK &&
                  IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_RENAME)))
             on_rename(dialog);

@@ -110,6 +110,8 @@ static void push_step(UndoStep **steps, int *count, UndoStep *step)
     ZeroMemory(step, sizeof *step);
 }
 
+static void set_undo_item(int refusal);
+
 static void update_items(void)
 {
     update_undo_item();
@@ -188,7 +190,8 @@ static void apply_last(BOOL redo)
         report_failure(failed, step->name, GetLastError());
     }
     release_workspace_file(&file);
-    update_items();
+    set_undo_item(FILE_READ);
+    update_redo_item();
 }
 
 void undo_last(void)
@@ -228,8 +231,10 @@ static void set_caption(UINT id, UINT flags, WCHAR *text)
 
 /* Grayed with nothing to undo: "Undo", or why no change to the file can
  * go on the list while it cannot be read and split. Else the kind of change
- * and the workspace it was made to. */
-void update_undo_item(void)
+ * and the workspace it was made to. `refusal`: the file's, as the step just
+ * made found it (its own rewrite leaves the file as readable), or -1 for
+ * the file to be read to tell. */
+static void set_undo_item(int refusal)
 {
     if (!state.menu)
         return;
@@ -238,7 +243,8 @@ void update_undo_item(void)
     if (state.undo_count == 0) {
         flags |= MF_GRAYED;
         WorkspaceFile file;
-        if (read_workspace_file(&file))
+        file.refusal = refusal;
+        if (refusal < 0 && read_workspace_file(&file))
             release_workspace_file(&file);
         char *caption = file.refusal ? menu_caption_of(PathFindFileNameA(state.ini_path)) : NULL;
         text = load_wide_text(state.instance, caption ? IDS_UNDO_REFUSED : IDS_UNDO, caption);
@@ -247,6 +253,11 @@ void update_undo_item(void)
         text = step_caption(&state.undo_steps[state.undo_count - 1], FALSE);
     }
     set_caption(IDM_UNDO, flags, text);
+}
+
+void update_undo_item(void)
+{
+    set_undo_item(-1);
 }
 
 /* Grayed "Redo" with nothing to redo, else the kind of change and the
