@@ -432,44 +432,25 @@ static void on_delete(HWND dialog)
     focus_list(dialog);
 }
 
-static BOOL same_bytes(const char *a, DWORD a_size, const char *b, DWORD b_size)
-{
-    if (a_size != b_size)
-        return FALSE;
-    for (DWORD k = 0; k < a_size; k++)
-        if (a[k] != b[k])
-            return FALSE;
-    return TRUE;
-}
-
 /* Setup k of those `shown` (the section's bytes as the popup menu was
- * made from them) deleted, when the section still has those bytes: other
- * hands may have written the file while the menu was open. */
+ * made from them) deleted, when the section still has those bytes. */
 static void delete_chosen(HWND dialog, int i, const char *shown, DWORD shown_size,
                           const HeldSetups *held, int k)
 {
     WorkspaceFile file;
     if (!read_selected_or_show_file(dialog, i, &file))
         return;
-    UndoStep step = {UNDO_DELETE_SETUP};
-    step.place = i;
-    step.name = section_name(&file, i);
-    step.lines = section_lines(&file, i, &step.lines_size);
-    BOOL same = step.name && step.lines &&
-                same_bytes(step.lines, step.lines_size, shown, shown_size);
-    step.redo_lines = same ? without_setup(step.lines, step.lines_size, held, k, &step.redo_size)
-                           : NULL;
-    BOOL deleted = step.redo_lines &&
-                   put_section(&file, i, step.redo_lines, step.redo_size, TRUE);
-    if (deleted)
+    UndoStep step = {};
+    int outcome = delete_setup(&file, i, shown, shown_size, held, k, &step);
+    if (outcome == STEP_DONE)
         report(IDS_REPORT_SETUP_DELETED, step.name, NULL);
-    else if (step.redo_lines)
+    else if (outcome == STEP_FAILED)
         report_failure(IDS_REPORT_DELETE_SETUP_FAILED, step.name, GetLastError());
     release_workspace_file(&file);
-    if (deleted)
+    if (outcome == STEP_DONE)
         record_undo(&step, &file.stamp);
     release_step(&step);
-    set_status(dialog, deleted ? 0 : IDS_NOT_CHANGED, NULL);
+    set_status(dialog, outcome == STEP_DONE ? 0 : IDS_NOT_CHANGED, NULL);
     fill_list(dialog, i);
 }
 

@@ -23,53 +23,6 @@
 
 enum { UNDO_LIMIT = 32, CAPTION_LIMIT = 1024 };
 
-/* The section's lines and place in the file as read before a change; a
- * workspace that is not in it gets no lines and the place after the last
- * one. FALSE when the file could not be split. */
-static BOOL capture_split(WorkspaceFile *file, const char *name, UndoStep *step)
-{
-    if (!file->sections && !split_sections(file))
-        return FALSE;
-    int i = find_section(file, name);
-    step->place = i >= 0 ? i : file->count;
-    if (i >= 0)
-        step->lines = section_lines(file, i, &step->lines_size);
-    return i < 0 || step->lines;
-}
-
-/* A save keeps only the lines: the raw scan found the one section that may
- * bear the name, or none, and reads headers as the file's split does. So
- * the section it found is the one the split finds, when the split names it
- * so, and the save goes into it: it is never taken back as a new one. A
- * file the split refuses is one whose changes cannot be taken back. */
-static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, const char *name,
-                            UndoStep *step)
-{
-    if (!raw->clear)
-        return FALSE;
-    if (!raw->body)
-        return TRUE;
-    char *own = file_text(file, raw->name_start, raw->name_end);
-    BOOL same = own && same_workspace_name(own, name);
-    free_text(own);
-    if (!same)
-        return FALSE;
-    step->lines_size = raw->end - raw->header;
-    step->lines = file_text(file, raw->header, raw->end);
-    return step->lines != NULL;
-}
-
-/* `raw`, when not null, is the raw scan of the file for `name`; it spares
- * splitting the whole file. FALSE when the file could not be read (file
- * null) or the change could not be taken back. */
-BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
-                     UndoStep *step)
-{
-    if (!file)
-        return FALSE;
-    return raw ? capture_scanned(file, raw, name, step) : capture_split(file, name, step);
-}
-
 void release_step(UndoStep *step)
 {
     free_text(step->name);
