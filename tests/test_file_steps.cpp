@@ -1,11 +1,12 @@
 /*
  * How often each step on a workspace goes through the file: every save,
  * deletion, rename, move, lock, Update, and the undo and redo of each,
- * reads the workspace file at most once and writes it at most once,
- * counted at the plug-in's imports of the calls that read and write it.
- * A step that reads the file again after its change would see another
- * program's edit made in between as its own; one that writes twice
- * leaves a half-made change behind when the second write fails.
+ * reads the workspace file at most once and writes it once, counted at the
+ * plug-in's imports of the calls that read and write it; the Manage
+ * dialog shows the file as its step wrote it, without reading it again.
+ * Each read of a file written in the last moments costs the platform a
+ * parse of the whole file, and a step that writes twice leaves half a
+ * change behind when the second write fails.
  */
 #include "undo_ui.h"
 
@@ -47,6 +48,7 @@ void rename_one() {
         }));
     });
 }
+void delete_in_manage() { in_manage(1, IDC_MANAGE_DELETE); }
 void move_up() { in_manage(2, IDC_MANAGE_UP); }
 void move_down() { in_manage(0, IDC_MANAGE_DOWN); }
 void lock_one() { in_manage(2, IDC_MANAGE_LOCKED); }
@@ -69,11 +71,8 @@ void redo_counted() {
 }
 
 struct StepCase {
-    const char *label;
+    std::string label;
     std::function<void()> change;   /* the change, counted when it is the step */
-    bool in_manage;                 /* made in the Manage dialog, which then
-                                       reads the file once more to show it as
-                                       it is now, whoever else wrote it */
     int undos;                      /* 0: the change is the step; 1: then its undo;
                                        2: then its undo and redo */
 };
@@ -93,33 +92,23 @@ TEST_P(FileSteps, ReadTheFileOnceAndWriteItOnce) {
     SimWrites counted = sim().writes;
     if (c.undos == 1) EXPECT_EQ(sim_ini_bytes(), before);
     else EXPECT_NE(sim_ini_bytes(), before) << "the step changed nothing";
-    int shown = c.in_manage && c.undos == 0 ? 1 : 0;
-    EXPECT_LE(counted.reads(), 1 + shown) << counted.profile_reads << " profile reads, "
+    EXPECT_LE(counted.reads(), 1) << counted.profile_reads << " profile reads, "
                                   << counted.opened_to_read << " opened";
-    EXPECT_LE(counted.total(), 1);
-    EXPECT_GE(counted.total(), 1);
+    EXPECT_EQ(counted.total(), 1);
 }
 
 std::vector<StepCase> step_cases() {
-    struct Change {
-        const char *label;
-        std::function<void()> made;
-        bool in_manage;
-    };
-    const Change changes[] = {
-        {"SaveNew", save_new, false},  {"SaveOver", save_over, false},
-        {"Delete", delete_item, false}, {"Rename", rename_one, true},
-        {"MoveUp", move_up, true},      {"MoveDown", move_down, true},
-        {"Lock", lock_one, true},       {"Update", update_in_use, false}};
-    std::vector<StepCase> cases;
-    static std::vector<std::string> labels;
-    labels.reserve(3 * std::size(changes));
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"SaveNew", save_new},     {"SaveOver", save_over},
+        {"Delete", delete_item},   {"DeleteInManage", delete_in_manage},
+        {"Rename", rename_one},    {"MoveUp", move_up},
+        {"MoveDown", move_down},   {"Lock", lock_one},
+        {"Update", update_in_use}};
     const char *ways[] = {"", "Undone", "Redone"};
+    std::vector<StepCase> cases;
     for (int undos = 0; undos < 3; undos++)
-        for (const Change &change : changes) {
-            labels.push_back(std::string(change.label) + ways[undos]);
-            cases.push_back({labels.back().c_str(), change.made, change.in_manage, undos});
-        }
+        for (const auto &[label, change] : changes)
+            cases.push_back({std::string(label) + ways[undos], change, undos});
     return cases;
 }
 

@@ -317,8 +317,10 @@ static void fill_list(HWND dialog, int select)
     Columns columns = {GetDC(list)};
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
     HGDIOBJ previous = columns.dc && font ? SelectObject(columns.dc, font) : NULL;
+    /* After a step, the file as that step wrote it: read again, it would
+     * be read twice. */
     WorkspaceFile file;
-    BOOL read = read_workspace_file(&file);
+    BOOL read = take_written_file(&file) || read_workspace_file(&file);
     if (read) {
         for (int i = 0; i < file.count; i++) {
             char *name = section_name(&file, i);
@@ -543,6 +545,8 @@ static INT_PTR on_init_dialog(HWND dialog)
     HWND list = list_of(dialog);
     SetWindowLongPtrW(list, GWLP_USERDATA,
                       SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_proc)));
+    /* Opened, it shows the file as it is, whoever wrote it last. */
+    forget_written_file();
     fill_list(dialog, 0);
     set_status(dialog, 0, NULL);
     SetFocus(list_of(dialog));

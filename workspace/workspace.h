@@ -166,6 +166,10 @@ void apply_arrangement(SectionLine *lines, int count, BOOL quoted);
 
 /* workspace/file_rewrite.cpp: whole sections moved, renamed and put back
  * by one rewrite of the file, and the file's bytes and stamp. */
+/* The copy of the file that the last rewrite kept, forgotten at the next
+ * read; take_written_file gives it split, as read_workspace_file would
+ * read it, while no other write has changed the file's size or time. */
+void forget_written_file(void);
 BOOL read_workspace_bytes(WorkspaceFile *file);
 BOOL read_workspace_file(WorkspaceFile *file);
 void release_workspace_file(WorkspaceFile *file);
@@ -181,6 +185,7 @@ BOOL rename_section(const WorkspaceFile *file, int i, const char *name);
 BOOL move_section(const WorkspaceFile *file, int from, int to);
 BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size,
                  BOOL replace);
+BOOL take_written_file(WorkspaceFile *file);
 
 /* workspace/file_steps.cpp: the file's side of each step on a workspace,
  * one read and at most one write each. */
