@@ -554,7 +554,7 @@ static void delete_chosen(HWND dialog, int i, const char *shown, DWORD shown_siz
     UndoStep step = {};
     int outcome = delete_setup(&file, i, shown, shown_size, held, k, &step);
     if (outcome == STEP_DONE)
-        report(IDS_REPORT_SETUP_DELETED, step.name, NULL);
+        report_setup_deleted(step.name, held, k);
     else if (outcome == STEP_FAILED)
         report_failure(IDS_REPORT_DELETE_SETUP_FAILED, step.name, GetLastError());
     release_workspace_file(&file);

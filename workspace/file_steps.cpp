@@ -91,6 +91,7 @@ int save_by_name(const char *name, const char *typed, UndoStep *step, NamedSave 
         done->captured =
             capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, step);
         done->other_case = readable && may_differ_in_case(&file, scanned ? &raw : NULL, typed);
+        state.save_kept = FALSE;
         saved = save_workspace(name, readable ? &file : NULL, scanned ? &raw : NULL);
         done->error = GetLastError();
     }
