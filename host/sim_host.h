@@ -187,12 +187,16 @@ struct SimBatches {
 };
 
 /* The plug-in's writes of files, once sim_watch_writes has been called:
- * each call that rewrites a whole file. */
+ * each call that rewrites a whole file; and its reads, each call that
+ * reads one through. */
 struct SimWrites {
     int profile_strings = 0;   /* WritePrivateProfileStringA */
     int profile_sections = 0;  /* WritePrivateProfileSectionA */
     int renames = 0;           /* MoveFileExA, ReplaceFileA */
     int total() const { return profile_strings + profile_sections + renames; }
+    int profile_reads = 0;     /* GetPrivateProfileStringA, GetPrivateProfileSectionA */
+    int opened_to_read = 0;    /* CreateFileA asking for GENERIC_READ */
+    int reads() const { return profile_reads + opened_to_read; }
 };
 
 /* A timer the plug-in set: on a window, or on the thread (window null). */
@@ -344,8 +348,8 @@ bool sim_watch_batches();
  * while the module is loaded. */
 bool sim_redirect_user32_import(const char *name, void *replacement);
 
-/* Count the loaded plug-in's file writes in sim().writes (sim_writes.cpp),
- * from zero; false when its imports could not be changed. Lasts while the
+/* Count the loaded plug-in's file writes and reads in sim().writes
+ * (sim_writes.cpp), from zero; false when its imports could not be changed. Lasts while the
  * module is loaded. */
 bool sim_watch_writes();
 

@@ -176,8 +176,6 @@ WCHAR *compose(UINT id, const WCHAR *const parts[2]);
 
 /* ui/undo.cpp: the Undo and Redo lists of this run's changes, and the
  * File menu items that name the next of each. */
-BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
-                     UndoStep *step);
 void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
 void undo_last(void);

@@ -487,10 +487,16 @@ static BOOL survives_conversion(const char *key)
  * confirm that it shows every one; null otherwise. Where the raw bytes can
  * only read one way, they are the lines, and the read, which may parse the
  * whole file again, is spared; a section not found is left to the read to
- * confirm. */
+ * confirm where headers may read two ways. */
 static char *read_whole_section(const char *name, const RawSection *raw, int *count,
                                 const BYTE lead[256])
 {
+    /* A section the scan did not find, in a file whose every header all
+     * systems read alike, has no lines: a read would only confirm it. */
+    if (!raw->body && raw->clear) {
+        *count = 0;
+        return static_cast<char *>(GlobalAlloc(GPTR, 2));
+    }
     char *lines = raw->end > raw->body ? lines_as_read(raw) : NULL;
     if (lines) {
         if (plain_section(lines, raw->end - raw->body, count, lead))
