@@ -542,6 +542,7 @@ void init_figure(int sections, int windows, const char *name = "init") {
         double t0 = now_ms();
         table->init(table);
         sample.dll = now_ms() - t0;
+        print_trace(name);
         table->exit(table);
         if (old_menu && old_menu != GetMenu(sim().plugin)) DestroyMenu(old_menu);
         set_file_age(10);

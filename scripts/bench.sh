@@ -8,15 +8,17 @@
 #
 #   scripts/bench.sh [--dll PATH] [--runs R] [--limit SECONDS] [--only-100]
 #
-# --only-100 times S=N=100 alone, the combination the last lines report.
+# --only-100 times S=N=100 alone, the combination most last lines report
+# (the others then read not measured).
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with fourteen lines:
+# figure grows, and ends with fifteen lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
 #   save S=100 N=1000: ratio X
 #   manage S=2000: ratio X
-#   start S=2000: ratio X
+#   start S=2000 N=10: ratio X
+#   start S=2000 N=100: ratio X
 #   keep on screen S=100 N=100: ratio X
 #   load-in-place S=100 N=100: ratio X
 #   gather S=100 N=100: ratio X
@@ -32,8 +34,10 @@
 # dialog with its list filled once with the same rows, and its Move down
 # against one fill of a list box with them. Those, and start (plugin_init)
 # against one read of the section list, are timed at S=2000 with N=10 and
-# N=100 in a Wine process of their own, unless --only-100; keep on screen is a load with Keep
-# windows on screen against the same load without it, load-in-place a load
+# N=100 in a Wine process of their own, unless --only-100 (the start lines
+# give both: the read grows with N, what start adds to it does not); keep
+# on screen is a load with Keep windows on screen against the same load
+# without it, load-in-place a load
 # into windows that are already as the workspace says, gather Gather windows
 # with every window out of reach against the same moves made one by one;
 # the last three: a load of a section with the setup line of today's
@@ -210,8 +214,10 @@ echo "save S=100 N=1000: ratio ${save_1000:-not measured}"
 manage=$(awk -F'\t' '$1=="row" && $3==2000 && $4==10 && ($5=="manage_open" || $5=="manage_down") {
   n++; if ($9 > m) m = $9 } END { if (n == 2) print m }' "$results")
 echo "manage S=2000: ratio ${manage:-not measured}"
-start=$(awk -F'\t' '$1=="row" && $3==2000 && $4==10 && $5=="start" {print $9}' "$results")
-echo "start S=2000: ratio ${start:-not measured}"
+for n in 10 100; do
+  start=$(awk -F'\t' -v n=$n '$1=="row" && $3==2000 && $4==n && $5=="start" {print $9}' "$results")
+  echo "start S=2000 N=$n: ratio ${start:-not measured}"
+done
 keep=$(ratio keep_old)
 echo "keep on screen S=100 N=100: ratio ${keep:-not measured}"
 echo "load-in-place S=100 N=100: ratio ${in_place:-not measured}"
