@@ -9,9 +9,8 @@
  * Either way a later read must find what the profile functions' own save
  * would have left: every key's value, read key by key, as after the
  * reference's per-key writes, and each window put back where it was saved.
- * Only the setup line of a save in one write differs: its sums are over
- * the keys in the bytes every later read shows, where the per-key writes
- * sum the host's.
+ * The setup line of a save in one write sums the keys in the bytes every
+ * later read shows; the per-key writes sum the host's.
  */
 #include <string>
 #include <vector>
@@ -115,12 +114,12 @@ TEST_P(ConvertedKeys, LaterReadsFindWhatTheProfileFunctionsLeave) {
     const std::string before = sim_ini_bytes();
     const std::string reference = sim().folder + "\\expected.ini";
     ASSERT_TRUE(write_profile_file(reference, reference_save(before, "W")));
-    auto expected = read_key_by_key("W", reference);
+    const auto expected = read_key_by_key("W", reference);
+    /* The reference's setup line sums what every later read shows. */
     const std::vector<SavedWindow> windows = saved_windows();
-    for (auto &[key, value] : expected)
+    for (const auto &[key, value] : expected)
         if (key == "/setup") {
-            ASSERT_EQ(value, setup_value(windows, false));
-            if (GetParam().one_write) value = setup_value(windows, true);
+            EXPECT_EQ(value, setup_value(windows, GetParam().one_write));
         }
 
     std::vector<RECT> saved;
