@@ -101,6 +101,13 @@ struct PluginState {
     HWND last_changed;           /* the last of them, counted once */
     BOOL compared_locked;        /* whether the lines it read hold the lock */
     int compared_lines;          /* the lines it read: none, no such section */
+
+    /* The picture of an arrangement (windows/preview_model.cpp). */
+    PreviewModel *preview;       /* while a load that changes nothing fills
+                                    a picture with where it would put each
+                                    window (preview_restore), else null */
+    HWND manage_dialog;          /* the Manage workspaces dialog while it is
+                                    open, told of display changes; or null */
 };
 
 extern PluginState state;

@@ -19,12 +19,14 @@
  *                      workspaces: the Manage dialog's mark and status, the
  *                      reports of a lock, an unlock and a change refused,
  *                      and Undo and Redo of a lock or an unlock
+ *   600 .. 619         the Manage dialog's picture: window names, its text
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
  *                      4123: Delete setup and the selected row's setups;
  *                      4124: the Locked check box)
  *   4128 .. 4143       the rename dialog and its controls
+ *   4144 .. 4151       the Manage dialog's picture, setup choice and view
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
  *   0xA000 and up      the fixed commands of the menu bar
@@ -154,6 +156,11 @@
 #define IDS_REPORT_REDONE_LOCK 490
 #define IDS_REPORT_REDONE_UNLOCK 491
 
+#define IDS_PREVIEW_MAIN 600
+#define IDS_PREVIEW_EXDLG 601
+#define IDS_PREVIEW 602
+#define IDS_PREVIEW_OF 603
+
 #define IDR_MAIN_MENU 256
 
 #define IDD_NAME 4096
@@ -172,6 +179,10 @@
 #define IDC_MANAGE_DELETE_SETUP 4122
 #define IDC_MANAGE_SETUPS 4123
 #define IDC_MANAGE_LOCKED 4124
+#define IDC_MANAGE_PREVIEW 4144
+#define IDC_MANAGE_SETUP_LABEL 4145
+#define IDC_MANAGE_SETUP_CHOICE 4146
+#define IDC_MANAGE_WHERE 4147
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129

@@ -70,6 +70,24 @@ void show_setups(HWND control, const HeldSetups *held);
 int choose_setup(HWND button, const HeldSetups *held);
 BOOL setup_name(const Setup *setup, const HeldSetups *among, WCHAR *out, int room);
 
+/* ui/manage_preview.cpp: the Manage dialog's picture of the selected
+ * workspace, its setup choice and its view "Where it will go". The dialog
+ * starts and ends it, shows it each selection (the section's bytes as
+ * section_lines gives them, or null; its setups as held_setups read
+ * them), hands it its commands (TRUE: one of its own) and its WM_DRAWITEM;
+ * refresh_preview redraws it after a display change. */
+void start_preview(HWND dialog);
+void end_preview(HWND dialog);
+void show_preview(HWND dialog, const char *name, const char *lines, DWORD size,
+                  const HeldSetups *held);
+void refresh_preview(HWND dialog);
+BOOL preview_command(HWND dialog, WPARAM wparam);
+BOOL draw_manage_preview(HWND dialog, const DRAWITEMSTRUCT *item);
+
+/* ui/preview_draw.cpp: the model's picture drawn into `target` of `dc`,
+ * in the font selected there. */
+void draw_preview(HDC dc, const RECT *target, const PreviewModel *model);
+
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
  * when there is no such item or no memory. `by` is MF_BYCOMMAND or
