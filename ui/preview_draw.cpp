@@ -1,6 +1,6 @@
 /*
  * The picture of an arrangement: its monitors to scale, each with its work
- * area and the primary's outline marked, and each window as a rectangle at
+ * area, the primary's outline twice as thick, and each window as a rectangle at
  * its place and size with its name. Shown windows are filled, hidden ones
  * outlined only, maximized ones fill their monitor's work area, topmost
  * ones carry a mark in their top right corner, and those of filters not
@@ -104,16 +104,22 @@ static void frame(HDC dc, const RECT *r, int colour, int thickness)
     }
 }
 
-static void draw_monitors(HDC dc, const Scale *s, const Setup *setup)
+/* The monitors' ground under the windows; their outlines over them, so
+ * that a maximized window leaves the primary's mark in sight. The mark is
+ * in the text colour, which no window fills with. */
+static void draw_monitors(HDC dc, const Scale *s, const Setup *setup, BOOL outlines)
 {
     for (int m = 0; m < setup->count; m++) {
         RECT monitor, work;
         scaled(s, &setup->monitors[m].monitor, &monitor);
         scaled(s, &setup->monitors[m].work, &work);
-        FillRect(dc, &monitor, GetSysColorBrush(COLOR_3DSHADOW));
-        FillRect(dc, &work, GetSysColorBrush(COLOR_WINDOW));
         BOOL primary = m == setup->primary;
-        frame(dc, &monitor, primary ? COLOR_HIGHLIGHT : COLOR_WINDOWTEXT, primary ? 2 : 1);
+        if (outlines) {
+            frame(dc, &monitor, COLOR_WINDOWTEXT, primary ? 2 : 1);
+        } else {
+            FillRect(dc, &monitor, GetSysColorBrush(COLOR_3DSHADOW));
+            FillRect(dc, &work, GetSysColorBrush(COLOR_WINDOW));
+        }
     }
 }
 
@@ -182,15 +188,22 @@ void draw_preview(HDC dc, const RECT *target, const PreviewModel *model)
     if (!clip)
         return;
     int saved = SaveDC(dc);
+    if (!saved) {
+        DeleteObject(clip);
+        return;
+    }
     SelectClipRgn(dc, clip);
-    int mode = SetBkMode(dc, TRANSPARENT);
-    draw_monitors(dc, &s, &model->setup);
+    SetBkMode(dc, TRANSPARENT);
+    draw_monitors(dc, &s, &model->setup, FALSE);
     for (int k = 0; k < model->count; k++) {
         Drawn d;
         drawn_of(&s, &model->setup, &model->windows[k], &d);
         draw_window(dc, &d, model->windows[k].flags & PREVIEW_TOPMOST, mark);
     }
-    RECT *labels = model->count ? static_cast<RECT *>(GlobalAlloc(GMEM_FIXED, model->count * sizeof(RECT))) : NULL;
+    draw_monitors(dc, &s, &model->setup, TRUE);
+    RECT *labels = model->count ? static_cast<RECT *>(
+                                      GlobalAlloc(GMEM_FIXED, model->count * sizeof(RECT)))
+                                : NULL;
     int label_count = 0;
     for (int k = 0; labels && k < model->count; k++) {
         Drawn d;
@@ -200,8 +213,6 @@ void draw_preview(HDC dc, const RECT *target, const PreviewModel *model)
     }
     if (labels)
         GlobalFree(labels);
-    SetBkMode(dc, mode);
-    if (saved)
-        RestoreDC(dc, saved);
+    RestoreDC(dc, saved);
     DeleteObject(clip);
 }
