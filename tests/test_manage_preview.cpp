@@ -253,4 +253,43 @@ TEST_F(ManagePreview, RedrawsOnADisplayChange) {
     });
 }
 
+/* At 144 DPI, in a Wine prefix of its own (scripts/test.sh): the labels
+ * in the dialog's font, which scales with the system's, each inside its
+ * window's first line. Skips at any other DPI. */
+TEST_F(ManagePreview, Dpi144LabelsScaleWithTheDialogsFont) {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi != 144) GTEST_SKIP() << "the display has " << dpi << " DPI, not 144";
+    in_manage_dialog([](HWND dialog) {
+        select_row(dialog, 0);
+        HDC dc = GetDC(dialog);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics;
+        ASSERT_TRUE(GetTextMetricsW(dc, &metrics));
+        SelectObject(dc, old);
+        ReleaseDC(dialog, dc);
+        /* 9 points at 144 DPI: 18 pixels from the top of one line to the
+         * next, where 96 DPI gives 12. */
+        EXPECT_GE(metrics.tmHeight, 16);
+        RECT r = picture_rect(dialog);
+        Canvas canvas(r.right, r.bottom);
+        draw(dialog, canvas);
+        RECT window = PictureScale(r, kToday).of(rect_of(kTodayLines[0]));
+        COLORREF text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        int first = -1, last = -1;
+        for (int y = window.top; y < window.bottom; ++y) {
+            RECT row = {window.left + 1, y, window.right - 1, y + 1};
+            if (canvas.count(row, text) == 0) continue;
+            if (first < 0) first = y;
+            last = y;
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_GE(first, window.top + 2);
+        EXPECT_LT(last, window.top + 2 + metrics.tmHeight);
+        /* Taller than the whole line of a 96-DPI label could be. */
+        EXPECT_GE(last - first + 1, metrics.tmAscent / 2);
+    });
+}
+
 }  // namespace
