@@ -54,17 +54,21 @@ std::string setup_line(const std::string &key, DWORD sequence, const ::Setup &se
 
 /* "Two": saved on today's monitor, and as variant 1 on a desk with a
  * second monitor on the right. "Away": saved only on that desk, its main
- * window on the second monitor, which is gone today. */
+ * window on the second monitor, which is gone today. "Desk first": saved
+ * on the desk last, and before that on today's monitor, as variant 1. */
 const std::vector<Line> kTodayLines = {{"/main", "1 100 100 600 400"}};
 const std::vector<Line> kDeskLines = {{"/1/main", "1 1400 100 600 400"}};
 const std::vector<Line> kAwayLines = {{"/main", "1 1500 300 500 300"}};
+const std::vector<Line> kLaptopLines = {{"/1/main", "1 50 60 700 500"}};
 
 std::string preview_file() {
     ::Setup today = setup_of({kToday}), desk = setup_of({kToday, kDeskSecond});
     return "[Two]\r\n" + lines_of(kTodayLines) + setup_line("/setup", 5, today, kTodayLines) +
            lines_of(kDeskLines) + setup_line("/1/setup", 3, desk, kDeskLines) + "[" +
            japanese_name() + "]\r\n" + lines_of(kAwayLines) +
-           setup_line("/setup", 7, desk, kAwayLines);
+           setup_line("/setup", 7, desk, kAwayLines) + "[Desk first]\r\n" +
+           lines_of(kAwayLines) + setup_line("/setup", 9, desk, kAwayLines) +
+           lines_of(kLaptopLines) + setup_line("/1/setup", 4, today, kLaptopLines);
 }
 
 class ManagePreview : public SimTest {
@@ -176,6 +180,13 @@ TEST_F(ManagePreview, ShowsTheSetupChosen) {
         select_row(dialog, 1);
         select_row(dialog, 0);
         EXPECT_EQ(items[SendMessageW(choice(dialog), CB_GETCURSEL, 0, 0)], L"1280x1024");
+        /* Today's setup listed after the latest save's, and chosen. */
+        select_row(dialog, 2);
+        items = choice_items(dialog);
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(SendMessageW(choice(dialog), CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(items[1], L"1280x1024");
+        EXPECT_TRUE(fills(dialog, kToday, rect_of(kLaptopLines[0])));
     });
 }
 
