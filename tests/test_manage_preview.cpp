@@ -137,12 +137,15 @@ std::vector<std::wstring> choice_items(HWND dialog) {
  * focus, the setup choice and the view's check box do, in that order. */
 TEST_F(ManagePreview, IsNamedAndNoFocusStop) {
     in_manage_dialog([](HWND dialog) {
+        /* "「NAME」のプレビュー" in Japanese. */
+        auto preview_of = [](const std::wstring &name) {
+            return ui_wide(L"Preview of " + name,
+                           L"\u300C" + name + L"\u300D\u306E\u30D7\u30EC\u30D3\u30E5\u30FC");
+        };
         select_row(dialog, 0);
-        EXPECT_EQ(window_wtext(picture(dialog)), ui_wide(L"Preview of Two", L"\u300CTwo\u300D\u306E\u30D7\u30EC\u30D3\u30E5\u30FC"));
+        EXPECT_EQ(window_wtext(picture(dialog)), preview_of(L"Two"));
         select_row(dialog, 1);
-        std::wstring name = sim_wide(japanese_name());
-        EXPECT_EQ(window_wtext(picture(dialog)),
-                  ui_wide(L"Preview of " + name, L"\u300C" + name + L"\u300D\u306E\u30D7\u30EC\u30D3\u30E5\u30FC"));
+        EXPECT_EQ(window_wtext(picture(dialog)), preview_of(sim_wide(japanese_name())));
         EXPECT_FALSE(GetWindowLongW(picture(dialog), GWL_STYLE) & WS_TABSTOP);
         HWND locked = GetDlgItem(dialog, IDC_MANAGE_LOCKED);
         HWND where = GetDlgItem(dialog, IDC_MANAGE_WHERE);

@@ -206,9 +206,10 @@ TEST_P(PreviewDraw, PutsEachWindowWhereTheScaleDoes) {
         EXPECT_EQ(canvas.at(r.left, mid), GetSysColor(faint ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         EXPECT_EQ(canvas.at(r.left - 3, low), ground(c, k, w.rect.left - 3 * scale.den / scale.num, sy));
         /* The topmost mark in the top right corner, in the label's colour. */
-        EXPECT_EQ(canvas.at(r.right - 3, r.top + 3), (w.flags & PREVIEW_TOPMOST) ? text
-                                                     : shown                      ? fill
-                                                                                  : GetSysColor(COLOR_WINDOW));
+        COLORREF corner = (w.flags & PREVIEW_TOPMOST) ? text
+                          : shown                      ? fill
+                                                       : GetSysColor(COLOR_WINDOW);
+        EXPECT_EQ(canvas.at(r.right - 3, r.top + 3), corner);
         /* The label inside the window, in its first line or, where an
          * earlier label has it, the next. */
         RECT first = {r.left + 2, r.top + 2, r.right - 2, r.top + 2 + line};
@@ -221,7 +222,8 @@ TEST_P(PreviewDraw, PutsEachWindowWhereTheScaleDoes) {
             EXPECT_EQ(canvas.count(under, text), 0);
         }
         /* Nothing of it past the window's edge. */
-        COLORREF past = ground(c, k, w.rect.right + 3 * scale.den / scale.num, w.rect.top + line * scale.den / scale.num);
+        COLORREF past = ground(c, k, w.rect.right + 3 * scale.den / scale.num,
+                               w.rect.top + line * scale.den / scale.num);
         EXPECT_EQ(canvas.count(beyond, past), (beyond.right - beyond.left) * line);
     }
 }

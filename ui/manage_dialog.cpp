@@ -5,12 +5,12 @@
  * workspace in use marked; under the list, the setups the selected one
  * holds (ui/manage_setups.cpp); buttons to rename, move and delete them,
  * to delete one setup's arrangement and to undo, the Locked check box
- * (workspace/lock.cpp), whose rows carry a mark, the Delete and F2
- * keys on the list, and a picture of the selected workspace
- * (ui/manage_preview.cpp). Every change is made in the file at once, reaches the
- * Workspace submenu and goes on the Undo list; the list is read again from
- * the file after each one, so it always shows what the next start will
- * see.
+ * (workspace/lock.cpp), whose rows carry a mark, the Delete and F2 keys
+ * on the list, and a picture of the selected workspace
+ * (ui/manage_preview.cpp). Every change is made in the file at once,
+ * reaches the Workspace submenu and goes on the Undo list; the list is
+ * read again from the file after each one, so it always shows what the
+ * next start will see.
  *
  * A file whose bytes are not read here (in Unicode, held by another
  * program, too large) is listed as the profile functions list it; the

@@ -66,7 +66,8 @@ static void fill_choice(HWND dialog, const HeldSetups *held, int chosen)
     WCHAR *name = static_cast<WCHAR *>(GlobalAlloc(GPTR, SETUP_NAME_ROOM * sizeof(WCHAR)));
     if (!name)
         return;
-    if (held->unknown_ordinary && LoadStringW(state.instance, IDS_SETUP_UNKNOWN, name, SETUP_NAME_ROOM))
+    if (held->unknown_ordinary &&
+        LoadStringW(state.instance, IDS_SETUP_UNKNOWN, name, SETUP_NAME_ROOM))
         SendMessageW(choice, CB_SETITEMDATA,
                      SendMessageW(choice, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name)), 0);
     for (int k = 0; k < held->count; k++) {

@@ -21,8 +21,8 @@ static BOOL label_of(const char *key, int length, WCHAR *label, BOOL *loaded)
         return FALSE;
     lstrcpynA(name, key, length + 1);
     BOOL found = TRUE;
-    if (lstrcmpiA(name, state.main_entry.name) == 0 || lstrcmpiA(name, state.exdlg_entry.name) == 0) {
-        BOOL main = lstrcmpiA(name, state.main_entry.name) == 0;
+    BOOL main = lstrcmpiA(name, state.main_entry.name) == 0;
+    if (main || lstrcmpiA(name, state.exdlg_entry.name) == 0) {
         *loaded = (main ? state.main_entry.window : state.exdlg_entry.window) != NULL;
         found = LoadStringW(state.instance, main ? IDS_PREVIEW_MAIN : IDS_PREVIEW_EXDLG, label,
                             PREVIEW_LABEL_ROOM) > 0;
