@@ -37,10 +37,10 @@ protected:
 TEST_F(RedoTest, ComesRightAfterUndoGrayedUntilAnUndo) {
     HMENU file = GetSubMenu(sim_plugin_menu(), 0);
     int count = GetMenuItemCount(file);
-    ASSERT_GE(count, 4);
-    EXPECT_EQ(GetMenuItemID(file, count - 4), static_cast<UINT>(IDM_UNDO));
-    EXPECT_EQ(GetMenuItemID(file, count - 3), static_cast<UINT>(IDM_REDO));
-    EXPECT_EQ(GetMenuItemID(file, count - 2), static_cast<UINT>(IDM_MANAGE_WORKSPACES));
+    ASSERT_GE(count, 5);
+    EXPECT_EQ(GetMenuItemID(file, count - 5), static_cast<UINT>(IDM_UNDO));
+    EXPECT_EQ(GetMenuItemID(file, count - 4), static_cast<UINT>(IDM_REDO));
+    EXPECT_EQ(GetMenuItemID(file, count - 3), static_cast<UINT>(IDM_MANAGE_WORKSPACES));
     EXPECT_TRUE(redo_grayed());
     EXPECT_EQ(redo_caption(), plain_redo());
     right_click_workspace(0);

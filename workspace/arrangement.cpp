@@ -197,6 +197,10 @@ void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
     }
     if (state.preview)
         state.preview->chosen = chosen;
+    if (!state.comparing && mapped) {
+        state.load_mapped = TRUE;
+        state.load_mapped_from = *mapped->saved;
+    }
     HandEdited edited;
     find_edited(lines, count, &edited);
     for (int i = 0; i < count; i++) {
