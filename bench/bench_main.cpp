@@ -32,6 +32,9 @@
  *             with it unchecked (old file)
  *   gather    Gather windows with every window out of reach vs. the same
  *             SetWindowPos calls, one a window, to where it put them
+ *   preview   in the Manage workspaces dialog, every row selected in turn
+ *             with the picture shown and painted, vs. the same with the
+ *             picture hidden
  *
  * With --manage 1, only these, at the sizes given (manage_size_figures):
  *   manage_open   opening and closing the Manage workspaces dialog vs. the
@@ -62,7 +65,7 @@
  *
  * Usage: quillorn_bench.exe [--dll PATH] [--label TEXT] [--s 10,100]
  *                           [--n 10,100] [--runs 7] [--limit 60]
- *                           [--trace 1] [--manage 1]
+ *                           [--trace 1] [--manage 1] [--only preview]
  * Prints one "row" line per figure, tab-separated:
  *   row label S N figure runs dll_ms bare_ms ratio [least_ms least_ratio]
  * the last two for the figures with the least calls as a second baseline.
@@ -99,6 +102,7 @@ struct Options {
     double budget_s = 30;  /* fewer runs for a figure slower than this */
     bool trace = false;    /* print the plug-in's debugger output */
     bool manage = false;   /* only the figures of manage_size_figures */
+    std::string only;      /* "preview": only the picture's figure */
 };
 
 Options options;
@@ -1154,6 +1158,31 @@ void manage_size_figures(int sections, int windows) {
     init_figure(sections, windows, "start");
 }
 
+/* The Manage dialog's picture: a selection change, every row in turn,
+ * with the picture shown and painted against the same with it hidden. */
+void preview_figures(int sections, int windows) {
+    if (!start(sections, windows)) return;
+    figure(sections, windows, "preview", [&](int) {
+        Sample sample = {};
+        in_manage_dialog([&](HWND dialog) {
+            HWND picture = GetDlgItem(dialog, IDC_MANAGE_PREVIEW);
+            auto every_row = [&] {
+                double t0 = now_ms();
+                for (int row = 0; row < sections; ++row) {
+                    select_row(dialog, row);
+                    UpdateWindow(picture);
+                }
+                return now_ms() - t0;
+            };
+            sample.dll = every_row();
+            ShowWindow(picture, SW_HIDE);
+            sample.bare = every_row();
+        });
+        return sample;
+    });
+    sim_stop();
+}
+
 std::vector<int> parse_list(const char *text) {
     std::vector<int> values;
     for (const char *p = text; *p;) {
@@ -1179,6 +1208,7 @@ int main(int argc, char **argv) {
         else if (flag == "--limit") options.limit_s = std::atof(argv[i + 1]);
         else if (flag == "--trace") options.trace = std::atoi(argv[i + 1]) != 0;
         else if (flag == "--manage") options.manage = std::atoi(argv[i + 1]) != 0;
+        else if (flag == "--only") options.only = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 1;
@@ -1192,10 +1222,13 @@ int main(int argc, char **argv) {
     }
     for (int windows : options.windows)
         for (int sections : options.sections) {
-            init_figure(sections, windows);
-            session_figures(sections, windows);
-            manage_figures(sections, windows);
-            setup_figures(sections, windows);
+            if (options.only.empty()) {
+                init_figure(sections, windows);
+                session_figures(sections, windows);
+                manage_figures(sections, windows);
+                setup_figures(sections, windows);
+            }
+            preview_figures(sections, windows);
         }
     return 0;
 }

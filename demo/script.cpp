@@ -1242,12 +1242,55 @@ int monitors_session() {
     return code;
 }
 
+/* The Manage dialog's picture of the workspace the monitors session left
+ * with two setups: the one of today's two monitors, chosen first, then the
+ * one-monitor setup chosen with the arrow key. Runs after that session, on
+ * its display, once in each language. */
+int preview_session() {
+    step("Start the host on two monitors (" +
+         std::string(sim_japanese_ui() ? "Japanese" : "English") + " user interface)");
+    if (!start_host()) return 1;
+    step("The picture of \"Two monitors\" in File > Manage workspaces..., for each of its "
+         "two setups");
+    HWND plugin = sim().plugin;
+    HMENU file = plugin_submenu(0);
+    auto dialog = std::make_shared<HWND>(nullptr);
+    auto chosen = std::make_shared<LRESULT>(-1), count = std::make_shared<LRESULT>(0);
+    auto choice = [=] { return GetDlgItem(*dialog, IDC_MANAGE_SETUP_CHOICE); };
+    run_stages(
+        {act([] { SetForegroundWindow(sim().plugin); }), click_menu_bar(plugin, 0),
+         wait_for([] { return open_popup() != nullptr; }), pause(250),
+         popup_item(file, menu_position(file, IDM_MANAGE_WORKSPACES), true),
+         wait_for([=] { return (*dialog = open_dialog_with(IDC_MANAGE_LIST)) != nullptr; }),
+         pause(200), click_list_row(dialog, 0), pause(300),
+         act([=] {
+             *chosen = SendMessageW(choice(), CB_GETCURSEL, 0, 0);
+             *count = SendMessageW(choice(), CB_GETCOUNT, 0, 0);
+         }),
+         shot("manage-preview-" + lang, [=] { return around({sim().plugin, *dialog}); }),
+         act([=] {
+             SetFocus(choice());
+             press_keys({static_cast<WORD>(*chosen > 0 ? VK_UP : VK_DOWN)});
+         }),
+         wait_for([=] { return SendMessageW(choice(), CB_GETCURSEL, 0, 0) != *chosen; }),
+         pause(300),
+         shot("manage-preview-setup-" + lang, [=] { return around({sim().plugin, *dialog}); }),
+         click_control(dialog, IDCANCEL), wait_for([=] { return !IsWindow(*dialog); })},
+        "the Manage dialog's picture");
+    check(*count == 2 && *chosen >= 0,
+          "the setup choice offers the workspace's two setups, one of them chosen");
+    step("Quit the host");
+    stop_host();
+    return 0;
+}
+
 }  // namespace
 
 int run_script(const ScriptOptions &script_options) {
     options = script_options;
     CreateDirectoryW(widen_utf8(options.out_dir).c_str(), nullptr);
     std::string suffix = options.session == "full" ? "" : "-" + options.session;
+    if (options.session == "preview") suffix += sim_japanese_ui() ? "-ja" : "-en";
     log_file = create_file("demo-log" + suffix + ".txt");
     steps_file = create_file("steps" + suffix + ".txt");
     if (log_file == INVALID_HANDLE_VALUE) {
@@ -1262,6 +1305,7 @@ int run_script(const ScriptOptions &script_options) {
     record("session " + options.session);
     int code = options.session == "full"       ? full_session()
                : options.session == "monitors" ? monitors_session()
+               : options.session == "preview"  ? preview_session()
                                                : menus_session();
     record("result " + std::to_string(failures) + " failed");
     say(failures ? "\n" + std::to_string(failures) + " step checks failed\n"

@@ -110,8 +110,10 @@ struct PluginState {
     Setup setup_in_force;        /* the monitors at the last restore or save
                                     of a workspace; count 0 before any */
 
-    /* The Manage dialog's Ctrl+Z and Ctrl+Y (ui/manage_steps.cpp). */
-    HWND manage_dialog;          /* the Manage dialog while it is open, else
+    /* The Manage dialog (ui/manage_dialog.cpp), its Ctrl+Z and Ctrl+Y
+       (ui/manage_steps.cpp) and its picture (ui/manage_preview.cpp). */
+    HWND manage_dialog;          /* the Manage dialog while it is open, which
+                                    the keys and display changes reach; or
                                     null */
     HHOOK manage_keys;           /* the message filter hook that gives it the
                                     keys, or null */
@@ -146,6 +148,11 @@ struct PluginState {
     HWND last_changed;           /* the last of them, counted once */
     BOOL compared_locked;        /* whether the lines it read hold the lock */
     int compared_lines;          /* the lines it read: none, no such section */
+
+    /* The picture of an arrangement (windows/preview_model.cpp). */
+    PreviewModel *preview;       /* while a load that changes nothing fills
+                                    a picture with where it would put each
+                                    window (preview_restore), else null */
 };
 
 extern PluginState state;

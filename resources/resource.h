@@ -23,12 +23,14 @@
  *                      steps dialog's text
  *   580 .. 599         gather: the Manage dialog's Undo and Redo buttons,
  *                      the rename dialog's hints as typed, write failures
+ *   600 .. 619         the Manage dialog's picture: window names, its text
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
  *                      4123: Delete setup and the selected row's setups;
  *                      4124: the Locked check box)
  *   4128 .. 4143       the rename dialog and its controls
+ *   4144 .. 4151       the Manage dialog's picture, setup choice and view
  *   4176 .. 4183       the Last steps dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
@@ -196,6 +198,11 @@
 #define IDS_REPORT_NOTHING_CLOSED 519
 #define IDS_LAST_STEPS_NONE 520
 
+#define IDS_PREVIEW_MAIN 600
+#define IDS_PREVIEW_EXDLG 601
+#define IDS_PREVIEW 602
+#define IDS_PREVIEW_OF 603
+
 #define IDR_MAIN_MENU 256
 
 #define IDD_NAME 4096
@@ -215,6 +222,10 @@
 #define IDC_MANAGE_SETUPS 4123
 #define IDC_MANAGE_LOCKED 4124
 #define IDC_MANAGE_REDO 4125
+#define IDC_MANAGE_PREVIEW 4144
+#define IDC_MANAGE_SETUP_LABEL 4145
+#define IDC_MANAGE_SETUP_CHOICE 4146
+#define IDC_MANAGE_WHERE 4147
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129

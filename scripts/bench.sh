@@ -7,12 +7,14 @@
 # and the figures it did not reach are shown as not measured.
 #
 #   scripts/bench.sh [--dll PATH] [--runs R] [--limit SECONDS] [--only-100]
+#                    [--only-preview]
 #
 # --only-100 times S=N=100 alone, the combination most last lines report
 # (the others then read not measured).
+# --only-preview times the Manage dialog's picture alone, at S=N=100.
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with fifteen lines:
+# figure grows, and ends with sixteen lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
 #   save S=100 N=1000: ratio X
@@ -28,6 +30,7 @@
 #   load against the least calls S=100 N=100: ratio X
 #   gather against the least calls S=100 N=100: ratio X
 #   check at File menu opening S=100 N=100: ratio X
+#   manage preview S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, all on a
 # workspace file older than two seconds; manage the larger of two ratios
 # at S=2000 N=10: opening and closing Manage workspaces against the same
@@ -53,18 +56,21 @@
 # File menu's opening spends comparing the workspace in use with the windows
 # (for Update workspace's caption), all in place, against the load command
 # into the same windows.
+# The preview is a selection change in the Manage dialog with its picture
+# against the same with the picture hidden.
 # The raw rows are kept in build/bench-results.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-dll="" runs=7 limit=60 sizes="10 100 1000"
+dll="" runs=7 limit=60 sizes="10 100 1000" only=()
 while (($#)); do
   case $1 in
     --dll) dll=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --limit) limit=$2; shift 2 ;;
     --only-100) sizes=100; shift ;;
+    --only-preview) sizes=100; only=(--only preview); shift ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -113,7 +119,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       wineserver -w
     done
   done
-' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "$sizes" "${dll_args[@]}" \
+' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "$sizes" "${dll_args[@]}" "${only[@]}" \
   2> >(grep -v "^X connection" >&2)
 
 # Manage workspaces and start with many workspaces.
@@ -138,7 +144,7 @@ fi
 
 figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
 figures="$figures save_old save_fresh move undo_move undo_rename keep_old gather"
-figures="$figures setup_same setup_mapped save_variant check_old check_fresh"
+figures="$figures setup_same setup_mapped save_variant check_old check_fresh preview"
 
 echo
 echo "Median milliseconds of the plug-in (dll), of the bare platform work"
@@ -238,3 +244,7 @@ gather_least=$(least_ratio gather)
 echo "gather against the least calls S=100 N=100: ratio ${gather_least:-not measured}"
 check=$(ratio check_old)
 echo "check at File menu opening S=100 N=100: ratio ${check:-not measured}"
+
+# The Manage dialog's picture.
+preview=$(ratio preview)
+echo "manage preview S=100 N=100: ratio ${preview:-not measured}"

@@ -7,8 +7,10 @@
 # entry; then the plug-in's menus are shown in English and in Japanese; last,
 # on a display of two monitors (scripts/two-monitors.sh), a workspace saved
 # on both is restored with the second switched off, saved there too, and
-# restored on both again. Each step's effect is printed; the screenshots
-# (PNG) and the sessions' logs go to build/demo/. Builds first if needed.
+# restored on both again, and the Manage dialog pictures that workspace's
+# two setups in English and in Japanese. Each step's effect is printed; the
+# screenshots (PNG) and the sessions' logs go to build/demo/. Builds first
+# if needed.
 #
 #   scripts/demo.sh                 the scripted session in a virtual display
 #   scripts/demo.sh --real-display  the same on $DISPLAY, slowly enough to watch
@@ -112,6 +114,17 @@ run_monitors_session() {
     QUILLORN_MONITORS="Z:${helper//\//\\}"
     run_session monitors en_US.UTF-8 "$delay" && wineserver -w
   ) || status=1
+  # The workspace it leaves holds two setups: the Manage dialog's picture of
+  # each, in both languages.
+  for messages in en_US.UTF-8 ja_JP.UTF-8; do
+    echo
+    echo "== the Manage dialog's picture of two setups ($messages)"
+    (
+      export DISPLAY
+      DISPLAY=$(cat "$xdir/display")
+      run_session preview "$messages" "$delay" && wineserver -w
+    ) || status=1
+  done
   scripts/two-monitors.sh stop "$xdir"
   trap - EXIT
   return $status

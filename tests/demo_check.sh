@@ -12,6 +12,7 @@ demo=build/demo
 full=$demo/demo-log.txt
 menus=$demo/demo-log-menus.txt
 monitors=$demo/demo-log-monitors.txt
+previews=("$demo/demo-log-preview-en.txt" "$demo/demo-log-preview-ja.txt")
 passed=0
 failed=0
 
@@ -192,8 +193,11 @@ Two monitors" "$(sed -n 's/^debug //p' "$monitors")"
 else
   bad "the two-monitor session left no log ($monitors) or no workspace file ($demo/Quillorn-monitors.ini)"
 fi
+for log in "${previews[@]}"; do
+  [ -s "$log" ] || bad "the session of the Manage dialog's picture left no log ($log)"
+done
 same "no step check of any session failed" "" \
-  "$(cat "$full" "$menus" "$monitors" 2>/dev/null | sed -n 's/^check failed //p')"
+  "$(cat "$full" "$menus" "$monitors" "${previews[@]}" 2>/dev/null | sed -n 's/^check failed //p')"
 
 echo "== demo: screenshots"
 screen=$(sed -n 's/^screen //p' "$full" 2>/dev/null | head -1)
@@ -202,10 +206,11 @@ shots=(arrangement-saved arrangement-scrambled arrangement-restored arrangement-
 for lang in en ja; do
   for menu in file list workspace options; do shots+=("menu-$menu-$lang"); done
   shots+=("host-commands-$lang" "name-dialog-$lang" "manage-dialog-$lang" "rename-dialog-$lang")
+  shots+=("manage-preview-$lang" "manage-preview-setup-$lang")
 done
 for name in "${shots[@]}"; do
   png=$demo/$name.png
-  wanted=$(cat "$full" "$menus" 2>/dev/null | sed -n "s/^shot $name \([0-9]*\) \([0-9]*\)$/\1 \2/p" | tail -1)
+  wanted=$(cat "$full" "$menus" "${previews[@]}" 2>/dev/null | sed -n "s/^shot $name \([0-9]*\) \([0-9]*\)$/\1 \2/p" | tail -1)
   case $name in
     arrangement-*) wanted=${screen:-?} ;;
     monitors-one) wanted="1280 1024" ;;

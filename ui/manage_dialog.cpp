@@ -6,11 +6,12 @@
  * holds (ui/manage_setups.cpp); buttons to rename, move and delete them,
  * to delete one setup's arrangement, to undo and redo (ui/manage_steps.cpp,
  * with Ctrl+Z and Ctrl+Y), the Locked check box
- * (workspace/lock.cpp), whose rows carry a mark, and the Delete and F2
- * keys on the list. Every change is made in the file at once, reaches the
- * Workspace submenu and goes on the Undo list; the list is read again from
- * the file after each one, so it always shows what the next start will
- * see.
+ * (workspace/lock.cpp), whose rows carry a mark, the Delete and F2 keys
+ * on the list, and a picture of the selected workspace
+ * (ui/manage_preview.cpp). Every change is made in the file at once,
+ * reaches the Workspace submenu and goes on the Undo list; the list is
+ * read again from the file after each one, so it always shows what the
+ * next start will see.
  *
  * A file whose bytes are not read here (in Unicode, held by another
  * program, too large) is listed as the profile functions list it; the
@@ -167,6 +168,7 @@ static void update_buttons(HWND dialog, const WorkspaceFile *shown)
     char *name = row_name(dialog, i);
     BOOL locked = name && (lines ? bytes_locked(lines, size, name) : profile_locked(name));
     CheckDlgButton(dialog, IDC_MANAGE_LOCKED, locked ? BST_CHECKED : BST_UNCHECKED);
+    show_preview(dialog, name, lines, size, &held);
     free_text(name);
     free_text(lines);
     show_setups(GetDlgItem(dialog, IDC_MANAGE_SETUPS), &held);
@@ -636,6 +638,8 @@ static void end_manage_dialog(HWND dialog)
     if (previous)
         SetWindowLongPtrW(list, GWLP_WNDPROC, previous);
     unwatch_step_keys();
+    end_preview(dialog);
+    state.manage_dialog = NULL;
     EndDialog(dialog, IDCANCEL);
 }
 
@@ -647,15 +651,19 @@ static INT_PTR on_init_dialog(HWND dialog)
                       SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_proc)));
     /* Opened, it shows the file as it is, whoever wrote it last. */
     forget_written_file();
+    state.manage_dialog = dialog;
+    start_preview(dialog);
     fill_list(dialog, 0);
     set_status(dialog, 0, NULL);
-    watch_step_keys(dialog);
+    watch_step_keys();
     SetFocus(list_of(dialog));
     return FALSE;
 }
 
 static INT_PTR on_command(HWND dialog, WPARAM wparam)
 {
+    if (preview_command(dialog, wparam))
+        return TRUE;
     switch (LOWORD(wparam)) {
     case IDCANCEL:
         end_manage_dialog(dialog);
@@ -696,11 +704,13 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
 }
 
 static INT_PTR CALLBACK manage_dialog_proc(HWND dialog, UINT message, WPARAM wparam,
-                                           LPARAM)
+                                           LPARAM lparam)
 {
     switch (message) {
     case WM_INITDIALOG:
         return on_init_dialog(dialog);
+    case WM_DRAWITEM:
+        return draw_manage_preview(dialog, reinterpret_cast<const DRAWITEMSTRUCT *>(lparam));
     case WM_COMMAND: {
         /* The dialog's steps come while the message that opened it waits. */
         INT_PTR handled = on_command(dialog, wparam);

@@ -150,9 +150,8 @@ static LRESULT CALLBACK step_keys(int code, WPARAM wparam, LPARAM lparam)
 }
 
 /* Without the hook the dialog still works, through its buttons. */
-void watch_step_keys(HWND dialog)
+void watch_step_keys(void)
 {
-    state.manage_dialog = dialog;
     state.manage_keys = SetWindowsHookExW(WH_MSGFILTER, step_keys, NULL, GetCurrentThreadId());
 }
 
@@ -161,5 +160,4 @@ void unwatch_step_keys(void)
     if (state.manage_keys)
         UnhookWindowsHookEx(state.manage_keys);
     state.manage_keys = NULL;
-    state.manage_dialog = NULL;
 }

@@ -77,7 +77,7 @@ void manage_workspaces(FilterTable *table);
 /* ui/manage_steps.cpp: the Manage dialog's Undo and Redo buttons, and
  * its keys Ctrl+Z and Ctrl+Y from watch_step_keys to unwatch_step_keys. */
 void update_step_buttons(HWND dialog);
-void watch_step_keys(HWND dialog);
+void watch_step_keys(void);
 void unwatch_step_keys(void);
 
 /* ui/manage_failure.cpp: the Manage dialog's line for a change the file
@@ -101,6 +101,24 @@ void report_setup_deleted(const char *name, const HeldSetups *held, int k);
  * keeps whole in state.recent, newest first. */
 enum { RECENT_REPORTS = 16 };
 void show_last_steps(FilterTable *table);
+
+/* ui/manage_preview.cpp: the Manage dialog's picture of the selected
+ * workspace, its setup choice and its view "Where it will go". The dialog
+ * starts and ends it, shows it each selection (the section's bytes as
+ * section_lines gives them, or null; its setups as held_setups read
+ * them), hands it its commands (TRUE: one of its own) and its WM_DRAWITEM;
+ * refresh_preview redraws it after a display change. */
+void start_preview(HWND dialog);
+void end_preview(HWND dialog);
+void show_preview(HWND dialog, const char *name, const char *lines, DWORD size,
+                  const HeldSetups *held);
+void refresh_preview(HWND dialog);
+BOOL preview_command(HWND dialog, WPARAM wparam);
+BOOL draw_manage_preview(HWND dialog, const DRAWITEMSTRUCT *item);
+
+/* ui/preview_draw.cpp: the model's picture drawn into `target` of `dc`,
+ * in the font selected there. */
+void draw_preview(HDC dc, const RECT *target, const PreviewModel *model);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null

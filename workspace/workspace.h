@@ -285,6 +285,14 @@ void apply_entry(const char *key, const char *value, const struct LineMapping *m
  * section could not be read or is no longer in the file. *locked:
  * whether the lines read hold the lock (workspace/lock.cpp). */
 int windows_to_change(const char *name, BOOL *locked);
+/* workspace/save_load.cpp: where a load of the workspace would put each
+ * window now, found by that load with nothing changed (state.preview). */
+BOOL preview_restore(const char *name, PreviewModel *model);
+/* workspace/preview_lines.cpp: arrangement `variant` of a section's bytes
+ * (as section_lines gives them) as it was saved, on the monitors its setup
+ * line names, or today's when it names none. FALSE on no memory or a
+ * section systems may read two ways. */
+BOOL preview_saved(const char *bytes, DWORD size, int variant, PreviewModel *model);
 /* During windows_to_change, counts the window as one the load would change
  * and gives TRUE: the caller then leaves it as it is. FALSE otherwise. */
 BOOL change_noted(HWND window);
