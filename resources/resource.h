@@ -19,12 +19,16 @@
  *                      workspaces: the Manage dialog's mark and status, the
  *                      reports of a lock, an unlock and a change refused,
  *                      and Undo and Redo of a lock or an unlock
+ *   620 .. 679         export and import: refusals, the import dialog's
+ *                      rows, Undo, Redo and reports of an import
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
  *                      4123: Delete setup and the selected row's setups;
  *                      4124: the Locked check box)
  *   4128 .. 4143       the rename dialog and its controls
+ *   4152 .. 4159       the Manage dialog's Export and Import buttons
+ *   4160 .. 4175       the import dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
  *   0xA000 and up      the fixed commands of the menu bar
@@ -35,7 +39,8 @@
  * can ever carry one: 0xA000 to 0xA04F for the File menu, 0xA050 and on
  * for Options.
  *   0xA052             Options > Follow monitor changes
- *   0xA017             File > Update workspace, the File menu's last item
+ *   0xA017             File > Update workspace
+ *   0xA018             File > Import workspaces, after Update
  */
 #ifndef QUILLORN_RESOURCE_H
 #define QUILLORN_RESOURCE_H
@@ -154,6 +159,41 @@
 #define IDS_REPORT_REDONE_LOCK 490
 #define IDS_REPORT_REDONE_UNLOCK 491
 
+#define IDS_IMPORT_UNREADABLE 620
+#define IDS_IMPORT_TOO_LARGE 621
+#define IDS_IMPORT_EMPTY 622
+#define IDS_IMPORT_UNICODE 623
+#define IDS_IMPORT_NOT_INI 624
+#define IDS_IMPORT_UNCLEAR 625
+#define IDS_IMPORT_NAME_LONG 626
+#define IDS_IMPORT_NAME_CONTROL 627
+#define IDS_IMPORT_FROM 628
+#define IDS_IMPORT_WINDOWS 629
+#define IDS_IMPORT_NEW 630
+#define IDS_IMPORT_REPLACE 631
+#define IDS_IMPORT_KEEP 632
+#define IDS_IMPORT_SKIP 633
+#define IDS_IMPORT_LOCKED 634
+#define IDS_IMPORT_NOTHING 635
+#define IDS_IMPORT_FILTER 636
+#define IDS_UNDO_IMPORT 637
+#define IDS_REDO_IMPORT 638
+#define IDS_UNDO_IMPORT_ONE 639
+#define IDS_REDO_IMPORT_ONE 640
+#define IDS_REPORT_IMPORTED 641
+#define IDS_REPORT_IMPORTED_ONE 642
+#define IDS_REPORT_UNDONE_IMPORT 643
+#define IDS_REPORT_REDONE_IMPORT 644
+#define IDS_REPORT_UNDONE_IMPORT_ONE 645
+#define IDS_REPORT_REDONE_IMPORT_ONE 646
+#define IDS_REPORT_IMPORT_FAILED 647
+#define IDS_REPORT_EXPORTED 648
+#define IDS_REPORT_EXPORT_FAILED 649
+#define IDS_EXPORTED 650
+#define IDS_EXPORT_FAILED 651
+#define IDS_IMPORT_FILE_REFUSED 652
+#define IDS_SELECT_ONE 653
+
 #define IDR_MAIN_MENU 256
 
 #define IDD_NAME 4096
@@ -172,6 +212,20 @@
 #define IDC_MANAGE_DELETE_SETUP 4122
 #define IDC_MANAGE_SETUPS 4123
 #define IDC_MANAGE_LOCKED 4124
+
+#define IDC_MANAGE_EXPORT 4152
+#define IDC_MANAGE_IMPORT 4153
+
+#define IDD_IMPORT 4160
+#define IDC_IMPORT_FROM 4161
+#define IDC_IMPORT_LIST 4162
+#define IDC_IMPORT_SETUPS 4163
+#define IDC_IMPORT_PICTURE 4164
+#define IDC_IMPORT_TAKEN 4165
+#define IDC_IMPORT_REPLACE 4166
+#define IDC_IMPORT_KEEP 4167
+#define IDC_IMPORT_SKIP 4168
+#define IDC_IMPORT_STATUS 4169
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129
@@ -192,6 +246,7 @@
 #define IDM_MANAGE_WORKSPACES 0xA015
 #define IDM_REDO 0xA016
 #define IDM_UPDATE_WORKSPACE 0xA017
+#define IDM_IMPORT_WORKSPACES 0xA018
 #define IDM_AUTO_LOAD 0xA050
 #define IDM_KEEP_ON_SCREEN 0xA051
 #define IDM_FOLLOW_MONITORS 0xA052

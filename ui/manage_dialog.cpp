@@ -177,6 +177,7 @@ static void update_buttons(HWND dialog)
     enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count + held.unknown_ordinary >= 2);
     /* A file only the profile functions read is locked through them. */
     enable(dialog, IDC_MANAGE_LOCKED, i >= 0);
+    enable(dialog, IDC_MANAGE_EXPORT, changeable && i >= 0);
     update_undo_button(dialog);
 }
 
@@ -506,6 +507,28 @@ static void on_lock(HWND dialog)
     fill_list(dialog, i);
 }
 
+/* Export and import are ui/manage_share.cpp's; the list shows the file
+ * as an import leaves it. */
+static void on_export(HWND dialog)
+{
+    int i = selected(dialog);
+    WorkspaceFile file;
+    if (!read_selected_or_show_file(dialog, i, &file))
+        return;
+    char *name = section_name(&file, i);
+    UINT status = export_workspace(dialog, &file, i);
+    release_workspace_file(&file);
+    set_status(dialog, status, name);
+    free_text(name);
+}
+
+static void on_import(HWND dialog)
+{
+    UINT status = import_workspaces(dialog);
+    fill_list(dialog, selected(dialog));
+    set_status(dialog, status, NULL);
+}
+
 /* What File > Undo does, asked of the plug-in window as the menu asks it. */
 static void on_undo(HWND dialog)
 {
@@ -581,6 +604,12 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         return TRUE;
     case IDC_MANAGE_LOCKED:
         on_lock(dialog);
+        return TRUE;
+    case IDC_MANAGE_EXPORT:
+        on_export(dialog);
+        return TRUE;
+    case IDC_MANAGE_IMPORT:
+        on_import(dialog);
         return TRUE;
     case IDC_MANAGE_LIST:
         if (HIWORD(wparam) == LBN_SELCHANGE)

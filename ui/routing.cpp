@@ -69,6 +69,9 @@ static void on_command(FilterTable *table, void *context, UINT id)
     case IDM_UPDATE_WORKSPACE:
         update_workspace();
         return;
+    case IDM_IMPORT_WORKSPACES:
+        import_from_menu(table);
+        return;
     }
     if (id >= IDM_WORKSPACE_FIRST && id < IDM_WORKSPACE_LIMIT) {
         open_workspace_command(id);

@@ -217,6 +217,35 @@ static BOOL write_lines_after(const WorkspaceFile *file, UndoStep *step, int i)
     return put_section(file, i, step->redo_lines, step->redo_size, TRUE);
 }
 
+/* An import is undone and redone with the whole file as it was before it
+ * and after it, and the items of the sections it added after the others:
+ * no one section is its own, nor judged by its lock. */
+static int whole_file(const WorkspaceFile *file, const UndoStep *)
+{
+    return file->count;
+}
+
+/* The items go from the last, each found while those before it are there. */
+static BOOL unimport(const WorkspaceFile *file, UndoStep *step, int)
+{
+    if (!replace_workspace_bytes(step->lines, step->lines_size))
+        return FALSE;
+    for (int k = file->count - 1; k >= step->place; k--) {
+        int position = item_of_section(file, k);
+        if (position >= 0)
+            RemoveMenu(workspace_menu(), position, MF_BYPOSITION);
+    }
+    return TRUE;
+}
+
+static BOOL import_again(const WorkspaceFile *, UndoStep *step, int)
+{
+    if (!replace_workspace_bytes(step->redo_lines, step->redo_size))
+        return FALSE;
+    add_imported_items(step->redo_lines, step->redo_size, step->place);
+    return TRUE;
+}
+
 /* constexpr: the table is built by the compiler, as a plug-in without the
  * C runtime has nothing to run a constructor. A save over a workspace
  * reads as a new one does. */
@@ -245,6 +274,12 @@ constexpr UndoKindRow undo_kinds[] = {
     {UNDO_UNLOCK, FALSE,
      {IDS_UNDO_UNLOCK, IDS_REPORT_UNDONE_UNLOCK, named_at_place, write_lines_before},
      {IDS_REDO_UNLOCK, IDS_REPORT_REDONE_UNLOCK, named_at_place, write_lines_after}},
+    {UNDO_IMPORT_ONE, FALSE,
+     {IDS_UNDO_IMPORT_ONE, IDS_REPORT_UNDONE_IMPORT_ONE, whole_file, unimport},
+     {IDS_REDO_IMPORT_ONE, IDS_REPORT_REDONE_IMPORT_ONE, whole_file, import_again}},
+    {UNDO_IMPORT, FALSE,
+     {IDS_UNDO_IMPORT, IDS_REPORT_UNDONE_IMPORT, whole_file, unimport},
+     {IDS_REDO_IMPORT, IDS_REPORT_REDONE_IMPORT, whole_file, import_again}},
 };
 
 /* Steps find their row by their kind: a row out of place would give a
