@@ -116,8 +116,8 @@ static void choose(HWND dialog, int button)
                  : button == IDC_IMPORT_SKIP  ? IMPORT_SKIP
                  : item->clash >= 0           ? IMPORT_KEEP_BOTH
                                               : IMPORT_ADD;
-    if (choice == IMPORT_REPLACE && section_locked(&run->file, item->clash)) {
-        char *name = section_name(&run->file, item->clash);
+    char *name = choice == IMPORT_REPLACE ? section_name(&run->file, item->clash) : NULL;
+    if (name && (run->by_profile ? profile_locked(name) : section_locked(&run->file, item->clash))) {
         WCHAR *text = name ? load_wide_text(state.instance, IDS_IMPORT_LOCKED, name) : NULL;
         SetDlgItemTextW(dialog, IDC_IMPORT_STATUS, text ? text : L"");
         free_text(text);
@@ -125,6 +125,7 @@ static void choose(HWND dialog, int button)
         show_selected(dialog);
         return;
     }
+    free_text(name);
     item->choice = choice;
     SetDlgItemTextW(dialog, IDC_IMPORT_STATUS, L"");
     if (!plan_import(&run->file, &run->import, run->items))

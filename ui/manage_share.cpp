@@ -62,10 +62,10 @@ static void prepare_dialog(OPENFILENAMEW *dialog, HWND owner, WCHAR *filter, WCH
     dialog->lpstrDefExt = L"ini";
 }
 
-UINT export_workspace(HWND owner, const WorkspaceFile *file, int i)
+UINT export_workspace(HWND owner, const WorkspaceFile *file, const int *chosen, int count)
 {
     WCHAR filter[FILTER_ROOM], path[MAX_PATH];
-    char *name = section_name(file, i);
+    char *name = section_name(file, chosen[0]);
     if (!name || !load_filter(filter)) {
         free_text(name);
         return IDS_EXPORT_FAILED;
@@ -77,7 +77,7 @@ UINT export_workspace(HWND owner, const WorkspaceFile *file, int i)
                    OFN_HIDEREADONLY;
     UINT status = 0;
     if (GetSaveFileNameW(&dialog)) {
-        BOOL written = export_sections(path, file, &i, 1);
+        BOOL written = export_sections(path, file, chosen, count);
         if (written)
             report(IDS_REPORT_EXPORTED, name, NULL);
         else
@@ -85,6 +85,72 @@ UINT export_workspace(HWND owner, const WorkspaceFile *file, int i)
         status = written ? IDS_EXPORTED : IDS_EXPORT_FAILED;
     }
     free_text(name);
+    return status;
+}
+
+enum { FIRST_SECTION_SIZE = 4096, LAST_SECTION_SIZE = 64 * 1048576 };
+
+/* The section's lines as the profile functions read them, each NUL-ended
+ * and a NUL after the last; allocated, null when they cannot. */
+static char *profile_section(const char *name, DWORD *size)
+{
+    for (DWORD room = FIRST_SECTION_SIZE; room <= LAST_SECTION_SIZE; room *= 2) {
+        char *lines = static_cast<char *>(GlobalAlloc(GPTR, room));
+        if (!lines)
+            return NULL;
+        *size = GetPrivateProfileSectionA(name, lines, room, state.ini_path);
+        if (*size < room - 2)
+            return lines;
+        GlobalFree(lines);
+    }
+    return NULL;
+}
+
+/* A file only the profile functions read is exported as they read it:
+ * each workspace's header, then its lines, into bytes of its own. */
+UINT export_listed(HWND owner, char *const *names, int count)
+{
+    WorkspaceFile listed = {};
+    UINT status = IDS_EXPORT_FAILED;
+    for (int k = 0; k < count; k++) {
+        DWORD size = 0;
+        char *lines = names[k] ? profile_section(names[k], &size) : NULL;
+        int length = names[k] ? lstrlenA(names[k]) : 0;
+        char *grown = lines ? static_cast<char *>(
+                                  GlobalAlloc(GPTR, listed.size + length + size + 8))
+                            : NULL;
+        if (grown) {
+            CopyMemory(grown, listed.bytes, listed.size);
+            DWORD at = listed.size;
+            grown[at++] = '[';
+            CopyMemory(grown + at, names[k], length);
+            CopyMemory(grown + at + length, "]\r\n", 3);
+            at += length + 3;
+            for (const char *line = lines; *line; line += lstrlenA(line) + 1) {
+                CopyMemory(grown + at, line, lstrlenA(line));
+                at += lstrlenA(line);
+                CopyMemory(grown + at, "\r\n", 2);
+                at += 2;
+            }
+            free_text(listed.bytes);
+            listed.bytes = grown;
+            listed.size = at;
+        }
+        free_text(lines);
+        if (!grown) {
+            free_text(listed.bytes);
+            return status;
+        }
+    }
+    int *chosen = static_cast<int *>(GlobalAlloc(GPTR, count * sizeof(int)));
+    if (chosen && split_sections(&listed) && listed.count == count) {
+        for (int k = 0; k < count; k++)
+            chosen[k] = k;
+        status = export_workspace(owner, &listed, chosen, count);
+    }
+    free_text(chosen);
+    free_text(listed.sections);
+    free_text(listed.bytes);
     return status;
 }
 
@@ -163,6 +229,88 @@ static UINT write_import(ImportRun *run)
     return written ? 0 : IDS_NOT_CHANGED;
 }
 
+/* A workspace file only the profile functions read (in Unicode, or with
+ * a line systems may read otherwise) is seen as they list its sections:
+ * bytes of one header line per name, split as a file is, so that the
+ * names are matched and numbered as in any other. FALSE when they cannot
+ * list it, or a name would not read back. */
+static BOOL listed_sections(WorkspaceFile *file)
+{
+    char *names = read_profile_text(NULL, NULL);
+    if (!names)
+        return FALSE;
+    DWORD size = 0;
+    for (const char *name = names; *name; name += lstrlenA(name) + 1)
+        size += lstrlenA(name) + 4;
+    file->size = 0;
+    file->bytes = static_cast<char *>(GlobalAlloc(GPTR, size + 1));
+    file->capacity = file->bytes ? size + 1 : 0;
+    for (const char *name = names; file->bytes && *name; name += lstrlenA(name) + 1) {
+        int length = lstrlenA(name);
+        file->bytes[file->size] = '[';
+        CopyMemory(file->bytes + file->size + 1, name, length);
+        CopyMemory(file->bytes + file->size + 1 + length, "]\r\n", 3);
+        file->size += length + 4;
+    }
+    free_text(names);
+    return file->bytes && split_sections(file);
+}
+
+/* Section k's lines after its header, each NUL-ended, a NUL after the
+ * last, as WritePrivateProfileSectionA takes them; blank lines left out,
+ * as the list cannot hold one. Allocated; null on no memory. */
+static char *profile_lines(const WorkspaceFile *import, int k)
+{
+    const SectionSpan *span = &import->sections[k];
+    char *lines = static_cast<char *>(GlobalAlloc(GPTR, span->end - span->start + 2));
+    DWORD out = 0, i = span->start;
+    while (lines && i < span->end && import->bytes[i] != '\r' && import->bytes[i] != '\n')
+        i++;
+    while (lines && i < span->end) {
+        DWORD start = i;
+        while (i < span->end && import->bytes[i] != '\r' && import->bytes[i] != '\n')
+            i++;
+        if (i > start) {
+            CopyMemory(lines + out, import->bytes + start, i - start);
+            out += i - start + 1;
+        }
+        while (i < span->end && (import->bytes[i] == '\r' || import->bytes[i] == '\n'))
+            i++;
+    }
+    return lines;
+}
+
+/* Through the profile functions, which keep the file's encoding: each
+ * section written whole, a replaced one under the name it had. Such a
+ * file's bytes are not read, so the import cannot be undone, as no change
+ * to it can. */
+static UINT write_through_profile(ImportRun *run)
+{
+    int imported = 0;
+    for (int k = 0; k < run->import.count; k++) {
+        ImportItem *item = &run->items[k];
+        if (item->choice == IMPORT_SKIP)
+            continue;
+        char *name = item->choice == IMPORT_REPLACE ? section_name(&run->file, item->clash)
+                                                    : copy_text(item->name);
+        char *lines = name && (item->choice != IMPORT_REPLACE || !profile_locked(name))
+                          ? profile_lines(&run->import, k)
+                          : NULL;
+        BOOL written = lines && WritePrivateProfileSectionA(name, lines, state.ini_path);
+        if (!written)
+            report_failure(IDS_REPORT_IMPORT_FAILED, item->name, GetLastError());
+        else if (item->choice != IMPORT_REPLACE)
+            add_workspace_item(name);
+        free_text(lines);
+        free_text(name);
+        if (!written)
+            return IDS_NOT_CHANGED;
+        imported++;
+    }
+    report_imported(run, imported);
+    return 0;
+}
+
 UINT import_workspaces(HWND owner)
 {
     WCHAR filter[FILTER_ROOM], path[MAX_PATH] = L"";
@@ -176,8 +324,11 @@ UINT import_workspaces(HWND owner)
         return 0;
     ImportRun run = {path};
     run.refusal = read_import_file(path, &run.import);
-    if (!read_workspace_file(&run.file) && !run.refusal)
-        run.refusal = IDS_IMPORT_FILE_REFUSED;
+    if (!read_workspace_file(&run.file)) {
+        run.by_profile = run.file.refusal == FILE_UNICODE || run.file.refusal == FILE_UNCLEAR;
+        if ((!run.by_profile || !listed_sections(&run.file)) && !run.refusal)
+            run.refusal = IDS_IMPORT_FILE_REFUSED;
+    }
     if (!run.refusal) {
         run.items = static_cast<ImportItem *>(
             GlobalAlloc(GPTR, run.import.count * sizeof(ImportItem)));
@@ -186,7 +337,7 @@ UINT import_workspaces(HWND owner)
     }
     UINT status = 0;
     if (run_import_dialog(owner, &run) == IDOK && !run.refusal)
-        status = write_import(&run);
+        status = run.by_profile ? write_through_profile(&run) : write_import(&run);
     release_import_items(run.items, run.import.count);
     release_workspace_file(&run.import);
     release_workspace_file(&run.file);

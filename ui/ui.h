@@ -64,11 +64,15 @@ void remember_setup(void);
 /* ui/manage_dialog.cpp: the Manage workspaces dialog. */
 void manage_workspaces(FilterTable *table);
 
-/* ui/manage_share.cpp: export from the Manage dialog, and import from it
- * and from the File menu. Each gives 0 or the string id of the status the
+/* ui/manage_share.cpp: export of the `count` sections `chosen` from the
+ * Manage dialog (the first names the file), and import from it and from
+ * the File menu. Each gives 0 or the string id of the status the
  * Manage dialog shows; add_imported_items gives the sections of the file's
  * bytes from place `from` on their items. */
-UINT export_workspace(HWND owner, const WorkspaceFile *file, int i);
+UINT export_workspace(HWND owner, const WorkspaceFile *file, const int *chosen, int count);
+/* The same for a file only the profile functions read: the workspaces of
+ * these names as they read them. */
+UINT export_listed(HWND owner, char *const *names, int count);
 UINT import_workspaces(HWND owner);
 void import_from_menu(FilterTable *table);
 void add_imported_items(const char *bytes, DWORD size, int from);
@@ -79,7 +83,10 @@ struct ImportRun {
     const WCHAR *path;       /* the import file */
     UINT refusal;            /* why it is refused, a string id; or 0 */
     WorkspaceFile import;    /* its bytes and sections, unless refused */
-    WorkspaceFile file;      /* the workspace file as read for it */
+    WorkspaceFile file;      /* the workspace file as read for it; or, for
+                                one only the profile functions read, its
+                                sections as they list them */
+    BOOL by_profile;         /* written through the profile functions */
     ImportItem *items;       /* one per section of import */
 };
 INT_PTR run_import_dialog(HWND owner, ImportRun *run);
