@@ -386,6 +386,8 @@ struct ClashCase {
     const char *label;
     int button;              /* the choice pressed for the clashing row */
     std::string after;       /* Quillorn.ini after the import */
+    std::wstring title_en, title_ja;   /* the report after "Quillorn - " */
+    std::wstring undo_en, undo_ja;     /* File > Undo's caption then */
 };
 void PrintTo(const ClashCase &c, std::ostream *out) { *out << c.label; }
 
@@ -413,6 +415,8 @@ TEST_P(ShareClashes, ChosenUndoneAndRedone) {
         click(dialog, IDOK);
     });
     EXPECT_EQ(sim_ini_bytes(), c.after);
+    EXPECT_EQ(window_wtext(sim().plugin), L"Quillorn - " + ui_wide(c.title_en, c.title_ja));
+    EXPECT_EQ(undo_caption(), ui_wide(c.undo_en, c.undo_ja));
     HMENU menu = GetSubMenu(sim_plugin_menu(), 2);
     int items = GetMenuItemCount(menu);
     choose_undo();
@@ -428,12 +432,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClashCase{"replace", IDC_IMPORT_REPLACE,
                   "[Editing]\r\n/main=1 9 9 900 900\r\n[Other]\r\n/main=1 2 2 500 400\r\n"
-                  "[Fresh]\r\n/main=1 3 3 300 300\r\n"},
+                  "[Fresh]\r\n/main=1 3 3 300 300\r\n",
+                  L"Imported: \"Editing\" and 1 more", L"インポートしました: 「Editing」ほか 1 個",
+                  L"Undo import of 2 workspaces", L"2 個の配置のインポートを元に戻す"},
         ClashCase{"keep_both", IDC_IMPORT_KEEP,
                   kExisting + "[EDITING (2)]\r\n/main=1 9 9 900 900\r\n"
-                              "[Fresh]\r\n/main=1 3 3 300 300\r\n"},
-        ClashCase{"skip", IDC_IMPORT_SKIP, kExisting + "[Fresh]\r\n/main=1 3 3 300 300\r\n"}),
+                              "[Fresh]\r\n/main=1 3 3 300 300\r\n",
+                  L"Imported: \"EDITING (2)\" and 1 more",
+                  L"インポートしました: 「EDITING (2)」ほか 1 個", L"Undo import of 2 workspaces",
+                  L"2 個の配置のインポートを元に戻す"},
+        ClashCase{"skip", IDC_IMPORT_SKIP, kExisting + "[Fresh]\r\n/main=1 3 3 300 300\r\n",
+                  L"Imported: \"Fresh\"", L"インポートしました: 「Fresh」",
+                  L"Undo import of \"Fresh\"", L"「Fresh」のインポートを元に戻す"}),
     [](const ::testing::TestParamInfo<ClashCase> &info) { return std::string(info.param.label); });
+
+/* The number is the first free one in any case, and a name that would
+ * pass 259 bytes with it is cut before it at a character boundary. */
+class ShareFreeNames : public SimTest {
+protected:
+    static std::string Long() {
+        /* Two-byte characters where the code page has them. */
+        return std::string(254, 'n') + sim_ansi(GetACP() == 932 ? L"表示" : L"éé");
+    }
+    SimConfig Config() override {
+        return with_ini("[Editing]\r\n/main=1 1 1 500 400\r\n[editing (2)]\r\n/main=1 1 1 5 5\r\n"
+                        "[" + Long() + "]\r\n/main=1 1 1 6 6\r\n");
+    }
+};
+
+TEST_F(ShareFreeNames, FirstFreeInAnyCaseCutAtACharacterBoundary) {
+    std::string before = sim_ini_bytes();
+    std::wstring path = folder_path(L"colleague.ini");
+    ASSERT_TRUE(write_file_w(path, "[EDITING]\r\n/main=1 9 9 900 900\r\n[" + Long() +
+                                       "]\r\n/main=1 8 8 800 800\r\n"));
+    import_from_menu(path, [](HWND dialog) { click(dialog, IDOK); });
+    /* 254 + 2 + 4 bytes would pass 259: the last character goes, whole
+     * (two bytes of code page 932, one of 1252). */
+    std::string cut = GetACP() == 932 ? std::string(254, 'n')
+                                      : std::string(254, 'n') + sim_ansi(L"é");
+    EXPECT_EQ(sim_ini_bytes(), before + "[EDITING (3)]\r\n/main=1 9 9 900 900\r\n[" + cut +
+                                   " (2)]\r\n/main=1 8 8 800 800\r\n");
+}
 
 class ShareLocked : public SimTest {
 protected:

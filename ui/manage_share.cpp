@@ -281,7 +281,7 @@ static char *profile_lines(const WorkspaceFile *import, int k)
 }
 
 /* Through the profile functions, which keep the file's encoding: each
- * section written whole, a replaced one under the name it had. Such a
+ * section written whole, a replaced one under the name it has. Such a
  * file's bytes are not read, so the import cannot be undone, as no change
  * to it can. */
 static UINT write_through_profile(ImportRun *run)
@@ -291,18 +291,16 @@ static UINT write_through_profile(ImportRun *run)
         ImportItem *item = &run->items[k];
         if (item->choice == IMPORT_SKIP)
             continue;
-        char *name = item->choice == IMPORT_REPLACE ? section_name(&run->file, item->clash)
-                                                    : copy_text(item->name);
-        char *lines = name && (item->choice != IMPORT_REPLACE || !profile_locked(name))
+        const char *name = item->name;
+        char *lines = item->choice != IMPORT_REPLACE || !profile_locked(name)
                           ? profile_lines(&run->import, k)
                           : NULL;
         BOOL written = lines && WritePrivateProfileSectionA(name, lines, state.ini_path);
         if (!written)
-            report_failure(IDS_REPORT_IMPORT_FAILED, item->name, GetLastError());
+            report_failure(IDS_REPORT_IMPORT_FAILED, name, GetLastError());
         else if (item->choice != IMPORT_REPLACE)
             add_workspace_item(name);
         free_text(lines);
-        free_text(name);
         if (!written)
             return IDS_NOT_CHANGED;
         imported++;

@@ -275,8 +275,10 @@ BOOL plan_import(const WorkspaceFile *file, const WorkspaceFile *import, ImportI
             item->choice = IMPORT_ADD;
         if (item->choice == IMPORT_ADD && name_taken(file, items, k, name))
             item->choice = IMPORT_KEEP_BOTH;
-        if (item->choice == IMPORT_KEEP_BOTH) {
-            item->name = free_name(file, items, k, name);
+        /* A replaced workspace keeps its name; a kept one takes a free one. */
+        if (item->choice == IMPORT_KEEP_BOTH || item->choice == IMPORT_REPLACE) {
+            item->name = item->choice == IMPORT_REPLACE ? section_name(file, item->clash)
+                                                        : free_name(file, items, k, name);
             free_text(name);
         } else {
             item->name = name;

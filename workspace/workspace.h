@@ -145,8 +145,9 @@ struct ImportItem {
                                 workspace has */
     int clash;               /* the workspace file's section of a name alike
                                 (as section names match), or -1 */
-    char *name;              /* the name it goes in under; keeping both, the
-                                free name; allocated */
+    char *name;              /* the name it goes in under: replacing, the
+                                workspace's; keeping both, a free name;
+                                allocated */
 };
 
 /* ui/undo.cpp's record of a change (ui/ui.h): named here, as a lock
