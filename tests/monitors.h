@@ -32,11 +32,11 @@ inline bool required() {
 inline std::string differs_from(const std::vector<RECT> &expected) {
     std::vector<SimMonitor> monitors = sim_monitors();
     std::string seen;
-    for (const SimMonitor &m : monitors) seen += " " + wc::rect_str(m.work);
+    for (const SimMonitor &m : monitors) seen += " " + rect_text(m.work);
     bool same = monitors.size() == expected.size();
     for (size_t i = 0; same && i < monitors.size(); ++i)
-        same = wc::rect_str(monitors[i].work) == wc::rect_str(expected[i]) &&
-               wc::rect_str(monitors[i].monitor) == wc::rect_str(expected[i]);
+        same = rect_text(monitors[i].work) == rect_text(expected[i]) &&
+               rect_text(monitors[i].monitor) == rect_text(expected[i]);
     return same ? std::string() : "monitors with work areas" + seen;
 }
 

@@ -840,17 +840,6 @@ inline std::string reference_save(const std::string &ini, const std::string &sec
     return replay(plan_save(lines, today, windows), section, reference, ini);
 }
 
-/* Saves through the Save command and the name dialog; "" or what failed. */
-inline std::string save_through_dialog(const std::string &section) {
-    SimDialogResult saved = sim_run_with_dialog(
-        [] { sim_command(IDM_SAVE_WORKSPACE); },
-        [&section](HWND dialog) {
-            set_edit_text(name_edit(dialog), section);
-            click(dialog, IDOK);
-        });
-    return saved.error;
-}
-
 /* Loads the workspace whose Workspace submenu caption names `section` in
  * any case, as the profile functions match section names; false when no
  * item does. */

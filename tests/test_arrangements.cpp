@@ -252,12 +252,6 @@ SimConfig host(bool keep_on_screen) {
     return config;
 }
 
-HWND window_of(const std::string &key) {
-    if (key == "/main") return sim().main;
-    if (key == "/exdlg") return sim().exdlg;
-    return filter_window(key.substr(1, key.size() - 2));
-}
-
 class Arrangements
     : public SimTest,
       public ::testing::WithParamInterface<std::tuple<ArrangementCase, bool>> {
@@ -276,7 +270,7 @@ TEST_P(Arrangements, ChoosesAndCarriesTheWindows) {
     wc::load_first_workspace();
     for (const Expected &e : Case().expected) {
         SCOPED_TRACE(e.key);
-        HWND window = window_of(e.key);
+        HWND window = target_of(e.key);
         EXPECT_RECT_EQ(e.normal, wc::normal_rect(window));
         EXPECT_EQ(e.maximized, IsZoomed(window) != FALSE);
     }
@@ -315,7 +309,7 @@ Outcome SavedHere::LoadAndObserve(const std::string &ini) {
     o.file_after = sim_ini_bytes();
     for (HWND w : {sim().main, sim().exdlg, filter_window("A"), filter_window("B"),
                    filter_window("C"), filter_window("Big")})
-        o.windows.push_back(wc::rect_str(wc::normal_rect(w)) + (IsZoomed(w) ? " max" : "") +
+        o.windows.push_back(rect_text(wc::normal_rect(w)) + (IsZoomed(w) ? " max" : "") +
                             (IsWindowVisible(w) ? " shown" : " hidden"));
     o.windows.push_back("closes " + std::to_string(total_closes()));
     o.begins = sim().batches.begins;

@@ -50,7 +50,7 @@ struct Snapshot {
         std::vector<HWND> windows = {sim().main, sim().exdlg, sim().plugin};
         for (const SimFilter &f : sim().filters) windows.push_back(f.window);
         for (HWND w : windows) {
-            s.rects.push_back(wc::rect_of(w));
+            s.rects.push_back(window_rect(w));
             s.visible.push_back(IsWindowVisible(w) != FALSE);
         }
         for (const SimFilter &f : sim().filters) s.closes.push_back(f.close_count);
@@ -169,12 +169,12 @@ TEST_F(WindowCommandsCloseAll, SecondCloseAllPostsNothing) {
 class WindowCommandsReset : public SimTest {};
 
 TEST_F(WindowCommandsReset, PostsCommand111ToTheMainWindow) {
-    RECT main = wc::rect_of(sim().main);
+    RECT main = window_rect(sim().main);
     sim_command(IDM_RESET_POSITION);
     EXPECT_EQ(0, sim().reset_count);
     sim_pump();
     EXPECT_EQ(1, sim().reset_count);
-    EXPECT_RECT_EQ(main, wc::rect_of(sim().main));
+    EXPECT_RECT_EQ(main, window_rect(sim().main));
     EXPECT_EQ(0, total_closes());
 }
 
@@ -289,12 +289,12 @@ protected:
 
 TEST_F(WindowCommandsListChoice, ShowsAHiddenWindowAndRaisesIt) {
     HWND a = wc::filter_window(0);
-    RECT before = wc::rect_of(a);
+    RECT before = window_rect(a);
     ASSERT_NO_FATAL_FAILURE(choose_from_below(0));
     sim_pump();
     EXPECT_TRUE(shown(0));
     EXPECT_EQ(1, closes(0));
-    EXPECT_RECT_EQ(before, wc::rect_of(a));
+    EXPECT_RECT_EQ(before, window_rect(a));
     EXPECT_EQ(0, closes(1) + closes(2));
 }
 
@@ -334,23 +334,23 @@ protected:
 
 TEST_P(WindowCommandsRightClickList, CentresAndShowsTheWindow) {
     HWND lost = wc::filter_window(1);
-    RECT a = wc::rect_of(wc::filter_window(0));
+    RECT a = window_rect(wc::filter_window(0));
     right_click(plugin_submenu(1), 1);
 
     int x = GetSystemMetrics(SM_CXFULLSCREEN) / 2 - 250 / 2;
     int y = GetSystemMetrics(SM_CYFULLSCREEN) / 2 - 170 / 2;
-    EXPECT_RECT_EQ((RECT{x, y, x + 250, y + 170}), wc::rect_of(lost));
+    EXPECT_RECT_EQ((RECT{x, y, x + 250, y + 170}), window_rect(lost));
     EXPECT_EQ(GetParam(), !!IsWindowVisible(lost));
     if (GetParam()) {
         EXPECT_EQ(lost, GetActiveWindow());
     }
     sim_pump();
     EXPECT_TRUE(IsWindowVisible(lost));
-    EXPECT_RECT_EQ((RECT{x, y, x + 250, y + 170}), wc::rect_of(lost));
+    EXPECT_RECT_EQ((RECT{x, y, x + 250, y + 170}), window_rect(lost));
     /* A toggle is asked for only when the window was hidden. */
     EXPECT_EQ(GetParam() ? 0 : 1, closes(1));
     EXPECT_EQ(0, closes(0));
-    EXPECT_RECT_EQ(a, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(a, window_rect(wc::filter_window(0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(StartStates, WindowCommandsRightClickList, ::testing::Bool(),
@@ -419,7 +419,7 @@ protected:
 
 TEST_F(WindowCommandsRightClickWorkspace, DeletesThatWorkspace) {
     HMENU workspaces = plugin_submenu(2);
-    RECT main = wc::rect_of(sim().main);
+    RECT main = window_rect(sim().main);
     right_click(workspaces, 1);
 
     ASSERT_EQ(2, GetMenuItemCount(workspaces));
@@ -430,7 +430,7 @@ TEST_F(WindowCommandsRightClickWorkspace, DeletesThatWorkspace) {
     EXPECT_NE(std::string::npos, ini.find("[A]")) << ini;
     EXPECT_NE(std::string::npos, ini.find("[C]")) << ini;
     /* Deleting is not loading. */
-    EXPECT_RECT_EQ(main, wc::rect_of(sim().main));
+    EXPECT_RECT_EQ(main, window_rect(sim().main));
 }
 
 /* ---- What the procedure returns, and ids no command carries ---- */

@@ -57,7 +57,7 @@ TEST_F(DeferredMoves, EveryStyleReachesItsWindowBeforeAnyWindowMoves) {
     size_t first_move = seen.find(" move ");
     ASSERT_NE(std::string::npos, first_move) << seen;
     EXPECT_EQ(std::string::npos, seen.find(" style ", first_move)) << seen;
-    EXPECT_RECT_EQ(at(560, 80, 240, 160), wc::rect_of(wc::filter_window(2)));
+    EXPECT_RECT_EQ(at(560, 80, 240, 160), window_rect(wc::filter_window(2)));
     EXPECT_EQ(128, wc::alpha(wc::filter_window(2)));
     EXPECT_TRUE(wc::topmost(wc::filter_window(3)));
 }
@@ -134,7 +134,7 @@ TEST_P(DeferredMovesFailure, StillPlacesEverySurvivingWindow) {
     for (int i = 0; i < 5; ++i) {
         if (i == c.destroyed) continue;
         SCOPED_TRACE(kNames[i]);
-        EXPECT_RECT_EQ(kPlaced[i], wc::rect_of(wc::filter_window(i)));
+        EXPECT_RECT_EQ(kPlaced[i], window_rect(wc::filter_window(i)));
         EXPECT_EQ(i == 2 || i == 3, wc::topmost(wc::filter_window(i)));
     }
     EXPECT_EQ(200, wc::alpha(wc::filter_window(4)));
@@ -168,7 +168,7 @@ TEST_F(DeferredMoves, MovesEveryWindowInOneBatch) {
     EXPECT_EQ(1, sim().batches.begins);
     EXPECT_EQ(5, sim().batches.defers);
     EXPECT_EQ(1, sim().batches.ends);
-    for (int i = 0; i < 5; ++i) EXPECT_RECT_EQ(kPlaced[i], wc::rect_of(wc::filter_window(i)));
+    for (int i = 0; i < 5; ++i) EXPECT_RECT_EQ(kPlaced[i], window_rect(wc::filter_window(i)));
 }
 
 /* Windows does not document the order of a batch's entries, nor whether
@@ -188,7 +188,7 @@ TEST_F(DeferredMovesTwoTopmost, AskForNoReorderInTheBatch) {
     EXPECT_TRUE(wc::topmost(wc::filter_window(2)));
     EXPECT_TRUE(wc::topmost(wc::filter_window(3)));
     EXPECT_TRUE(wc::above(wc::filter_window(3), wc::filter_window(2)));
-    for (int i = 0; i < 5; ++i) EXPECT_RECT_EQ(kPlaced[i], wc::rect_of(wc::filter_window(i)));
+    for (int i = 0; i < 5; ++i) EXPECT_RECT_EQ(kPlaced[i], window_rect(wc::filter_window(i)));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_P(FollowMonitorsUnchanged, LoadsNothing) {
     EXPECT_EQ(sim_wait_ticks(kSettleTicks, loaded), kSettleTicks);
     sim_pump();
     EXPECT_TRUE(sim_debug_strings().empty());
-    EXPECT_RECT_EQ(kByHand, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kByHand, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -202,7 +202,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         wc::load_first_workspace();
         ASSERT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
-        ASSERT_EQ(wc::rect_str(kFromW), wc::rect_str(wc::rect_of(wc::filter_window(0))));
+        ASSERT_EQ(rect_text(kFromW), rect_text(window_rect(wc::filter_window(0))));
         drag_away();
         bytes = sim_ini_bytes();
     }
@@ -221,7 +221,7 @@ TEST_F(TwoMonitorsFollow, LoadsTheMarkedWorkspaceOnceTheDisplaySettles) {
     ASSERT_TRUE(SecondOff());
     EXPECT_EQ(wait_for_load(), kSettleTicks);
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
-    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kFromW, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -237,7 +237,7 @@ TEST_F(TwoMonitorsFollow, ABurstOfChangesLoadsOnceAfterTheLast) {
     sim_display_change();
     EXPECT_EQ(wait_for_load(), kSettleTicks);
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
-    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kFromW, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -250,7 +250,7 @@ TEST_F(TwoMonitorsFollow, LoadsTheWorkspaceInUseUnderItsNewName) {
     ASSERT_TRUE(SecondOff());
     EXPECT_EQ(wait_for_load(), kSettleTicks);
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"Desk"});
-    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kFromW, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -263,7 +263,7 @@ TEST_F(TwoMonitorsFollow, NothingMarkedLoadsNothing) {
     EXPECT_EQ(sim_wait_ticks(kSettleTicks, loaded), kSettleTicks);
     sim_pump();
     EXPECT_TRUE(sim_debug_strings().empty());
-    EXPECT_RECT_EQ(kByHand, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kByHand, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -278,7 +278,7 @@ TEST_F(TwoMonitorsFollow, LoadsTheWorkspaceInUseBeforeAnUndoneSave) {
     ASSERT_TRUE(SecondOff());
     EXPECT_EQ(wait_for_load(), kSettleTicks);
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
-    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kFromW, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -289,7 +289,7 @@ TEST_F(TwoMonitorsFollow, LoadsTheWorkspaceInUseBeforeAnUndoneSave) {
 TEST_F(TwoMonitorsFollow, LoadsForTheDisplayAsItIsAtTheTick) {
     open_workspace(1);
     ASSERT_EQ(sim_debug_strings(), std::vector<std::string>{"V"});
-    ASSERT_EQ(wc::rect_str(kFromV), wc::rect_str(wc::rect_of(wc::filter_window(0))));
+    ASSERT_EQ(rect_text(kFromV), rect_text(window_rect(wc::filter_window(0))));
     drag_away();
     ASSERT_TRUE(SecondOff());
     sim().context_busy = 1;
@@ -298,7 +298,7 @@ TEST_F(TwoMonitorsFollow, LoadsForTheDisplayAsItIsAtTheTick) {
     ASSERT_TRUE(smaller);
     EXPECT_LE(wait_for_load(), kSettleTicks);
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"V"});
-    EXPECT_RECT_EQ((RECT{600, 608, 840, 768}), wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ((RECT{600, 608, 840, 768}), window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -311,7 +311,7 @@ TEST_F(TwoMonitorsFollow, SecondOffAndOnAgainLoadsNothing) {
     EXPECT_EQ(sim_wait_ticks(kSettleTicks, loaded), kSettleTicks);
     sim_pump();
     EXPECT_TRUE(sim_debug_strings().empty());
-    EXPECT_RECT_EQ(kByHand, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kByHand, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -326,7 +326,7 @@ TEST_F(TwoMonitorsFollow, LoadsAgainWhenTheSecondComesBack) {
     sim_display_change();
     EXPECT_EQ(wait_for_load(), kSettleTicks);
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
-    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kFromW, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 
@@ -428,7 +428,7 @@ protected:
         case Hold::Move:
         case Hold::Size: {
             /* Escape ends the loop with the window where it was. */
-            RECT r = wc::rect_of(window);
+            RECT r = window_rect(window);
             WPARAM command = c.hold == Hold::Move ? SC_MOVE : SC_SIZE | WMSZ_BOTTOMRIGHT;
             EXPECT_TRUE(inside_loop(
                 [&] { SendMessageA(window, WM_SYSCOMMAND, command, MAKELPARAM(r.right - 1, r.bottom - 1)); },
@@ -461,10 +461,10 @@ TEST_P(TwoMonitorsFollowHeld, LoadsOnlyOnceLetGo) {
     });
     EXPECT_EQ(held_ticks, kHeldTicks);
     EXPECT_FALSE(loaded_while_held);
-    EXPECT_RECT_EQ(kByHand, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kByHand, window_rect(wc::filter_window(0)));
     EXPECT_EQ(wait_for_load(), 1) << "the display had settled long before";
     EXPECT_EQ(sim_debug_strings(), std::vector<std::string>{"W"});
-    EXPECT_RECT_EQ(kFromW, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kFromW, window_rect(wc::filter_window(0)));
     EXPECT_EQ(sim_ini_bytes(), bytes);
 }
 

@@ -118,7 +118,7 @@ std::string check_file(uint32_t seed) {
         if (lines_of(names) != listed)
             return "split: names " + first_difference(listed, lines_of(names));
     }
-    std::string error = save_through_dialog(section);
+    std::string error = save_as(section).error;
     if (!error.empty()) return "save: " + error;
     std::string difference = save_difference(expected, sim_ini_bytes(), section);
     if (!difference.empty()) return "save: " + difference;

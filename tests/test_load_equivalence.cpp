@@ -65,13 +65,6 @@ RECT at(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
 }
 
-/* A placement line with the window's rectangle. */
-std::string text(int shown, const RECT &r, const std::string &more = "") {
-    return std::to_string(shown) + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
-           " " + std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) +
-           (more.empty() ? "" : " " + more);
-}
-
 const RECT kMain = {20, 20, 820, 620};
 const RECT kExdlg = {400, 120, 640, 400};
 const RECT kA = at(60, 80, 240, 200), kB = at(320, 90, 200, 160), kC = at(540, 100, 260, 230),
@@ -102,15 +95,15 @@ std::vector<Window> in_place() {
 }
 
 std::vector<Line> in_place_lines() {
-    return {{"/main", text(1, kMain)},
+    return {{"/main", placement_text(1, kMain)},
             /* The dialog is never resized: its width and height do not count. */
-            {"/exdlg", text(1, at(400, 120, 50, 50))},
-            {"\"A\"", text(1, kA)},
-            {"\"B\"", text(0, kB)},
-            {"\"C\"", text(1, kC, "128")},
+            {"/exdlg", placement_text(1, at(400, 120, 50, 50))},
+            {"\"A\"", placement_text(1, kA)},
+            {"\"B\"", placement_text(0, kB)},
+            {"\"C\"", placement_text(1, kC, "128")},
             /* Not sizable: only the position counts. */
-            {"\"D\"", text(1, at(100, 400, 300, 300))},
-            {"\"E\"", text(1, kE, "0")}};
+            {"\"D\"", placement_text(1, at(100, 400, 300, 300))},
+            {"\"E\"", placement_text(1, kE, "0")}};
 }
 
 /* Every window of in_place() changed by `change`. */
@@ -173,8 +166,8 @@ std::vector<LoadCase> cases() {
              w[6] = topmost(w[6], 3);
              return w;
          }(),
-         {{"\"A\"", text(3, kA)}, {"\"B\"", text(2, kB)}, {"\"E\"", text(3, kE, "0")},
-          {"\"C\"", text(1, kC, "128")}}},
+         {{"\"A\"", placement_text(3, kA)}, {"\"B\"", placement_text(2, kB)}, {"\"E\"", placement_text(3, kE, "0")},
+          {"\"C\"", placement_text(1, kC, "128")}}},
         {"TopmostInTheOtherOrder", [] {
              std::vector<Window> w = in_place();
              w[2] = topmost(w[2], 3);
@@ -182,7 +175,7 @@ std::vector<LoadCase> cases() {
              w[6] = topmost(w[6], 1);
              return w;
          }(),
-         {{"\"A\"", text(3, kA)}, {"\"B\"", text(2, kB)}, {"\"E\"", text(3, kE, "0")}}},
+         {{"\"A\"", placement_text(3, kA)}, {"\"B\"", placement_text(2, kB)}, {"\"E\"", placement_text(3, kE, "0")}}},
         {"TopmostDropped", [] {
              std::vector<Window> w = in_place();
              w[1] = topmost(w[1], 1);
@@ -190,8 +183,8 @@ std::vector<LoadCase> cases() {
              w[4] = topmost(w[4], 3);
              return w;
          }(),
-         {{"/exdlg", text(1, kExdlg)}, {"\"A\"", text(1, kA)}, {"\"C\"", text(3, kC, "128")},
-          {"\"D\"", text(3, kD)}}},
+         {{"/exdlg", placement_text(1, kExdlg)}, {"\"A\"", placement_text(1, kA)}, {"\"C\"", placement_text(3, kC, "128")},
+          {"\"D\"", placement_text(3, kD)}}},
         {"Layered", [] {
              std::vector<Window> w = in_place();
              w[0] = layered(w[0], 200);
@@ -201,27 +194,27 @@ std::vector<LoadCase> cases() {
              w[5] = layered(w[5], 255);
              return w;
          }(),
-         {{"/main", text(1, kMain, "200")},
-          {"/exdlg", text(1, kExdlg)},
-          {"\"A\"", text(1, kA, "101")},
-          {"\"B\"", text(0, kB, "128")},
-          {"\"C\"", text(1, kC, "384")},
-          {"\"D\"", text(1, kD, "255")},
-          {"\"E\"", text(1, kE, "-1")}}},
+         {{"/main", placement_text(1, kMain, "200")},
+          {"/exdlg", placement_text(1, kExdlg)},
+          {"\"A\"", placement_text(1, kA, "101")},
+          {"\"B\"", placement_text(0, kB, "128")},
+          {"\"C\"", placement_text(1, kC, "384")},
+          {"\"D\"", placement_text(1, kD, "255")},
+          {"\"E\"", placement_text(1, kE, "-1")}}},
         {"TransparentFilter", [] {
              std::vector<Window> w = in_place();
              w.push_back(layered(win(kTransparent, at(150, 150, 200, 150)), 0));
              w.push_back(win(kTransparent, at(160, 160, 200, 150)));
              return w;
          }(),
-         {{"\"" + kTransparent + "\"", text(1, at(150, 150, 200, 150), "255")},
-          {"\"A\"", text(1, kA)}}},
+         {{"\"" + kTransparent + "\"", placement_text(1, at(150, 150, 200, 150), "255")},
+          {"\"A\"", placement_text(1, kA)}}},
         {"TransparentFilterInPlaceWithoutASixthField", [] {
              std::vector<Window> w = in_place();
              w.push_back(layered(win(kTransparent, at(150, 150, 200, 150)), 0));
              return w;
          }(),
-         {{"\"" + kTransparent + "\"", text(1, at(150, 150, 200, 150))}}},
+         {{"\"" + kTransparent + "\"", placement_text(1, at(150, 150, 200, 150))}}},
         {"TransparentFilterWithAnEmptyValue", [] {
              std::vector<Window> w = in_place();
              w.push_back(hidden(win(kTransparent, at(150, 150, 200, 150))));
@@ -372,7 +365,7 @@ void plain_load(const LoadCase &c) {
 /* ---- what is compared ---- */
 
 std::string state_of(HWND window) {
-    RECT r = wc::rect_of(window);
+    RECT r = window_rect(window);
     COLORREF key = 0;
     BYTE alpha = 0;
     DWORD flags = 0;
@@ -380,7 +373,7 @@ std::string state_of(HWND window) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "%s visible %d style %08lX exstyle %08lX layered %d key %06lX alpha %u flags %lu",
-                  wc::rect_str(r).c_str(), IsWindowVisible(window) ? 1 : 0,
+                  rect_text(r).c_str(), IsWindowVisible(window) ? 1 : 0,
                   static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
                   static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)), has ? 1 : 0,
                   has ? static_cast<unsigned long>(key) : 0ul, has ? alpha : 0u,
@@ -494,7 +487,7 @@ protected:
         std::vector<Window> windows = in_place();
         windows[5] = layered(windows[5], 77);
         std::vector<Line> lines = in_place_lines();
-        lines[5].value = text(1, kD, "77");
+        lines[5].value = placement_text(1, kD, "77");
         return {"InPlace", windows, lines};
     }
 };

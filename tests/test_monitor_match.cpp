@@ -25,11 +25,6 @@ RECT at(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
 }
 
-std::string str(const RECT &r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
-           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-}
-
 struct Monitor {
     RECT monitor;
     RECT work;           /* empty: the whole monitor */
@@ -57,7 +52,7 @@ std::string describe(const ::Setup &setup) {
     std::string text;
     for (int i = 0; i < setup.count; i++)
         text += (i ? " " : "") + std::string(i == setup.primary ? "*" : "") +
-                str(setup.monitors[i].monitor);
+                rect_text(setup.monitors[i].monitor);
     return text;
 }
 
@@ -221,10 +216,10 @@ TEST(MonitorMatch, EachSavedMonitorGetsTheOneItsRulesGive) {
         match_monitors(&saved, &now, &match);
         std::string expected, matched;
         for (int i = 0; i < saved.count; i++) {
-            expected += str(saved.monitors[i].monitor) + " -> " + str(c.to[i]) + "; ";
-            matched += str(saved.monitors[i].monitor) + " -> " +
+            expected += rect_text(saved.monitors[i].monitor) + " -> " + rect_text(c.to[i]) + "; ";
+            matched += rect_text(saved.monitors[i].monitor) + " -> " +
                        (match.to[i] >= 0 && match.to[i] < now.count
-                            ? str(now.monitors[match.to[i]].monitor)
+                            ? rect_text(now.monitors[match.to[i]].monitor)
                             : "index " + std::to_string(match.to[i])) +
                        "; ";
         }
@@ -293,7 +288,7 @@ TEST(MonitorMap, RectKeepsItsPlaceWithinTheWorkArea) {
     for (const auto &c : cases) {
         RECT rect = c.rect;
         map_rect(&c.from, &c.to, c.sizable, &rect);
-        EXPECT_EQ(str(rect), str(c.mapped)) << c.name;
+        EXPECT_EQ(rect_text(rect), rect_text(c.mapped)) << c.name;
     }
 }
 
@@ -323,7 +318,7 @@ TEST(MonitorMap, HomeByTitleBarThenOverlapThenDistance) {
     for (const auto &c : cases) {
         int home = home_monitor(&saved, &c.window, 23);
         ASSERT_TRUE(home >= 0 && home < saved.count) << c.name;
-        EXPECT_EQ(str(saved.monitors[home].monitor), str(c.home)) << c.name;
+        EXPECT_EQ(rect_text(saved.monitors[home].monitor), rect_text(c.home)) << c.name;
     }
 }
 
@@ -359,7 +354,7 @@ TEST(MonitorMap, WindowGoesToTheWorkAreaOfItsMatchedMonitor) {
          at(172, 157, 400, 300)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(str(mapped(kLaptopAndExternal, c.now, c.window)), str(c.mapped)) << c.name;
+        EXPECT_EQ(rect_text(mapped(kLaptopAndExternal, c.now, c.window)), rect_text(c.mapped)) << c.name;
 }
 
 /* Editor layouts on a 2560x1440 monitor that is then unplugged, leaving
@@ -390,7 +385,7 @@ TEST(MonitorMap, WindowsApartOnAGoneMonitorStayApartInOrder) {
             for (size_t b = a + 1; b < after.size(); b++) {
                 RECT both;
                 EXPECT_FALSE(IntersectRect(&both, &after[a], &after[b]))
-                    << layout.name << ": " << str(after[a]) << " and " << str(after[b]);
+                    << layout.name << ": " << rect_text(after[a]) << " and " << rect_text(after[b]);
                 EXPECT_LT(after[a].left, after[b].left) << layout.name;
             }
     }
@@ -408,14 +403,14 @@ void expect_setup_as_reported() {
               [&](const SimMonitor &a, const SimMonitor &b) { return key(a) < key(b); });
     std::string expected;
     for (const SimMonitor &m : reported)
-        expected += std::string(m.primary ? "*" : "") + str(m.monitor) + " work " + str(m.work) + "; ";
+        expected += std::string(m.primary ? "*" : "") + rect_text(m.monitor) + " work " + rect_text(m.work) + "; ";
 
     ::Setup setup;
     ASSERT_TRUE(read_setup(&setup));
     std::string read;
     for (int i = 0; i < setup.count; i++)
-        read += std::string(i == setup.primary ? "*" : "") + str(setup.monitors[i].monitor) +
-                " work " + str(setup.monitors[i].work) + "; ";
+        read += std::string(i == setup.primary ? "*" : "") + rect_text(setup.monitors[i].monitor) +
+                " work " + rect_text(setup.monitors[i].work) + "; ";
     EXPECT_EQ(read, expected);
 }
 

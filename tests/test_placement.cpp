@@ -17,13 +17,6 @@ namespace {
 
 std::string case_name(const char *name) { return name; }
 
-HWND target_of(const std::string &key) {
-    if (key == "/main") return sim().main;
-    if (key == "/exdlg") return sim().exdlg;
-    return wc::filter_window(0);
-}
-
-
 /* ---- How many fields a line has decides what moves ---- */
 
 struct FieldCase {
@@ -49,7 +42,7 @@ protected:
 
 TEST_P(PlacementFields, MoveAndSizeFollowTheFieldCount) {
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(GetParam().expected, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(GetParam().expected, window_rect(wc::filter_window(0)));
 }
 
 const RECT kAt10x20 = wc::moved(kStartRect, 10, 20);
@@ -166,7 +159,7 @@ TEST_P(PlacementBuiltinShown, ShownStateIsLeftAlone) {
     const BuiltinCase &c = GetParam();
     HWND window = target_of(c.key);
     ASSERT_EQ(c.was_shown, IsWindowVisible(window) != FALSE);
-    RECT before = wc::rect_of(window);
+    RECT before = window_rect(window);
     wc::count_closes(window);
 
     wc::load_first_workspace();
@@ -174,7 +167,7 @@ TEST_P(PlacementBuiltinShown, ShownStateIsLeftAlone) {
     EXPECT_EQ(c.was_shown, IsWindowVisible(window) != FALSE);
     EXPECT_EQ(c.topmost, wc::topmost(window));
     /* It was applied at all: every case moves the window to (10, 20). */
-    EXPECT_RECT_EQ(wc::moved(before, 10, 20), wc::rect_of(window));
+    EXPECT_RECT_EQ(wc::moved(before, 10, 20), window_rect(window));
     EXPECT_EQ(0, total_closes());
 }
 
@@ -265,19 +258,19 @@ TEST_F(PlacementEmpty, EmptyLineChangesNothingNotEvenOpacity) {
     wc::make_translucent(a, 100);
     wc::make_translucent(sim().main, 90);
     wc::make_translucent(sim().exdlg, 80);
-    RECT a_before = wc::rect_of(a);
-    RECT main_before = wc::rect_of(sim().main);
-    RECT exdlg_before = wc::rect_of(sim().exdlg);
+    RECT a_before = window_rect(a);
+    RECT main_before = window_rect(sim().main);
+    RECT exdlg_before = window_rect(sim().exdlg);
 
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(a_before, wc::rect_of(a));
+    EXPECT_RECT_EQ(a_before, window_rect(a));
     EXPECT_FALSE(wc::shown(0));
     EXPECT_EQ(0, wc::closes(0));
     EXPECT_TRUE(wc::topmost(a));
     EXPECT_EQ(100, wc::alpha(a));
-    EXPECT_RECT_EQ(main_before, wc::rect_of(sim().main));
+    EXPECT_RECT_EQ(main_before, window_rect(sim().main));
     EXPECT_EQ(90, wc::alpha(sim().main));
-    EXPECT_RECT_EQ(exdlg_before, wc::rect_of(sim().exdlg));
+    EXPECT_RECT_EQ(exdlg_before, window_rect(sim().exdlg));
     EXPECT_EQ(80, wc::alpha(sim().exdlg));
 }
 
@@ -313,7 +306,7 @@ TEST_P(PlacementOddLines, AreSurvived) {
     sim_command(IDM_WORKSPACE_FIRST + 1);
     sim_pump();
     EXPECT_TRUE(wc::shown(0));
-    EXPECT_RECT_EQ(kResized, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(kResized, window_rect(wc::filter_window(0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,7 +345,7 @@ TEST_F(PlacementLongLine, FirstSixFieldsApply) {
     wc::load_first_workspace();
     HWND a = wc::filter_window(0);
     EXPECT_TRUE(wc::shown(0));
-    EXPECT_RECT_EQ(kResized, wc::rect_of(a));
+    EXPECT_RECT_EQ(kResized, window_rect(a));
     EXPECT_TRUE(wc::layered(a));
     EXPECT_EQ(128, wc::alpha(a));
 }
@@ -398,7 +391,7 @@ TEST_P(PlacementActivation, ActiveWindowStaysActive) {
     EXPECT_EQ(edit, GetFocus());
     /* It was applied. */
     EXPECT_EQ(GetParam().a_maximized, IsZoomed(a) != FALSE);
-    EXPECT_RECT_EQ(kResized, GetParam().a_maximized ? wc::normal_rect(a) : wc::rect_of(a));
+    EXPECT_RECT_EQ(kResized, GetParam().a_maximized ? wc::normal_rect(a) : window_rect(a));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -431,11 +424,11 @@ TEST_F(PlacementExdlgSize, ExdlgMovesButKeepsItsSizeWhileMainIsResized) {
     /* Sizable, so only the dialog's own rule can keep its size. */
     wc::make_sizable(sim().exdlg);
     ASSERT_TRUE(GetWindowLongA(sim().exdlg, GWL_STYLE) & WS_THICKFRAME);
-    RECT before = wc::rect_of(sim().exdlg);
+    RECT before = window_rect(sim().exdlg);
 
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(wc::moved(before, 10, 20), wc::rect_of(sim().exdlg));
-    EXPECT_RECT_EQ((RECT{30, 40, 530, 440}), wc::rect_of(sim().main));
+    EXPECT_RECT_EQ(wc::moved(before, 10, 20), window_rect(sim().exdlg));
+    EXPECT_RECT_EQ((RECT{30, 40, 530, 440}), window_rect(sim().main));
 }
 
 /* ---- Centring a window from the List menu ---- */
@@ -490,7 +483,7 @@ TEST_P(PlacementCentre, PutsTheTitleBarInTheWorkArea) {
     }
     HWND lost = wc::filter_window(0);
     wc::resize_freely(lost, c.width, c.height);
-    RECT before = wc::rect_of(lost);
+    RECT before = window_rect(lost);
     ASSERT_EQ(c.width, before.right - before.left);
     ASSERT_EQ(c.height, before.bottom - before.top);
     sim_send(WM_MENURBUTTONUP, 0, reinterpret_cast<LPARAM>(wc::list_submenu()));
@@ -499,7 +492,7 @@ TEST_P(PlacementCentre, PutsTheTitleBarInTheWorkArea) {
                            : work.left + GetSystemMetrics(SM_CXFULLSCREEN) / 2 - c.width / 2;
     int y = c.top_at_work ? work.top
                           : work.top + GetSystemMetrics(SM_CYFULLSCREEN) / 2 - c.height / 2;
-    EXPECT_RECT_EQ((RECT{x, y, x + c.width, y + c.height}), wc::rect_of(lost));
+    EXPECT_RECT_EQ((RECT{x, y, x + c.width, y + c.height}), window_rect(lost));
     EXPECT_GE(y, work.top);
     EXPECT_LE(y + GetSystemMetrics(SM_CYCAPTION), work.bottom);
 }
@@ -539,15 +532,13 @@ TEST_F(PlacementWritten, FiveFieldsFromVisibilityAndOuterRectangle) {
     /* Topmost and transparency are never written. */
     wc::make_topmost(wc::filter_window(1));
     wc::make_translucent(wc::filter_window(1), 128);
-    RECT main = wc::rect_of(sim().main);
-    RECT exdlg = wc::rect_of(sim().exdlg);
+    RECT main = window_rect(sim().main);
+    RECT exdlg = window_rect(sim().exdlg);
     auto line = [](const std::string &key, int shown, const RECT &r) {
-        return key + "=" + std::to_string(shown) + " " + std::to_string(r.left) +
-               " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
-               " " + std::to_string(r.bottom - r.top);
+        return key + "=" + placement_text(shown, r);
     };
 
-    SimDialogResult dialog = wc::save_workspace_as("Saved");
+    SimDialogResult dialog = save_as("Saved");
     ASSERT_TRUE(dialog.error.empty()) << dialog.error;
 
     std::vector<std::string> expected = {
@@ -562,7 +553,7 @@ TEST_F(PlacementWritten, FiveFieldsFromVisibilityAndOuterRectangle) {
 TEST_F(PlacementWritten, HiddenMainAndExdlgWriteZero) {
     ShowWindow(sim().main, SW_HIDE);
     ShowWindow(sim().exdlg, SW_HIDE);
-    SimDialogResult dialog = wc::save_workspace_as("Saved");
+    SimDialogResult dialog = save_as("Saved");
     ASSERT_TRUE(dialog.error.empty()) << dialog.error;
 
     std::vector<std::string> lines = wc::section_lines("Saved");
@@ -610,7 +601,7 @@ protected:
 TEST_P(PlacementStateSaved, WritesTheNormalRectangle) {
     const StateSaveCase &c = GetParam();
     bring_to(target_of(c.key), c.start);
-    SimDialogResult dialog = wc::save_workspace_as("Saved");
+    SimDialogResult dialog = save_as("Saved");
     ASSERT_TRUE(dialog.error.empty()) << dialog.error;
 
     std::vector<std::string> lines = wc::section_lines("Saved");
@@ -674,7 +665,7 @@ TEST_P(PlacementStateLoaded, TakesTheStateAndNormalRectangle) {
     const StateLoadCase &c = GetParam();
     HWND window = target_of(c.key);
     wc::count_closes(window);
-    const RECT before = wc::rect_of(window);
+    const RECT before = window_rect(window);
     bring_to(window, c.start);
     bool was_visible = IsWindowVisible(window) != FALSE;
 
@@ -691,7 +682,7 @@ TEST_P(PlacementStateLoaded, TakesTheStateAndNormalRectangle) {
     EXPECT_EQ(c.visible, IsWindowVisible(window) != FALSE);
     EXPECT_RECT_EQ(target, normal_rect(window));
     if (!c.zoomed && !c.iconic) {
-        EXPECT_RECT_EQ(target, wc::rect_of(window));
+        EXPECT_RECT_EQ(target, window_rect(window));
     }
     if (c.iconic && c.restores_maximized >= 0) {
         EXPECT_EQ(c.restores_maximized != 0,
@@ -699,7 +690,7 @@ TEST_P(PlacementStateLoaded, TakesTheStateAndNormalRectangle) {
     }
     if (c.zoomed) {
         /* Maximized over the monitor, not at the line's size. */
-        EXPECT_LT(kResized.right - kResized.left, wc::rect_of(window).right - wc::rect_of(window).left);
+        EXPECT_LT(kResized.right - kResized.left, window_rect(window).right - window_rect(window).left);
     }
     EXPECT_EQ(c.closes, c.key[0] == '/' ? wc::counted_closes(window) : wc::closes(0));
 }
@@ -819,7 +810,7 @@ protected:
 TEST_F(PlacementStateRoundTrip, MaximizedWindowComesBackMaximizedOverItsNormalRectangle) {
     HWND a = wc::filter_window(0);
     ShowWindow(a, SW_MAXIMIZE);
-    ASSERT_TRUE(wc::save_workspace_as("Max").error.empty());
+    ASSERT_TRUE(save_as("Max").error.empty());
     ShowWindow(a, SW_RESTORE);
     SetWindowPos(a, nullptr, 300, 300, 200, 100, SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_FALSE(IsZoomed(a));
@@ -828,5 +819,5 @@ TEST_F(PlacementStateRoundTrip, MaximizedWindowComesBackMaximizedOverItsNormalRe
     EXPECT_TRUE(IsZoomed(a));
     EXPECT_RECT_EQ(kStartRect, normal_rect(a));
     ShowWindow(a, SW_RESTORE);
-    EXPECT_RECT_EQ(kStartRect, wc::rect_of(a));
+    EXPECT_RECT_EQ(kStartRect, window_rect(a));
 }

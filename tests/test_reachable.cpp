@@ -99,12 +99,6 @@ SimConfig one_line(const std::string &key, const RECT &own, bool sizable,
     return wc::with_workspace(config, {{key[0] == '/' ? key : key_of(key), line}});
 }
 
-HWND target_of(const std::string &key) {
-    if (key == "/main") return sim().main;
-    if (key == "/exdlg") return sim().exdlg;
-    return wc::filter_window(0);
-}
-
 class ReachLoad : public SimTest,
                   public ::testing::WithParamInterface<std::tuple<ReachCase, bool>> {
 protected:
@@ -123,7 +117,7 @@ TEST_P(ReachLoad, BringsBackOnlyWhatCannotBeGrabbed) {
     std::string before = sim_ini_bytes();
     wc::load_first_workspace();
     HWND target = target_of(c.key);
-    EXPECT_RECT_EQ(KeepOnScreen() ? c.rescued : c.as_file, wc::rect_of(target));
+    EXPECT_RECT_EQ(KeepOnScreen() ? c.rescued : c.as_file, window_rect(target));
     if (c.key[0] == 'A') {
         EXPECT_EQ(IsWindowVisible(target) != 0, c.line[0] == '1');
     }
@@ -263,11 +257,11 @@ TEST_P(ReachCaption, TitleBarMustFitAboveTheBottom) {
     ASSERT_NE(GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYSMCAPTION))
         << "the two caption heights must differ for this test to tell them apart";
     HWND target = GetParam().key[0] == '/' ? sim().exdlg : wc::filter_window(0);
-    RECT own = wc::rect_of(target);
+    RECT own = window_rect(target);
     wc::load_first_workspace();
     int height = own.bottom - own.top;
     int top = GetParam().moves ? 1024 - height : Top();
-    EXPECT_RECT_EQ(at(300, top, own.right - own.left, height), wc::rect_of(target));
+    EXPECT_RECT_EQ(at(300, top, own.right - own.left, height), window_rect(target));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,7 +348,7 @@ TEST_P(ReachGather, BringsBackEveryUnreachableWindowShownOrHidden) {
     for (size_t i = 0; i < windows.size(); ++i) {
         SCOPED_TRACE("window " + std::to_string(i));
         EXPECT_RECT_EQ(GetParam().brings_back ? windows[i].back : windows[i].away,
-                       wc::rect_of(windows[i].window));
+                       window_rect(windows[i].window));
         EXPECT_EQ(IsWindowVisible(windows[i].window) != 0, shown[i]);
     }
     EXPECT_EQ(sim_ini_bytes(), kSavedFile);
@@ -365,7 +359,7 @@ TEST_P(ReachGather, BringsBackEveryUnreachableWindowShownOrHidden) {
     sim_pump();
     EXPECT_TRUE(IsWindowVisible(windows[3].window));
     EXPECT_RECT_EQ(GetParam().brings_back ? windows[3].back : windows[3].away,
-                   wc::rect_of(windows[3].window));
+                   window_rect(windows[3].window));
 }
 
 const GatherCase kGatherCases[] = {
@@ -417,7 +411,7 @@ TEST_P(ReachGatherStates, BringsBackTheNormalRectanglesAndKeepsTheStates) {
     for (const ScatteredState &w : windows) {
         wc::bring_to(w.window, w.state);
         wc::set_normal_rect(w.window, w.away);
-        ASSERT_EQ(wc::rect_str(w.away), wc::rect_str(wc::normal_rect(w.window)));
+        ASSERT_EQ(rect_text(w.away), rect_text(wc::normal_rect(w.window)));
         states.push_back(seen(w.window));
     }
     ASSERT_EQ("shown minimized restores maximized", states[3]);
@@ -460,7 +454,7 @@ TEST_F(ReachWindows, GatherLeavesAMaximizedWindowAlone) {
     sim_command(IDM_GATHER_WINDOWS);
     sim_pump();
     EXPECT_TRUE(IsZoomed(sim().main));
-    EXPECT_RECT_EQ(maximized, wc::rect_of(sim().main));
+    EXPECT_RECT_EQ(maximized, window_rect(sim().main));
 }
 
 /* A hidden window a load brings back is reachable when Open all shows it. */
@@ -476,8 +470,8 @@ TEST_F(ReachWindows, HiddenByALoadThenOpenedReachable) {
     sim_pump();
     EXPECT_TRUE(IsWindowVisible(wc::filter_window(0)));
     EXPECT_TRUE(IsWindowVisible(wc::filter_window(1)));
-    EXPECT_RECT_EQ(at(0, 300, 240, 200), wc::rect_of(wc::filter_window(0)));
-    EXPECT_RECT_EQ(at(600, 0, 200, 160), wc::rect_of(wc::filter_window(1)));
+    EXPECT_RECT_EQ(at(0, 300, 240, 200), window_rect(wc::filter_window(0)));
+    EXPECT_RECT_EQ(at(600, 0, 200, 160), window_rect(wc::filter_window(1)));
 }
 
 /* A line that only shows a window applies no place, but the window the load
@@ -489,7 +483,7 @@ TEST_F(ReachWindows, ALineWithoutAPlaceStillShowsTheWindowReachable) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     wc::load_first_workspace();
     EXPECT_TRUE(IsWindowVisible(wc::filter_window(1)));
-    EXPECT_RECT_EQ(at(1080, 864, 200, 160), wc::rect_of(wc::filter_window(1)));
+    EXPECT_RECT_EQ(at(1080, 864, 200, 160), window_rect(wc::filter_window(1)));
 }
 
 /* A save writes where windows are now: a rescued window's new place only

@@ -615,7 +615,7 @@ TEST_P(SectionEquivalence, SaveWritesTheBytesTheRulesGive) {
     prepare_windows();
     sim_pump();
     std::string expected = reference_save(scenario_.ini, scenario_.section);
-    std::string error = save_through_dialog(scenario_.section);
+    std::string error = save_as(scenario_.section).error;
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(save_difference(expected, sim_ini_bytes(), scenario_.section), "");
 }

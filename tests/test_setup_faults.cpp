@@ -75,12 +75,6 @@ SimConfig host_of(const std::string &ini) {
     return with_ini(ini, config);
 }
 
-HWND window_of(const std::string &key) {
-    if (key == "/main") return sim().main;
-    if (key == "/exdlg") return sim().exdlg;
-    return filter_window(key.substr(1, key.size() - 2));
-}
-
 /* Every window of the host elsewhere, restored, its size kept: a load
  * must move each one to show where it goes. */
 void scramble() {
@@ -102,7 +96,7 @@ void expect_places(const std::string &lines) {
         SCOPED_TRACE(key);
         wc::Fields f = wc::parse_fields(value);
         EXPECT_RECT_EQ(sized(f.field[1], f.field[2], f.field[3], f.field[4]),
-                       wc::normal_rect(window_of(key)));
+                       wc::normal_rect(target_of(key)));
     }
 }
 
@@ -281,7 +275,7 @@ TEST_P(HandEditsAtALoad, ApplyWithTheArrangementAndCostNoMapping) {
     wc::load_first_workspace();
     for (size_t i = 0; i < c.keys.size(); ++i) {
         SCOPED_TRACE(c.keys[i]);
-        HWND window = window_of(c.keys[i]);
+        HWND window = target_of(c.keys[i]);
         EXPECT_RECT_EQ(c.places[i], wc::normal_rect(window));
         EXPECT_EQ(wc::alpha(window), c.alphas[i]);
         EXPECT_EQ(wc::topmost(window), c.topmost[i]);

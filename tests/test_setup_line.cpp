@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "quillorn.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ Setup two_monitors() {
     s.monitors[0] = {{-1024, 0, 0, 768}, {-1024, 0, 0, 728}};
     s.monitors[1] = {{0, 0, 1280, 1024}, {0, 30, 1280, 1024}};
     return s;
-}
-
-bool same_rect(const RECT &a, const RECT &b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 TEST(SetupLine, ReadsBackWhatItWrites) {

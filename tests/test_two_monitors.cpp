@@ -84,11 +84,11 @@ TEST_P(TwoMonitorsLoad, ComesBackWithOneAndReturnsWithTwo) {
     const SecondCase &c = GetParam();
     std::string file = sim_ini_bytes();
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(c.with_two, wc::rect_of(Target()));
+    EXPECT_RECT_EQ(c.with_two, window_rect(Target()));
 
     ASSERT_TRUE(Switch(1));
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(c.with_one, wc::rect_of(Target()));
+    EXPECT_RECT_EQ(c.with_one, window_rect(Target()));
     if (c.key[0] == 'A') {
         EXPECT_EQ(IsWindowVisible(Target()) != 0, c.line[0] == '1');
     }
@@ -97,7 +97,7 @@ TEST_P(TwoMonitorsLoad, ComesBackWithOneAndReturnsWithTwo) {
     /* The file kept the truth: the monitor is back, and so is the window. */
     ASSERT_TRUE(Switch(2));
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(c.with_two, wc::rect_of(Target()));
+    EXPECT_RECT_EQ(c.with_two, window_rect(Target()));
     EXPECT_EQ(sim_ini_bytes(), file);
 }
 
@@ -152,7 +152,7 @@ TEST_P(TwoMonitorsDisplayChange, BringsBackWhatWasOnTheSecond) {
         {wc::filter_window(1), at(1600, 300, 200, 160), at(1080, 300, 200, 160)},
         {wc::filter_window(2), at(1100, 500, 260, 230), at(1100, 500, 260, 230)},
     };
-    for (const Expected &w : windows) EXPECT_RECT_EQ(w.there, wc::rect_of(w.window));
+    for (const Expected &w : windows) EXPECT_RECT_EQ(w.there, window_rect(w.window));
     ASSERT_FALSE(IsWindowVisible(wc::filter_window(1)));
 
     ASSERT_TRUE(Switch(1));
@@ -166,7 +166,7 @@ TEST_P(TwoMonitorsDisplayChange, BringsBackWhatWasOnTheSecond) {
     for (size_t i = 0; i < windows.size(); ++i) {
         SCOPED_TRACE("window " + std::to_string(i));
         EXPECT_RECT_EQ(back ? windows[i].back : windows[i].there,
-                       wc::rect_of(windows[i].window));
+                       window_rect(windows[i].window));
     }
     EXPECT_FALSE(IsWindowVisible(wc::filter_window(1)));
     EXPECT_EQ(sim_ini_bytes(), kOnTheSecond);
@@ -175,7 +175,7 @@ TEST_P(TwoMonitorsDisplayChange, BringsBackWhatWasOnTheSecond) {
     sim_pump();
     EXPECT_TRUE(IsWindowVisible(wc::filter_window(1)));
     EXPECT_RECT_EQ(back ? windows[3].back : windows[3].there,
-                   wc::rect_of(wc::filter_window(1)));
+                   window_rect(wc::filter_window(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

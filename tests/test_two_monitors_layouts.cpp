@@ -62,7 +62,7 @@ std::string monitors_str(std::vector<Monitor> monitors) {
                std::make_tuple(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom);
     });
     std::string text;
-    for (const Monitor &m : monitors) text += " " + wc::rect_str(m.rect) + (m.primary ? "*" : "");
+    for (const Monitor &m : monitors) text += " " + rect_text(m.rect) + (m.primary ? "*" : "");
     return text;
 }
 

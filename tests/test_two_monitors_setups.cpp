@@ -165,11 +165,7 @@ protected:
             ASSERT_NE(start, std::string::npos) << key;
             start += 2 + key.size() + 1;
             size_t end = bytes.find("\r\n", start);
-            const RECT &r = p.rect;
-            bytes.replace(start, end - start,
-                          "1 " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                              std::to_string(r.right - r.left) + " " +
-                              std::to_string(r.bottom - r.top));
+            bytes.replace(start, end - start, placement_text(1, p.rect));
         }
         sim_write_ini(bytes);
     }
@@ -200,7 +196,7 @@ protected:
             if (maximized) {
                 EXPECT_RECT_EQ(p.maximized_on, MonitorOf(window));
             } else {
-                EXPECT_RECT_EQ(p.rect, wc::rect_of(window));
+                EXPECT_RECT_EQ(p.rect, window_rect(window));
             }
         }
     }

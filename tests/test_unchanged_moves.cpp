@@ -142,7 +142,7 @@ TEST_P(UnchangedMoves, TellTheWindowOnlyWhatChanges) {
                  c.start.bottom - c.start.top, SWP_NOZORDER | SWP_NOACTIVATE);
     wc::bring_to(window, c.state);
     sim_pump();
-    ASSERT_EQ(wc::rect_str(c.start), wc::rect_str(wc::normal_rect(window)));
+    ASSERT_EQ(rect_text(c.start), rect_text(wc::normal_rect(window)));
     ASSERT_TRUE(sim_watch_batches());
     if (std::get<1>(GetParam()) == Batch::EndFails) sim().batches.failing_end = 1;
     sim().position_messages.clear();
@@ -164,7 +164,7 @@ TEST_P(UnchangedMoves, TellTheWindowOnlyWhatChanges) {
     EXPECT_EQ(c.maximized, IsZoomed(window) != FALSE);
     EXPECT_RECT_EQ(c.placed, wc::normal_rect(window));
     if (!c.maximized) {
-        EXPECT_RECT_EQ(c.placed, wc::rect_of(window));
+        EXPECT_RECT_EQ(c.placed, window_rect(window));
     }
     EXPECT_EQ(0, total_closes());
 }

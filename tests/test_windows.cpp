@@ -38,7 +38,7 @@ SimFilterConfig own_record() {
 }
 
 std::vector<std::string> saved_keys() {
-    SimDialogResult dialog = wc::save_workspace_as("Saved");
+    SimDialogResult dialog = save_as("Saved");
     EXPECT_TRUE(dialog.error.empty()) << dialog.error;
     return wc::section_keys("Saved");
 }
@@ -117,10 +117,10 @@ TEST_F(ManagedDuplicateNames, BothAreListed) {
 }
 
 TEST_F(ManagedDuplicateNames, LoadPlacesOnlyTheFirst) {
-    RECT second = wc::rect_of(wc::filter_window(1));
+    RECT second = window_rect(wc::filter_window(1));
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(wc::moved(wc::kStartRect, 10, 20), wc::rect_of(wc::filter_window(0)));
-    EXPECT_RECT_EQ(second, wc::rect_of(wc::filter_window(1)));
+    EXPECT_RECT_EQ(wc::moved(wc::kStartRect, 10, 20), window_rect(wc::filter_window(0)));
+    EXPECT_RECT_EQ(second, window_rect(wc::filter_window(1)));
     /* Shown state enforced on the first only: the hidden second stays so. */
     EXPECT_FALSE(wc::shown(1));
     EXPECT_EQ(0, total_closes());
@@ -158,8 +158,8 @@ TEST_F(ManagedJapaneseName, IsListedLoadedAndSavedByteForByte) {
     EXPECT_EQ(hex_bytes(name_), hex_bytes(items[1].second));
 
     wc::load_first_workspace();
-    EXPECT_RECT_EQ(wc::moved(wc::kStartRect, 10, 20), wc::rect_of(wc::filter_window(1)));
-    EXPECT_RECT_EQ(wc::kStartRect, wc::rect_of(wc::filter_window(0)));
+    EXPECT_RECT_EQ(wc::moved(wc::kStartRect, 10, 20), window_rect(wc::filter_window(1)));
+    EXPECT_RECT_EQ(wc::kStartRect, window_rect(wc::filter_window(0)));
 
     std::vector<std::string> keys = saved_keys();
     EXPECT_NE(std::find(keys.begin(), keys.end(), key_of(name_)), keys.end())
@@ -185,10 +185,8 @@ TEST_F(ManagedOwnRecord, IsListedLikeAnyOtherFilter) {
         item(IDM_WINDOW_FIRST + 2, "Y")};
     EXPECT_EQ(expected, wc::list_items());
 
-    RECT r = wc::rect_of(sim().plugin);
-    std::string line = key_of(own) + "=1 " + std::to_string(r.left) + " " +
-                       std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
-                       " " + std::to_string(r.bottom - r.top);
+    RECT r = window_rect(sim().plugin);
+    std::string line = key_of(own) + "=" + placement_text(1, r);
     saved_keys();
     std::vector<std::string> lines = wc::section_lines("Saved");
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
@@ -329,7 +327,7 @@ TEST_F(ManagedListLimit, UnlistedEntriesAreStillShownHiddenAndRestored) {
     wc::load_first_workspace();
     EXPECT_TRUE(wc::shown(kFilters - 1));
     EXPECT_RECT_EQ(wc::moved(wc::kStartRect, 10, 20),
-                   wc::rect_of(wc::filter_window(kFilters - 1)));
+                   window_rect(wc::filter_window(kFilters - 1)));
 }
 
 TEST_F(ManagedListLimit, UnlistedEntriesAreSaved) {

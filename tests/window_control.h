@@ -2,8 +2,9 @@
  * Helpers shared by the tests of window placement, window discovery and the
  * window commands: hosts whose filter windows sit at known places, one-section
  * workspace files that place them, and readers for the window state that a
- * placement or a command changes (rectangle, topmost, layered opacity,
- * z-order, the List submenu, the saved lines of a section).
+ * placement or a command changes (topmost, layered opacity, z-order, the
+ * List submenu, the fields of a placement line). Rectangles, saving under
+ * a name and the sections of the file are test_helpers.h's.
  */
 #ifndef QUILLORN_TEST_WINDOW_CONTROL_H
 #define QUILLORN_TEST_WINDOW_CONTROL_H
@@ -14,7 +15,7 @@
 
 #include <shlwapi.h>
 
-#include "fixture.h"
+#include "test_helpers.h"
 
 namespace wc {
 
@@ -52,24 +53,9 @@ inline void load_first_workspace() {
     sim_pump();
 }
 
-inline RECT rect_of(HWND window) {
-    RECT r = {};
-    GetWindowRect(window, &r);
-    return r;
-}
-
 inline RECT moved(const RECT &r, int x, int y) {
     return {x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
 }
-
-inline std::string rect_str(const RECT &r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
-           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-}
-
-/* Rectangles compare as text so that a failure shows both. */
-#define EXPECT_RECT_EQ(expected, actual) \
-    EXPECT_EQ(wc::rect_str(expected), wc::rect_str(actual))
 
 inline bool topmost(HWND window) {
     return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -168,7 +154,7 @@ inline void set_normal_rect(HWND window, const RECT &rect) {
 inline RECT restored_rect(HWND window) {
     for (int i = 0; i < 2 && (IsIconic(window) || IsZoomed(window)); ++i)
         ShowWindow(window, SW_RESTORE);
-    return rect_of(window);
+    return window_rect(window);
 }
 
 /* The show commands of the minimizing and maximizing calls made while it
@@ -297,40 +283,9 @@ inline std::pair<UINT, std::string> item(UINT id, const std::string &caption) {
     return {id, caption};
 }
 
-/* Save the current arrangement as workspace `name` through the name
- * dialog, confirmed with OK. */
-inline SimDialogResult save_workspace_as(const std::string &name) {
-    return sim_run_with_dialog(
-        [] { sim_command(IDM_SAVE_WORKSPACE); },
-        [name](HWND dialog) {
-            HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
-            SendMessageA(edit, WM_SETTEXT, 0,
-                         reinterpret_cast<LPARAM>(name.c_str()));
-            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-        });
-}
-
-/* The "key=value" lines of section `name` in the INI file, in file order. */
-inline std::vector<std::string> section_lines(const std::string &name) {
-    std::vector<std::string> lines;
-    bool inside = false;
-    for (const std::string &line : ini_lines()) {
-        if (!line.empty() && line.front() == '[') {
-            inside = line == "[" + name + "]";
-            continue;
-        }
-        if (inside && !line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
-
-/* The keys of section `name`, in file order. */
-inline std::vector<std::string> section_keys(const std::string &name) {
-    std::vector<std::string> keys;
-    for (const std::string &line : section_lines(name))
-        keys.push_back(line.substr(0, line.find('=')));
-    return keys;
-}
+/* The window tests' spelling of the shared section readers. */
+using ::section_keys;
+using ::section_lines;
 
 /* The fields of a placement line as the plug-in reads them, through the
  * calls it has always read them with: up to six, each StrToIntA's reading
