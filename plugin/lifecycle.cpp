@@ -1,9 +1,9 @@
 /*
  * The module's state and the three lifecycle callbacks: init sets up the
  * menu bar, the workspace file and the host commands; the one update finds
- * the windows to manage; exit stores the Auto load, Keep windows on screen
- * and Follow monitor changes checks, stops following the monitors and lets
- * go of what init and GetFilterTable allocated.
+ * the windows to manage and lists them; exit stores the options (Auto
+ * load, Keep windows on screen, Follow monitor changes), stops following
+ * the monitors and lets go of what init and GetFilterTable allocated.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -12,24 +12,67 @@ PluginState state = {
     .main_entry = {.name = const_cast<char *>(main_key)},
     .exdlg_entry = {.name = const_cast<char *>(exdlg_key)},
     .next_workspace_id = IDM_WORKSPACE_FIRST,
+    /* A plug-in without its menu bar keeps windows on screen. */
+    .options = {FALSE, TRUE, FALSE},
 };
 
-static const char auto_load_key[] = "auto_load";
-static const char keep_on_screen_key[] = "keep_on_screen";
-static const char follow_monitors_key[] = "follow_monitors";
+/* The options: the item that shows each, the key the host stores it under
+ * and the default the host gives back while nothing is stored. Auto load's
+ * stored value is used as it is as the item's check flags, and stored as
+ * its item's state, so that a check set on the item by other hands is
+ * kept; the others are on for any value but 0, and stored as on or off. */
+struct OptionRow {
+    int option;              /* the Option, the row's index */
+    UINT id;                 /* its Options item */
+    const char *key;         /* what the host stores it under */
+    int fallback;            /* its value while nothing is stored */
+    BOOL as_flags;           /* stored and read as the item's check flags */
+};
+static constexpr OptionRow option_rows[] = {
+    {OPTION_AUTO_LOAD, IDM_AUTO_LOAD, "auto_load", 0, TRUE},
+    /* On until the user turns it off. */
+    {OPTION_KEEP_ON_SCREEN, IDM_KEEP_ON_SCREEN, "keep_on_screen", MF_CHECKED, FALSE},
+    {OPTION_FOLLOW_MONITORS, IDM_FOLLOW_MONITORS, "follow_monitors", 0, FALSE},
+};
+static_assert(sizeof option_rows / sizeof option_rows[0] == OPTION_COUNT,
+              "every Option has its row");
 
-/* A check the host keeps: any value but 0 checks it. */
-static void load_check(FilterTable *table, UINT id, const char *key, int fallback)
+static void draw_option(const OptionRow *row)
 {
-    CheckMenuItem(state.menu, id,
-                  table->services->load_int_setting(table, key, fallback) ? MF_CHECKED
-                                                                           : MF_UNCHECKED);
+    CheckMenuItem(state.menu, row->id, state.options[row->option] ? MF_CHECKED : MF_UNCHECKED);
 }
 
-static void save_check(FilterTable *table, UINT id, const char *key)
+/* As CheckMenuItem takes flags: checked by MF_CHECKED, unless
+ * MF_BYPOSITION sends it to a position no item has. */
+static void load_options(FilterTable *table)
 {
-    table->services->save_int_setting(table, key,
-                                      GetMenuState(state.menu, id, MF_BYCOMMAND) & MF_CHECKED);
+    for (const OptionRow &row : option_rows) {
+        int value = table->services->load_int_setting(table, row.key, row.fallback);
+        state.options[row.option] =
+            row.as_flags ? (value & (MF_CHECKED | MF_BYPOSITION)) == MF_CHECKED : value != 0;
+        draw_option(&row);
+    }
+}
+
+static void store_options(FilterTable *table)
+{
+    for (const OptionRow &row : option_rows)
+        table->services->save_int_setting(
+            table, row.key,
+            row.as_flags ? GetMenuState(state.menu, row.id, MF_BYCOMMAND) & MF_CHECKED
+            : state.options[row.option] ? MF_CHECKED
+                                        : 0);
+}
+
+BOOL toggle_option(UINT id)
+{
+    for (const OptionRow &row : option_rows)
+        if (row.id == id && state.menu) {
+            state.options[row.option] = !state.options[row.option];
+            draw_option(&row);
+            return TRUE;
+        }
+    return FALSE;
 }
 
 BOOL __cdecl plugin_init(FilterTable *table)
@@ -51,12 +94,7 @@ BOOL __cdecl plugin_init(FilterTable *table)
 
     state.menu = LoadMenuA(table->instance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
     if (state.menu) {
-        CheckMenuItem(state.menu, IDM_AUTO_LOAD,
-                      table->services->load_int_setting(table, auto_load_key, 0));
-        /* On until the user turns it off: the host gives back the default
-         * passed here while nothing is stored. */
-        load_check(table, IDM_KEEP_ON_SCREEN, keep_on_screen_key, MF_CHECKED);
-        load_check(table, IDM_FOLLOW_MONITORS, follow_monitors_key, 0);
+        load_options(table);
         SetMenu(table->window, state.menu);
     }
     form_ini_path(table->instance);
@@ -68,6 +106,7 @@ BOOL __cdecl plugin_init(FilterTable *table)
 BOOL __cdecl plugin_update(FilterTable *table)
 {
     discover_windows(table);
+    build_window_list();
     table->update = NULL;
     return FALSE;
 }
@@ -75,12 +114,10 @@ BOOL __cdecl plugin_update(FilterTable *table)
 BOOL __cdecl plugin_exit(FilterTable *table)
 {
     stop_following();
-    if (state.menu) {
-        save_check(table, IDM_AUTO_LOAD, auto_load_key);
-        save_check(table, IDM_KEEP_ON_SCREEN, keep_on_screen_key);
-        save_check(table, IDM_FOLLOW_MONITORS, follow_monitors_key);
-    }
+    if (state.menu)
+        store_options(table);
     release_undo();
+    release_workspaces();
     release_title();
     release_spare_buffer();
     free_text(state.entries);

@@ -19,6 +19,9 @@ extern FilterTable exported_table;
 BOOL __cdecl plugin_init(FilterTable *table);
 BOOL __cdecl plugin_update(FilterTable *table);
 BOOL __cdecl plugin_exit(FilterTable *table);
+/* The option whose Options item has `id` turned on or off, and its check
+ * drawn again; FALSE for an id that is no option's. */
+BOOL toggle_option(UINT id);
 
 /* plugin/strings.cpp: wide_copy widens ANSI bytes of the code page, and
  * ansi_copy narrows `length` units back; load_wide_text gives the resource

@@ -12,6 +12,11 @@
 #include "workspace/workspace.h"
 #include "ui/ui.h"
 
+/* The Options menu's checks, each a value of the state record; which item
+ * shows it, the key the host stores it under and its default are
+ * plugin/lifecycle.cpp's table. */
+enum Option { OPTION_AUTO_LOAD, OPTION_KEEP_ON_SCREEN, OPTION_FOLLOW_MONITORS, OPTION_COUNT };
+
 struct PluginState {
     /* The host and the plug-in's own window. */
     HINSTANCE instance;          /* the library, for its resources */
@@ -39,6 +44,22 @@ struct PluginState {
     HMENU menu;                  /* the menu bar, attached to the plug-in window */
     UINT next_workspace_id;      /* the id the next added workspace gets */
     UINT registered_ids;         /* workspace ids given host shortcuts at start */
+
+    /* The model the menus are drawn from (ui/workspace_menu.cpp). */
+    Workspace *workspaces;       /* the Workspace submenu's workspaces in its
+                                    order, item k for workspaces[k]: the
+                                    file's order as last read or changed
+                                    here; null before the first */
+    int workspace_count;         /* the workspaces listed */
+    int workspace_room;          /* the room in workspaces */
+    UINT in_use;                 /* the id of the workspace restored or saved
+                                    last, which its item's mark shows; 0
+                                    for none */
+    BOOL options[OPTION_COUNT];  /* each Option on or off, as its check shows */
+    ManageRow *manage_rows;      /* the rows the Manage workspaces dialog's
+                                    list shows while it is open, else null
+                                    (ui/manage_dialog.cpp) */
+    int manage_row_count;        /* the rows in manage_rows */
 
     /* Undo and Redo (ui/undo.cpp). */
     UndoStep *undo_steps;        /* the changes Undo takes back, the last

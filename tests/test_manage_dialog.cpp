@@ -636,7 +636,7 @@ TEST_F(ManageDialog, MarksTheWorkspaceInUse) {
         for (const std::string &row : manage_rows(dialog))
             EXPECT_NE(row.substr(0, in_use_mark().size()), in_use_mark()) << row;
     });
-    ASSERT_TRUE(CheckMenuRadioItem(workspace_submenu(), 0, 3, 2, MF_BYPOSITION));
+    open_workspace(2);
     in_manage_dialog([](HWND dialog) {
         EXPECT_EQ(manage_rows(dialog),
                   (std::vector<std::string>{"\tF1\tA", "\tF2\t" + japanese_name(),

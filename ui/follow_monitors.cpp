@@ -61,15 +61,13 @@ static void CALLBACK follow_tick(HWND, UINT, UINT_PTR, DWORD)
         state.host_table->services->context_busy(state.host_context) != 0)
         return;
     stop_following();
-    UINT id = marked_workspace_id();
-    if (id)
-        open_workspace_command(id);
+    if (state.in_use)
+        open_workspace_command(state.in_use);
 }
 
 void follow_display_change(void)
 {
-    UINT item = GetMenuState(state.menu, IDM_FOLLOW_MONITORS, MF_BYCOMMAND);
-    if (item == static_cast<UINT>(-1) || !(item & MF_CHECKED) || !state.plugin_window)
+    if (!state.options[OPTION_FOLLOW_MONITORS] || !state.plugin_window)
         return;
     stop_following();
     state.follow_timer = SetTimer(NULL, 0, FOLLOW_TICK_MS, follow_tick);

@@ -25,10 +25,11 @@
 
 enum { SHORTCUT_COUNT = 12, MARK_COLUMN = 10, COLUMN_GAP = 6, KEY_SIZE = 64 };
 
-/* The widths, in pixels of the list's font, that its columns need. */
-struct Columns {
-    HDC dc;                  /* the list's, its font selected; or null */
-    int mark, key, name;     /* the widest mark, key and name texts */
+/* The rows made for the list, before it takes them. */
+struct Rows {
+    ManageRow *rows;         /* allocated, or null */
+    int count;               /* the rows made */
+    int room;                /* the room in rows */
 };
 
 /* Indexed by FileRefusal. */
@@ -189,8 +190,7 @@ static void update_buttons(HWND dialog)
  * they differ. */
 static void key_text(int i, int position, WCHAR text[KEY_SIZE])
 {
-    HMENU menu = workspace_menu();
-    UINT id = position >= 0 ? GetMenuItemID(menu, position) : static_cast<UINT>(-1);
+    UINT id = workspace_name(position) ? state.workspaces[position].id : 0;
     int now = id >= IDM_WORKSPACE_FIRST && id - IDM_WORKSPACE_FIRST < state.registered_ids
                   ? id - IDM_WORKSPACE_FIRST + 1
                   : 0;
@@ -205,37 +205,23 @@ static void key_text(int i, int position, WCHAR text[KEY_SIZE])
         wsprintfW(text, pattern, now ? now : coming, coming);
 }
 
-static int text_width(const Columns *columns, const WCHAR *text)
-{
-    SIZE size;
-    return columns->dc && GetTextExtentPoint32W(columns->dc, text, lstrlenW(text), &size)
-               ? size.cx
-               : 0;
-}
-
 /* A row: the mark of the workspace in use and the lock's, a tab, its
  * keys, a tab, and its name whole. A hand-edited name can be longer than
  * any fixed buffer, and a row cut short would no longer match its section
  * when it is acted on. In UTF-16, so that the marks and the keys read
  * whole in the UI language whatever the code page. */
-static WCHAR *row_text(int i, int position, const char *name, BOOL locked, Columns *columns)
+static WCHAR *row_text(int i, int position, const char *name, BOOL locked)
 {
     WCHAR key[KEY_SIZE], mark[KEY_SIZE] = L"", lock[KEY_SIZE - 8] = L"";
     key_text(i, position, key);
-    if ((marked_at(workspace_menu(), position) &&
-         !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, 8)) ||
+    if ((marked_at(position) && !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, 8)) ||
         (locked && !LoadStringW(state.instance, IDS_MANAGE_LOCK_MARK, lock, KEY_SIZE - 8)))
         return NULL;
     if (locked)
         wsprintfW(mark + lstrlenW(mark), mark[0] ? L" %s" : L"%s", lock);
-    int mark_width = text_width(columns, mark);
-    columns->mark = mark_width > columns->mark ? mark_width : columns->mark;
     WCHAR *wide = wide_copy(name);
     if (!wide)
         return NULL;
-    int key_width = text_width(columns, key), name_width = text_width(columns, wide);
-    columns->key = key_width > columns->key ? key_width : columns->key;
-    columns->name = name_width > columns->name ? name_width : columns->name;
     int mark_length = lstrlenW(mark), key_length = lstrlenW(key), length = lstrlenW(wide);
     WCHAR *text = static_cast<WCHAR *>(
         GlobalAlloc(GPTR, (mark_length + key_length + length + 3) * sizeof(WCHAR)));
@@ -249,85 +235,209 @@ static WCHAR *row_text(int i, int position, const char *name, BOOL locked, Colum
 
 /* The next row; FALSE when it could not be made, so that no later row
  * takes another's place. */
-static BOOL add_row(HWND list, int position, const char *name, BOOL locked, Columns *columns)
+static BOOL add_row(Rows *rows, int position, const char *name, BOOL locked)
 {
-    int i = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    WCHAR *text = name ? row_text(i, position, name, locked, columns) : NULL;
+    if (rows->count == rows->room) {
+        int room = rows->room ? 2 * rows->room : 64;
+        ManageRow *grown = static_cast<ManageRow *>(GlobalAlloc(GPTR, room * sizeof(ManageRow)));
+        if (!grown)
+            return FALSE;
+        for (int k = 0; k < rows->count; k++)
+            grown[k] = rows->rows[k];
+        free_text(rows->rows);
+        rows->rows = grown;
+        rows->room = room;
+    }
+    WCHAR *text = name ? row_text(rows->count, position, name, locked) : NULL;
     if (text)
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    free_text(text);
+        rows->rows[rows->count++].text = text;
     return text != NULL;
 }
 
-/* As the profile functions list the sections; when they cannot read the
- * file either (another program holds it), as the Workspace submenu lists
- * them, which they filled: a file that cannot be read is not one without
- * workspaces. */
-static void fill_from_profile(HWND list, Columns *columns)
+static void release_rows(ManageRow *rows, int count)
 {
-    HMENU menu = workspace_menu();
-    char *sections = read_profile_text(NULL, NULL);
-    const char *name = sections;
-    while (name && *name &&
-           add_row(list, find_menu_item(menu, name), name, profile_locked(name), columns))
-        name += lstrlenA(name) + 1;
-    free_text(sections);
-    int count = menu && SendMessageA(list, LB_GETCOUNT, 0, 0) == 0 ? GetMenuItemCount(menu) : 0;
-    for (int k = 0; k < count; k++) {
-        char *caption = read_menu_name(menu, k, MF_BYPOSITION);
-        BOOL added = add_row(list, k, caption, caption && profile_locked(caption), columns);
-        free_text(caption);
+    for (int k = 0; k < count; k++)
+        free_text(rows[k].text);
+    free_text(rows);
+}
+
+/* Every section with its workspace, paired once for the whole list; one
+ * by one only without the memory for that. */
+static void rows_from_file(const WorkspaceFile *file, Rows *rows)
+{
+    char **names = static_cast<char **>(GlobalAlloc(GPTR, (file->count + 1) * sizeof(char *)));
+    int *positions = static_cast<int *>(GlobalAlloc(GPTR, (file->count + 1) * sizeof(int)));
+    for (int i = 0; names && i < file->count; i++)
+        names[i] = section_name(file, i);
+    BOOL paired = names && positions && pair_with_workspaces(names, file->count, FALSE, positions);
+    for (int i = 0; i < file->count; i++) {
+        char *name = names ? names[i] : section_name(file, i);
+        int position = !name ? -1 : paired ? positions[i] : item_of_section(file, i);
+        BOOL added = add_row(rows, position, name, name && section_locked(file, i));
+        if (!names)
+            free_text(name);
         if (!added)
             break;
     }
+    for (int i = 0; names && i < file->count; i++)
+        free_text(names[i]);
+    free_text(names);
+    free_text(positions);
+}
+
+/* As the profile functions list the sections, each with the first
+ * workspace of its name; when they cannot read the file either (another
+ * program holds it), as the Workspace submenu lists them, which they
+ * filled: a file that cannot be read is not one without workspaces. */
+static void rows_from_profile(Rows *rows)
+{
+    char *sections = read_profile_text(NULL, NULL);
+    int count = 0;
+    for (const char *name = sections; name && *name; name += lstrlenA(name) + 1)
+        count++;
+    char **names = static_cast<char **>(GlobalAlloc(GPTR, (count + 1) * sizeof(char *)));
+    int *positions = static_cast<int *>(GlobalAlloc(GPTR, (count + 1) * sizeof(int)));
+    const char *name = sections;
+    for (int i = 0; names && i < count; i++, name += lstrlenA(name) + 1)
+        names[i] = const_cast<char *>(name);
+    BOOL paired = names && positions && pair_with_workspaces(names, count, TRUE, positions);
+    name = sections;
+    for (int i = 0; i < count; i++, name += lstrlenA(name) + 1)
+        if (!add_row(rows, paired ? positions[i] : find_workspace(name), name,
+                     profile_locked(name)))
+            break;
+    free_text(names);
+    free_text(positions);
+    free_text(sections);
+    int listed = rows->count == 0 ? state.workspace_count : 0;
+    for (int k = 0; k < listed; k++)
+        if (!add_row(rows, k, workspace_name(k), profile_locked(workspace_name(k))))
+            break;
+}
+
+static BOOL same_text(const WCHAR *a, const WCHAR *b)
+{
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
+/* The widths of the row's mark, keys and name, in the font `dc` holds. */
+static void measure_row(HDC dc, ManageRow *row)
+{
+    const WCHAR *part = row->text;
+    int *widths[3] = {&row->mark, &row->key, &row->name};
+    for (int k = 0; k < 3; k++) {
+        int length = 0;
+        while (part[length] && (k == 2 || part[length] != L'\t'))
+            length++;
+        SIZE size;
+        *widths[k] = dc && length && GetTextExtentPoint32W(dc, part, length, &size) ? size.cx : 0;
+        part += length + (part[length] != 0);
+    }
+}
+
+/* A row the list already shows as it was made keeps its widths. */
+static void keep_row(ManageRow *made, ManageRow *shown)
+{
+    free_text(made->text);
+    *made = *shown;
+    shown->text = NULL;
+}
+
+/* The list takes the rows made, changing only those that differ from the
+ * rows it shows: the ones between the first and the last that differ
+ * are replaced, and the others keep their widths. Those kept become the
+ * state's. When the list refuses a row, it is emptied, and the next fill
+ * sets every row again. */
+static void show_rows(HWND list, Rows *fresh)
+{
+    ManageRow *old = state.manage_rows;
+    int old_count = state.manage_row_count, count = fresh->count, start = 0, end = 0;
+    while (start < old_count && start < count &&
+           same_text(old[start].text, fresh->rows[start].text))
+        start++;
+    while (end < old_count - start && end < count - start &&
+           same_text(old[old_count - 1 - end].text, fresh->rows[count - 1 - end].text))
+        end++;
+    for (int k = 0; k < start; k++)
+        keep_row(&fresh->rows[k], &old[k]);
+    for (int j = 0; j < end; j++)
+        keep_row(&fresh->rows[count - 1 - j], &old[old_count - 1 - j]);
+    for (int k = old_count - end - 1; k >= start; k--)
+        SendMessageW(list, LB_DELETESTRING, k, 0);
+    release_rows(old, old_count);
+    state.manage_rows = fresh->rows;
+    state.manage_row_count = count;
+    if (start + end == count)
+        return;
+    HDC dc = GetDC(list);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = dc && font ? SelectObject(dc, font) : NULL;
+    BOOL shown = TRUE;
+    for (int k = start; shown && k < count - end; k++) {
+        measure_row(dc, &fresh->rows[k]);
+        LRESULT at = SendMessageW(list, LB_INSERTSTRING, k,
+                                  reinterpret_cast<LPARAM>(fresh->rows[k].text));
+        shown = at != LB_ERR && at != LB_ERRSPACE;
+    }
+    if (previous)
+        SelectObject(dc, previous);
+    if (dc)
+        ReleaseDC(list, dc);
+    if (shown)
+        return;
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    release_rows(state.manage_rows, state.manage_row_count);
+    state.manage_rows = NULL;
+    state.manage_row_count = 0;
 }
 
 /* The keys' column as wide as its widest text, and the list scrolling
  * sideways as far as its widest name reaches. Tab stops are in dialog
  * units of the list's font, which is the dialog's. */
-static void set_columns(HWND dialog, const Columns *columns)
+static void set_columns(HWND dialog)
 {
     RECT units = {0, 0, 4, 8};
     if (!MapDialogRect(dialog, &units) || units.right <= 0)
         return;
+    int widest[3] = {0, 0, 0};
+    for (int k = 0; k < state.manage_row_count; k++) {
+        const ManageRow *row = &state.manage_rows[k];
+        const int widths[3] = {row->mark, row->key, row->name};
+        for (int part = 0; part < 3; part++)
+            widest[part] = widths[part] > widest[part] ? widths[part] : widest[part];
+    }
     HWND list = list_of(dialog);
     int stops[2] = {MARK_COLUMN, 0};
-    int mark = (columns->mark * 4 + units.right - 1) / units.right + COLUMN_GAP;
+    int mark = (widest[0] * 4 + units.right - 1) / units.right + COLUMN_GAP;
     if (mark > stops[0])
         stops[0] = mark;
-    stops[1] = stops[0] + (columns->key * 4 + units.right - 1) / units.right + COLUMN_GAP;
+    stops[1] = stops[0] + (widest[1] * 4 + units.right - 1) / units.right + COLUMN_GAP;
     SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
     SendMessageA(list, LB_SETHORIZONTALEXTENT,
-                 stops[1] * units.right / 4 + columns->name + units.right, 0);
+                 stops[1] * units.right / 4 + widest[2] + units.right, 0);
 }
 
+/* The rows as the file holds them now. Made anew each time, as other
+ * hands may have changed the file, but set in the list only where they
+ * changed: a step changes a few. */
 static void fill_list(HWND dialog, int select)
 {
     HWND list = list_of(dialog);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    Columns columns = {GetDC(list)};
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
-    HGDIOBJ previous = columns.dc && font ? SelectObject(columns.dc, font) : NULL;
+    Rows rows = {};
     WorkspaceFile file;
     if (read_workspace_file(&file)) {
-        for (int i = 0; i < file.count; i++) {
-            char *name = section_name(&file, i);
-            BOOL added = add_row(list, name ? item_of_section(&file, i) : -1, name,
-                                 name && section_locked(&file, i), &columns);
-            free_text(name);
-            if (!added)
-                break;
-        }
+        rows_from_file(&file, &rows);
         release_workspace_file(&file);
     } else {
-        fill_from_profile(list, &columns);
+        rows_from_profile(&rows);
     }
-    if (previous)
-        SelectObject(columns.dc, previous);
-    if (columns.dc)
-        ReleaseDC(list, columns.dc);
-    set_columns(dialog, &columns);
+    show_rows(list, &rows);
+    set_columns(dialog);
     SetWindowLongPtrA(dialog, DWLP_USER, file.refusal);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, NULL, TRUE);
@@ -413,7 +523,7 @@ static void on_delete(HWND dialog)
         status = delete_section_and_item(&file, i, item_of_section(&file, i));
         release_workspace_file(&file);
     } else if (file.refusal && name) {
-        status = delete_through_profile(name, find_menu_item(workspace_menu(), name));
+        status = delete_through_profile(name, find_workspace(name));
     }
     fill_list(dialog, i);
     set_status(dialog, status, name);
@@ -718,6 +828,9 @@ void manage_workspaces(FilterTable *table)
     state.open_dialogs++;
     DialogBoxParamW(state.instance, MAKEINTRESOURCEW(IDD_MANAGE), table->window,
                     manage_dialog_proc, 0);
+    release_rows(state.manage_rows, state.manage_row_count);
+    state.manage_rows = NULL;
+    state.manage_row_count = 0;
     state.open_dialogs--;
     if (main_window)
         EnableWindow(main_window, TRUE);

@@ -20,14 +20,6 @@ static void show_all(BOOL shown)
     }
 }
 
-static void toggle_check(UINT id)
-{
-    UINT item = GetMenuState(state.menu, id, MF_BYCOMMAND);
-    if (item == static_cast<UINT>(-1))
-        return;
-    CheckMenuItem(state.menu, id, (item & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED);
-}
-
 static void on_command(FilterTable *table, void *context, UINT id)
 {
     switch (id) {
@@ -49,12 +41,12 @@ static void on_command(FilterTable *table, void *context, UINT id)
         return;
     case IDM_AUTO_LOAD:
     case IDM_KEEP_ON_SCREEN:
-        toggle_check(id);
+        toggle_option(id);
         return;
     case IDM_FOLLOW_MONITORS:
         /* Checked, it waits for the next change; unchecked, it stops
          * waiting for the last one. */
-        toggle_check(id);
+        toggle_option(id);
         stop_following();
         return;
     case IDM_UNDO:

@@ -1,9 +1,10 @@
 /*
  * ui/: what the user sees and does. The plug-in window's procedure, the
- * Workspace submenu and the host's shortcuts, the commands on workspaces
- * and Auto load, the name, rename and Manage workspaces dialogs, Undo and
- * Redo, Follow monitor changes, File > Update workspace, and the report of
- * the last step in the plug-in window's title. It asks workspace/ for the
+ * workspaces the menus are drawn from, the Workspace and List submenus
+ * and the host's shortcuts, the commands on workspaces and Auto load, the
+ * name, rename and Manage workspaces dialogs, Undo and Redo, Follow
+ * monitor changes, File > Update workspace, and the report of the last
+ * step in the plug-in window's title. It asks workspace/ for the
  * file and windows/ for the windows.
  */
 #ifndef QUILLORN_UI_H
@@ -13,6 +14,19 @@
 #include "workspace/workspace.h"
 
 /* The types. */
+
+/* ui/workspace_menu.cpp: a workspace the Workspace submenu lists. */
+struct Workspace {
+    char *name;              /* its section's name, as the file gave it */
+    UINT id;                 /* its item's command id */
+};
+
+/* ui/manage_dialog.cpp: a row of its list as the list shows it, kept
+ * while the dialog is open. */
+struct ManageRow {
+    WCHAR *text;             /* the mark, a tab, the keys, a tab, the name */
+    int mark, key, name;     /* the widths of the three, in the list's font */
+};
 
 /* ui/undo.cpp */
 /* One workspace change that Undo can take back and Redo make again. */
@@ -205,6 +219,12 @@ BOOL move_workspace(const WorkspaceFile *file, int from, int to);
  * stored in *taken (allocated), or IDS_NOT_CHANGED. */
 UINT rename_and_record(int i, const char *old_name, const char *name, char **taken);
 
+/* ui/workspace_pairs.cpp: for each of `count` section names in file order
+ * (null: none) the position of its workspace as item_of_section pairs it,
+ * or with `first` the first whose name matches, as find_workspace finds
+ * it; -1 for none. FALSE without the memory. */
+BOOL pair_with_workspaces(char *const *names, int count, BOOL first, int *positions);
+
 /* ui/workspace_commands.cpp: saving under a name, opening and deleting a
  * workspace, and Auto load. */
 void save_flow(FilterTable *table, void *context);
@@ -219,21 +239,28 @@ UINT delete_through_profile(const char *name, int position);
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam);
 void auto_load(void);
 
-/* ui/workspace_menu.cpp: the Workspace submenu, its items and their mark,
- * and the commands registered in the host's menus. */
+/* ui/workspace_menu.cpp: the workspaces of the state record, the
+ * Workspace submenu and the List submenu drawn from the record, the mark
+ * of the workspace in use, and the commands registered in the host's
+ * menus. Positions are the submenu's, -1 for none. */
 HMENU workspace_menu(void);
 void register_file_commands(FilterTable *table);
 void build_workspace_menu(FilterTable *table);
+void build_window_list(void);
+void release_workspaces(void);
+/* The name of the workspace at `position`, null for none. */
+const char *workspace_name(int position);
+int workspace_of_id(UINT id);
+/* The first workspace whose name matches `name` as section names match. */
+int find_workspace(const char *name);
 void add_workspace_item(const char *name);
 void insert_workspace_item(int position, UINT id, const char *name, BOOL marked);
+/* `step` may be null for a change that goes on no Undo list. */
 void take_out_item(int position, UndoStep *step);
 void rename_workspace_item(int position, const char *new_name);
 void move_workspace_item(int position, int before);
 void mark_workspace_item(UINT id);
-/* Whether the item at `position` (none for -1) carries the mark. */
-BOOL marked_at(HMENU menu, int position);
-/* The id of the item carrying the mark, or 0 when none does. */
-UINT marked_workspace_id(void);
-int find_menu_item(HMENU menu, const char *name);
+/* Whether the workspace at `position` is the one in use. */
+BOOL marked_at(int position);
 
 #endif

@@ -32,7 +32,7 @@ static BOOL names_section(const WorkspaceFile *file, int i, const char *name)
  * where that left it, as no restore or save has moved it since. */
 static BOOL mark_comes_back(const UndoStep *step)
 {
-    return step->menu_marked && marked_workspace_id() == step->marked_before;
+    return step->menu_marked && state.in_use == step->marked_before;
 }
 
 /* The lines go back at the step's place, between the sections that were
@@ -44,10 +44,9 @@ static BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char
     int place = step->place < file->count ? step->place : file->count;
     if (!put_section(file, place, lines, size, FALSE))
         return FALSE;
-    int count = GetMenuItemCount(workspace_menu());
     if (step->menu_position >= 0)
-        insert_workspace_item(step->menu_position < count ? step->menu_position : count,
-                              step->menu_id, step->name, mark_comes_back(step));
+        insert_workspace_item(step->menu_position, step->menu_id, step->name,
+                              mark_comes_back(step));
     return TRUE;
 }
 
@@ -139,7 +138,7 @@ static void give_back_mark(UndoStep *step)
     if (!step->menu_marked)
         return;
     mark_workspace_item(step->marked_before);
-    step->marked_before = marked_workspace_id();
+    step->marked_before = state.in_use;
 }
 
 /* A new save: its section and item go, and come back at their places. */
@@ -168,7 +167,7 @@ static BOOL unsave_over(const WorkspaceFile *file, UndoStep *step, int i)
         return FALSE;
     if (position >= 0 && step->old_name)
         rename_workspace_item(position, step->old_name);
-    step->menu_marked = marked_at(workspace_menu(), position);
+    step->menu_marked = marked_at(position);
     give_back_mark(step);
     return TRUE;
 }
@@ -181,7 +180,7 @@ static BOOL save_over_again(const WorkspaceFile *file, UndoStep *step, int i)
     if (position >= 0 && step->old_name)
         rename_workspace_item(position, step->name);
     if (position >= 0 && mark_comes_back(step))
-        mark_workspace_item(GetMenuItemID(workspace_menu(), position));
+        mark_workspace_item(state.workspaces[position].id);
     return TRUE;
 }
 

@@ -64,22 +64,20 @@ void update_update_item(void)
 {
     if (!state.menu)
         return;
-    UINT id = marked_workspace_id();
-    char *name = id ? read_menu_name(workspace_menu(), id, MF_BYCOMMAND) : NULL;
     BOOL enabled;
-    WCHAR *text = update_caption(name, &enabled);
+    WCHAR *text = update_caption(workspace_name(workspace_of_id(state.in_use)), &enabled);
     if (text)
         ModifyMenuW(state.menu, IDM_UPDATE_WORKSPACE,
                     MF_BYCOMMAND | MF_STRING | (enabled ? 0 : MF_GRAYED), IDM_UPDATE_WORKSPACE,
                     text);
     free_text(text);
-    free_text(name);
 }
 
 void update_workspace(void)
 {
-    UINT id = marked_workspace_id();
-    char *name = id ? read_menu_name(workspace_menu(), id, MF_BYCOMMAND) : NULL;
+    /* The save changes the record: the name is its own copy. */
+    const char *listed = workspace_name(workspace_of_id(state.in_use));
+    char *name = listed ? copy_text(listed) : NULL;
     if (name && name[0])
         save_named(name);
     free_text(name);

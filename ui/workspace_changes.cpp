@@ -5,56 +5,55 @@
  *
  * Sections and items are paired by place, not by name: the submenu lists
  * the file's sections in file order, so the n-th section of a name is the
- * n-th item of that name, names matched as the profile functions match
- * them. Two sections whose names differ only in case are two workspaces,
+ * n-th listed workspace of that name in the state record, names matched
+ * as the profile functions match them. Two sections whose names differ only in case are two workspaces,
  * and a change to the second must not reach the first.
  */
 #include "quillorn.h"
 #include "resource.h"
 
-typedef char *NameAt(const void *names, int k);
+/* Whether the k-th name (a section's, or a listed workspace's) matches
+ * `name`. */
+typedef BOOL Alike(const WorkspaceFile *file, int k, const char *name);
 
-static char *section_at(const void *file, int k)
+static BOOL section_alike(const WorkspaceFile *file, int k, const char *name)
 {
-    return section_name(static_cast<const WorkspaceFile *>(file), k);
+    char *own = section_name(file, k);
+    BOOL same = own && same_workspace_name(own, name);
+    free_text(own);
+    return same;
 }
 
-static char *item_at(const void *menu, int k)
+static BOOL workspace_alike(const WorkspaceFile *, int k, const char *name)
 {
-    return read_menu_name(static_cast<HMENU>(const_cast<void *>(menu)), k, MF_BYPOSITION);
+    const char *own = workspace_name(k);
+    return own && same_workspace_name(own, name);
 }
 
 /* How many of the first `end` names match `name`. */
-static int alike_before(NameAt *at, const void *names, int end, const char *name)
+static int alike_before(Alike *alike, const WorkspaceFile *file, int end, const char *name)
 {
-    int alike = 0;
-    for (int k = 0; k < end; k++) {
-        char *own = at(names, k);
-        alike += own && same_workspace_name(own, name);
-        free_text(own);
-    }
-    return alike;
+    int count = 0;
+    for (int k = 0; k < end; k++)
+        count += alike(file, k, name);
+    return count;
 }
 
 /* Where the n-th (from 0) of the `count` names that matches `name` is. */
-static int find_alike(NameAt *at, const void *names, int count, const char *name, int n)
+static int find_alike(Alike *alike, const WorkspaceFile *file, int count, const char *name,
+                      int n)
 {
-    for (int k = 0; k < count; k++) {
-        char *own = at(names, k);
-        BOOL same = own && same_workspace_name(own, name);
-        free_text(own);
-        if (same && n-- == 0)
+    for (int k = 0; k < count; k++)
+        if (alike(file, k, name) && n-- == 0)
             return k;
-    }
     return -1;
 }
 
 int item_of_section(const WorkspaceFile *file, int i)
 {
-    HMENU menu = workspace_menu();
-    char *name = menu ? section_name(file, i) : NULL;
-    int position = name ? find_alike(item_at, menu, GetMenuItemCount(menu), name,
-                                     alike_before(section_at, file, i, name))
+    char *name = section_name(file, i);
+    int position = name ? find_alike(workspace_alike, file, state.workspace_count, name,
+                                     alike_before(section_alike, file, i, name))
                         : -1;
     free_text(name);
     return position;
@@ -62,13 +61,10 @@ int item_of_section(const WorkspaceFile *file, int i)
 
 int section_of_item(const WorkspaceFile *file, int position)
 {
-    HMENU menu = workspace_menu();
-    char *name = menu ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
-    int i = name && name[0] ? find_alike(section_at, file, file->count, name,
-                                         alike_before(item_at, menu, position, name))
-                            : -1;
-    free_text(name);
-    return i;
+    const char *name = workspace_name(position);
+    return name && name[0] ? find_alike(section_alike, file, file->count, name,
+                                        alike_before(workspace_alike, file, position, name))
+                           : -1;
 }
 
 BOOL rename_workspace(const WorkspaceFile *file, int i, const char *name)

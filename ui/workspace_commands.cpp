@@ -5,8 +5,8 @@
  * entry of the host's fifth menu, so a save gives its section the case
  * typed.
  *
- * Every name is read from its menu item whole (ui/menu_caption.cpp), so a
- * command acts on the workspace the item stands for.
+ * Every name is the one the state record keeps for the item's workspace,
+ * whole, so a command acts on the workspace the item stands for.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -112,9 +112,8 @@ static char *rename_to_typed_case(const char *typed)
  * functions read it. */
 void save_named(const char *typed)
 {
-    HMENU menu = workspace_menu();
-    int position = menu ? find_menu_item(menu, typed) : -1;
-    char *listed = position >= 0 ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
+    int position = find_workspace(typed);
+    char *listed = position >= 0 ? copy_text(workspace_name(position)) : NULL;
     const char *name = listed ? listed : typed;
     /* One read of the file serves both the raw scan, which tells whether
      * the section can be written whole, and Undo, which keeps its lines as
@@ -147,7 +146,7 @@ void save_named(const char *typed)
         if (position < 0)
             add_workspace_item(name);
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
-        step.marked_before = marked_workspace_id();
+        step.marked_before = state.in_use;
         step.old_name = other_case && step.lines ? rename_to_typed_case(typed) : NULL;
         step.name = copy_text(step.old_name ? typed : name);
         report_saved(step.old_name ? typed : name, saved);
@@ -155,9 +154,9 @@ void save_named(const char *typed)
             record_undo(&step, &file.stamp);
         /* A new item is the first of its name: there was none before. */
         if (position < 0)
-            position = find_menu_item(menu, name);
+            position = find_workspace(name);
         if (position >= 0)
-            mark_workspace_item(GetMenuItemID(menu, position));
+            mark_workspace_item(state.workspaces[position].id);
         remember_setup();
     } else if (saved == SAVE_REFUSED) {
         report(IDS_REPORT_SAVE_NO_ROOM, name, NULL);
@@ -183,14 +182,13 @@ void save_flow(FilterTable *table, void *context)
 
 void open_workspace_command(UINT id)
 {
-    char *name = read_menu_name(workspace_menu(), id, MF_BYCOMMAND);
+    const char *name = workspace_name(workspace_of_id(id));
     if (name && name[0]) {
         if (load_workspace(name))
             mark_workspace_item(id);
         remember_setup();
         report(IDS_REPORT_RESTORED, name, NULL);
     }
-    free_text(name);
 }
 
 /* The section's bytes go, and every other byte stays, so a section whose
@@ -239,8 +237,7 @@ UINT delete_through_profile(const char *name, int position)
         report_failure(IDS_REPORT_DELETE_FAILED, name, GetLastError());
         return IDS_NOT_CHANGED;
     }
-    if (position >= 0)
-        RemoveMenu(workspace_menu(), position, MF_BYPOSITION);
+    take_out_item(position, NULL);
     report(IDS_REPORT_DELETED, name, NULL);
     return 0;
 }
@@ -251,8 +248,9 @@ UINT delete_through_profile(const char *name, int position)
  * delete it, in case they read the file otherwise. */
 UINT delete_workspace_command(int position)
 {
-    HMENU menu = workspace_menu();
-    char *name = menu ? read_menu_name(menu, position, MF_BYPOSITION) : NULL;
+    const char *listed = workspace_name(position);
+    /* The item goes with its name: the name is this step's own copy. */
+    char *name = listed ? copy_text(listed) : NULL;
     if (!name)
         return IDS_NOT_CHANGED;
     WorkspaceFile file;
@@ -266,7 +264,7 @@ UINT delete_workspace_command(int position)
         } else {
             if (find_section(&file, name) < 0)
                 delete_workspace(name);
-            RemoveMenu(menu, position, MF_BYPOSITION);
+            take_out_item(position, NULL);
             report(IDS_REPORT_DELETED, name, NULL);
         }
         release_workspace_file(&file);
@@ -279,24 +277,21 @@ void on_host_notify(FilterTable *table, void *context, WPARAM wparam)
 {
     if (wparam != 0 || table->services->context_busy(context) != 0)
         return;
-    UINT item = GetMenuState(state.menu, IDM_AUTO_LOAD, MF_BYCOMMAND);
-    if (item != static_cast<UINT>(-1) && (item & MF_CHECKED))
+    if (state.options[OPTION_AUTO_LOAD])
         auto_load();
 }
 
-static void load_named(HMENU workspaces, const char *wanted)
+static void load_named(const char *wanted)
 {
-    int count = GetMenuItemCount(workspaces);
     BOOL found = FALSE;
-    for (int j = 0; j < count; j++) {
-        char *name = read_menu_name(workspaces, j, MF_BYPOSITION);
-        if (name && name[0] && lstrcmpA(name, wanted) == 0) {
-            if (load_workspace(name))
-                mark_workspace_item(GetMenuItemID(workspaces, j));
+    for (int j = 0; j < state.workspace_count; j++) {
+        const Workspace *workspace = &state.workspaces[j];
+        if (workspace->name[0] && lstrcmpA(workspace->name, wanted) == 0) {
+            if (load_workspace(workspace->name))
+                mark_workspace_item(workspace->id);
             remember_setup();
             found = TRUE;
         }
-        free_text(name);
     }
     report(found ? IDS_REPORT_AUTO_LOADED : IDS_REPORT_AUTO_MISSING, wanted, NULL);
 }
@@ -309,8 +304,7 @@ static void load_named(HMENU workspaces, const char *wanted)
 void auto_load(void)
 {
     HMENU host = GetSubMenu(GetMenu(state.main_entry.window), HOST_PROFILE_MENU);
-    HMENU workspaces = workspace_menu();
-    if (!host || !workspaces)
+    if (!host || !workspace_menu())
         return;
     int host_count = GetMenuItemCount(host);
     for (int i = 0; i < host_count; i++) {
@@ -323,7 +317,7 @@ void auto_load(void)
             continue;
         char *wanted = read_menu_name(host, i, MF_BYPOSITION);
         if (wanted && wanted[0])
-            load_named(workspaces, wanted);
+            load_named(wanted);
         free_text(wanted);
     }
 }

@@ -5,7 +5,6 @@
  * records, so names and windows are always read fresh from the host.
  */
 #include "quillorn.h"
-#include "resource.h"
 
 static const char exdlg_class[] = "ExtendedFilterClass";
 
@@ -19,16 +18,6 @@ static BOOL CALLBACK find_exdlg(HWND window, LPARAM found)
     return FALSE;
 }
 
-/* The item shows the name as it is ('&' doubled). Item position k stands
- * for entry k, so without the memory for the caption the name itself is
- * shown rather than no item. */
-static void list_window(HMENU list, UINT id, const char *name)
-{
-    char *caption = menu_caption_of(name);
-    AppendMenuA(list, MF_STRING, id, caption ? caption : name);
-    free_text(caption);
-}
-
 void discover_windows(FilterTable *table)
 {
     state.main_entry.window = GetWindow(table->window, GW_OWNER);
@@ -39,19 +28,11 @@ void discover_windows(FilterTable *table)
         EnumThreadWindows(thread, find_exdlg, reinterpret_cast<LPARAM>(&exdlg));
     state.exdlg_entry.window = exdlg;
 
-    HMENU list = GetSubMenu(state.menu, 1);
-    if (list)
-        RemoveMenu(list, 0, MF_BYPOSITION);
-
     int k = 0;
     for (int i = 0; state.entries && i < state.entry_count; i++) {
         FilterTable *record = table->services->filter_at(i);
         if (!record || !record->window || !record->name || !record->name[0])
             continue;
-        /* Past 4,096 entries an id would reach the fixed commands: such a
-         * window is still saved and restored, just not listed. */
-        if (list && k < IDM_WINDOW_LIMIT - IDM_WINDOW_FIRST)
-            list_window(list, IDM_WINDOW_FIRST + k, record->name);
         state.entries[k++] = record;
     }
     state.entry_count = k;

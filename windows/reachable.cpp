@@ -18,17 +18,14 @@
  * icon is Windows' to place, and hangs past the work area by design.
  */
 #include "quillorn.h"
-#include "resource.h"
 
 enum { GRIP_WIDTH = 48 };
 
 /* Loads and display changes rescue windows, and loads carry them to
- * today's monitors, only while the Options item is checked; a plug-in
- * without its menu bar keeps the default, on. */
+ * today's monitors, only while the option Keep windows on screen is on. */
 BOOL keeps_on_screen(void)
 {
-    UINT item = GetMenuState(state.menu, IDM_KEEP_ON_SCREEN, MF_BYCOMMAND);
-    return item == static_cast<UINT>(-1) || (item & MF_CHECKED);
+    return state.options[OPTION_KEEP_ON_SCREEN];
 }
 
 static BOOL grip_within(const RECT *grip, const RECT *work)
