@@ -230,9 +230,7 @@ static BOOL unimport(const WorkspaceFile *file, UndoStep *step, int)
     if (!replace_workspace_bytes(step->lines, step->lines_size))
         return FALSE;
     for (int k = file->count - 1; k >= step->place; k--) {
-        int position = item_of_section(file, k);
-        if (position >= 0)
-            RemoveMenu(workspace_menu(), position, MF_BYPOSITION);
+        take_out_item(item_of_section(file, k), NULL);
     }
     return TRUE;
 }
