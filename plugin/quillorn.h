@@ -114,6 +114,19 @@ struct PluginState {
     WCHAR *report;               /* the report kept to be shown at the end of
                                     the message that made it, or null */
 
+    /* The last steps, and what a load or a save did that its report says
+     * (ui/status_title.cpp, ui/last_steps.cpp). */
+    WCHAR *recent[RECENT_REPORTS]; /* the last reports whole, a ring; null
+                                    slots before the first reports */
+    int recent_next;             /* the slot the next report takes, past the
+                                    newest */
+    BOOL load_mapped;            /* the last load carried its arrangement
+                                    over from other monitors */
+    Setup load_mapped_from;      /* the monitors it was saved on then */
+    BOOL save_kept;              /* the last save kept the arrangement of
+                                    another setup beside today's */
+    Setup save_kept_setup;       /* that setup then */
+
     /* The Update check: a load that changes nothing (workspace/save_load.cpp). */
     BOOL comparing;              /* the load under way changes nothing: it
                                     counts the windows it would change

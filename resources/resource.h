@@ -19,6 +19,8 @@
  *                      workspaces: the Manage dialog's mark and status, the
  *                      reports of a lock, an unlock and a change refused,
  *                      and Undo and Redo of a lock or an unlock
+ *   500 .. 579         the reports of steps that had none, and the Last
+ *                      steps dialog's text
  *   620 .. 679         export and import: refusals, the import dialog's
  *                      rows, Undo, Redo and reports of an import
  *   4096, 4097         the name dialog and its edit control
@@ -29,6 +31,7 @@
  *   4128 .. 4143       the rename dialog and its controls
  *   4152 .. 4159       the Manage dialog's Export and Import buttons
  *   4160 .. 4175       the import dialog and its controls
+ *   4176 .. 4183       the Last steps dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
  *   0xA000 and up      the fixed commands of the menu bar
@@ -41,6 +44,7 @@
  *   0xA052             Options > Follow monitor changes
  *   0xA017             File > Update workspace
  *   0xA018             File > Import workspaces, after Update
+ *   0xA019             File > Last steps, the File menu's last item
  */
 #ifndef QUILLORN_RESOURCE_H
 #define QUILLORN_RESOURCE_H
@@ -158,6 +162,27 @@
 #define IDS_REPORT_UNDONE_UNLOCK 489
 #define IDS_REPORT_REDONE_LOCK 490
 #define IDS_REPORT_REDONE_UNLOCK 491
+#define IDS_REPORT_SAVED_OVER 500
+#define IDS_REPORT_SAVED_OVER_ONE 501
+#define IDS_REPORT_RENAMED_FROM 502
+#define IDS_REPORT_KEPT_FOR 503
+#define IDS_REPORT_RESTORED_MAPPED 504
+#define IDS_REPORT_RESTORED_FOLLOWED 505
+#define IDS_REPORT_AUTO_BUSY 506
+#define IDS_REPORT_GATHERED_ONE 507
+#define IDS_REPORT_RESCUED 508
+#define IDS_REPORT_RESCUED_ONE 509
+#define IDS_REPORT_NOTHING_TO_UNDO 510
+#define IDS_REPORT_NOTHING_TO_REDO 511
+#define IDS_REPORT_RESET 512
+#define IDS_REPORT_NOT_RESET 513
+#define IDS_REPORT_OPENED 514
+#define IDS_REPORT_OPENED_ONE 515
+#define IDS_REPORT_NOTHING_OPENED 516
+#define IDS_REPORT_CLOSED 517
+#define IDS_REPORT_CLOSED_ONE 518
+#define IDS_REPORT_NOTHING_CLOSED 519
+#define IDS_LAST_STEPS_NONE 520
 
 #define IDS_IMPORT_UNREADABLE 620
 #define IDS_IMPORT_TOO_LARGE 621
@@ -232,6 +257,9 @@
 #define IDC_RENAME_EDIT 4130
 #define IDC_RENAME_STATUS 4131
 
+#define IDD_LAST_STEPS 4176
+#define IDC_LAST_STEPS_TEXT 4177
+
 #define IDM_WORKSPACE_FIRST 0x8000
 #define IDM_WORKSPACE_LIMIT 0x9000
 #define IDM_WINDOW_FIRST 0x9000
@@ -247,6 +275,7 @@
 #define IDM_REDO 0xA016
 #define IDM_UPDATE_WORKSPACE 0xA017
 #define IDM_IMPORT_WORKSPACES 0xA018
+#define IDM_LAST_STEPS 0xA019
 #define IDM_AUTO_LOAD 0xA050
 #define IDM_KEEP_ON_SCREEN 0xA051
 #define IDM_FOLLOW_MONITORS 0xA052

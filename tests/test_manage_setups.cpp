@@ -424,8 +424,8 @@ TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
     });
     EXPECT_EQ(window_wtext(sim().plugin),
               ui_wide(L"Quillorn - Undone: delete setup of \"" + wname + L"\"",
-                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A"
-                      L"\u9664\u3092\u5143\u306B\u623B\u3057\u307E\u3057\u305F"));
+                      L"Quillorn - \u5143\u306B\u623B\u3057\u307E\u3057\u305F\uFF08\u69CB"
+                      L"\u6210\u306E\u524A\u9664\uFF09: \u300C" + wname + L"\u300D"));
     expect_snapshot(before);
     EXPECT_EQ(menu_wtext(sim_plugin_menu(), IDM_REDO, MF_BYCOMMAND),
               ui_wide(L"Redo delete setup of \"" + wname + L"\"",
@@ -437,8 +437,8 @@ TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
     EXPECT_EQ(workspace_captions(), before.captions);
     EXPECT_EQ(window_wtext(sim().plugin),
               ui_wide(L"Quillorn - Redone: delete setup of \"" + wname + L"\"",
-                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A"
-                      L"\u9664\u3092\u3084\u308A\u76F4\u3057\u307E\u3057\u305F"));
+                      L"Quillorn - \u3084\u308A\u76F4\u3057\u307E\u3057\u305F\uFF08\u69CB"
+                      L"\u6210\u306E\u524A\u9664\uFF09: \u300C" + wname + L"\u300D"));
     choose_undo();
     expect_snapshot(before);
     EXPECT_TRUE(undo_grayed());
@@ -464,15 +464,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {kLargeText, kLaptopText}}),
     [](const ::testing::TestParamInfo<DeleteCase> &info) { return info.param.label; });
 
-/* The report of the deletion itself. */
+/* The report of the deletion itself, naming the setup as the list did. */
 TEST_F(ManageSetups, ReportsTheDeletion) {
     std::string name = shown_name(3);
     std::wstring wname = sim_wide(name);
     in_manage_dialog([&](HWND dialog) { delete_setup(dialog, 3, 1); });
     EXPECT_EQ(window_wtext(sim().plugin),
-              ui_wide(L"Quillorn - Deleted a setup of \"" + wname + L"\"",
-                      L"Quillorn - \u300C" + wname + L"\u300D\u306E\u30E2\u30CB\u30BF\u30FC"
-                      L"\u69CB\u6210\u3092 1 \u3064\u524A\u9664\u3057\u307E\u3057\u305F"));
+              ui_wide(L"Quillorn - Deleted setup 2560x1440: \"" + wname + L"\"",
+                      L"Quillorn - \u69CB\u6210\u3092\u524A\u9664\u3057\u307E\u3057\u305F"
+                      L"\uFF082560x1440\uFF09: \u300C" + wname + L"\u300D"));
     EXPECT_EQ(workspace_captions()[3], name);
 }
 

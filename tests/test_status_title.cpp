@@ -101,15 +101,15 @@ TEST_F(StatusTitle, ReadsAsWrittenInEitherLanguage) {
     config.filters = filters(8);
     ASSERT_TRUE(Restart(config));
     ASSERT_EQ(save_as("Review").error, "");
-    EXPECT_EQ(title(), ui_wide(L"Quillorn - Saved \"Review\" (10 windows)",
-                               L"Quillorn - \u300CReview\u300D\u3092\u4FDD\u5B58\u3057\u307E"
-                               L"\u3057\u305F\uFF0810 \u30A6\u30A3\u30F3\u30C9\u30A6\uFF09"));
+    EXPECT_EQ(title(), ui_wide(L"Quillorn - Saved (10 windows): \"Review\"",
+                               L"Quillorn - \u4FDD\u5B58\u3057\u307E\u3057\u305F"
+                               L"\uFF0810 \u30A6\u30A3\u30F3\u30C9\u30A6\uFF09: \u300CReview\u300D"));
     open_workspace(1);
-    EXPECT_EQ(title(), ui_wide(L"Quillorn - Restored \"B\"",
-                               L"Quillorn - \u300CB\u300D\u3092\u5FA9\u5143\u3057\u307E\u3057\u305F"));
+    EXPECT_EQ(title(), ui_wide(L"Quillorn - Restored: \"B\"",
+                               L"Quillorn - \u5FA9\u5143\u3057\u307E\u3057\u305F: \u300CB\u300D"));
     sim_notify(0);  // Auto load is off: nothing happens, nothing is said
-    EXPECT_EQ(title(), ui_wide(L"Quillorn - Restored \"B\"",
-                               L"Quillorn - \u300CB\u300D\u3092\u5FA9\u5143\u3057\u307E\u3057\u305F"));
+    EXPECT_EQ(title(), ui_wide(L"Quillorn - Restored: \"B\"",
+                               L"Quillorn - \u5FA9\u5143\u3057\u307E\u3057\u305F: \u300CB\u300D"));
 }
 
 /* ---- A table of steps and their reports ---- */
@@ -159,7 +159,10 @@ const StepCase kStepCases[] = {
      [] { return filled(IDS_REPORT_SAVED_ONE, L"Solo"); }},
     {"SaveOverAWorkspaceNamesItAsTyped", [] { return config_with_ini({"review", "B"}); },
      [] { save_as("Review"); },
-     [] { return filled(IDS_REPORT_SAVED, L"Review", L"5"); }},
+     [] {
+         return filled(IDS_REPORT_SAVED_OVER, L"Review", L"5") +
+                filled(IDS_REPORT_RENAMED_FROM, L"review");
+     }},
     {"RestoreFromTheMenu", three_workspaces, [] { open_workspace(1); },
      [] { return filled(IDS_REPORT_RESTORED, L"B"); }},
     {"RestoreByShortcut", three_workspaces,
@@ -206,13 +209,11 @@ const StepCase kStepCases[] = {
      [] { return filled(IDS_REPORT_MOVED_DOWN, L"B"); }},
     {"DeleteInManage", three_workspaces, [] { press_in_manage(2, IDC_MANAGE_DELETE); },
      [] { return filled(IDS_REPORT_DELETED, wide(japanese_name())); }},
+    /* The title leaves the window's width to the outcome. */
     {"ALongNameIsCut",
      [] { return config_with_ini({"A", std::string(300, 'x')}); },
      [] { open_workspace(1); },
-     [] {
-         return filled(IDS_REPORT_RESTORED,
-                       filled(IDS_REPORT_CUT, std::wstring(MAX_PATH, L'x')));
-     }},
+     [] { return filled(IDS_REPORT_RESTORED, filled(IDS_REPORT_CUT, std::wstring(40, L'x'))); }},
     {"OnlyTheLastStepIsReported", three_workspaces,
      [] {
          open_workspace(0);

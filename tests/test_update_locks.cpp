@@ -84,15 +84,24 @@ std::wstring update_for(const std::string &caption, int moved, bool locked = fal
 std::wstring title() { return window_wtext(sim().plugin); }
 std::wstring titled(const std::wstring &report) { return L"Quillorn - " + report; }
 
+/* What a save's report adds where it kept another setup's arrangement. */
+std::wstring kept_for(const wchar_t *setup) {
+    if (!setup) return L"";
+    return ui_wide(std::wstring(L", kept the arrangement for ") + setup,
+                   std::wstring(L"\uFF08") + setup +
+                       L" \u306E\u914D\u7F6E\u3082\u6B8B\u3057\u307E\u3057\u305F\uFF09");
+}
+
 std::wstring locked_report(const std::string &name) {
     std::wstring w = sim_wide(name);
     return titled(ui_wide(
-        L"Not changed: \"" + w +
-            L"\" is locked (clear Locked in File > Manage workspaces to change it)",
-        L"\u5909\u66F4\u3057\u3066\u3044\u307E\u305B\u3093: \u300C" + w +
-            L"\u300D\u306F\u30ED\u30C3\u30AF\u3055\u308C\u3066\u3044\u307E\u3059 (\u300C"
-            L"\u914D\u7F6E\u306E\u7BA1\u7406\u300D\u3067\u300C\u30ED\u30C3\u30AF\u300D\u3092"
-            L"\u30AA\u30D5\u306B\u3059\u308B\u3068\u5909\u66F4\u3067\u304D\u307E\u3059)"));
+        L"Not changed: locked (clear Locked in File > Manage workspaces to change it): \"" + w +
+            L"\"",
+        L"\u5909\u66F4\u3057\u3066\u3044\u307E\u305B\u3093: \u30ED\u30C3\u30AF\u3055\u308C"
+        L"\u3066\u3044\u307E\u3059\uFF08\u300C\u914D\u7F6E\u306E\u7BA1\u7406\u300D\u3067"
+        L"\u300C\u30ED\u30C3\u30AF\u300D\u3092\u30AA\u30D5\u306B\u3059\u308B\u3068\u5909"
+        L"\u66F4\u3067\u304D\u307E\u3059\uFF09: \u300C" +
+            w + L"\u300D"));
 }
 
 /* What the check must leave as it was: the file, every window and the
@@ -125,6 +134,8 @@ struct CheckCase {
     std::function<std::string()> lines;    /* the workspace's, after its name */
     std::function<void()> change;          /* made after it was restored */
     int moved;                             /* the windows a load would move */
+    const wchar_t *kept = nullptr;         /* the setup whose arrangement a
+                                              save keeps beside today's */
 };
 void PrintTo(const CheckCase &c, std::ostream *out) { *out << c.label; }
 
@@ -158,15 +169,16 @@ const CheckCase kCheckCases[] = {
      [] {
          return arrangement(kElsewhere, 5, kWide) + arrangement(kLines, 4, setups::today(), 1);
      },
-     nothing, 0},
+     nothing, 0, L"1920x1080"},
     {"VariantOfTodaysSetupOneMoved",
      [] {
          return arrangement(kElsewhere, 5, kWide) + arrangement(kLines, 4, setups::today(), 1);
      },
-     move_levels, 1},
-    {"MappedFromAnotherSetup", [] { return arrangement(kLines, 3, kLarge); }, nothing, 0},
+     move_levels, 1, L"1920x1080"},
+    {"MappedFromAnotherSetup", [] { return arrangement(kLines, 3, kLarge); }, nothing, 0,
+     L"2560x1440"},
     {"MappedFromAnotherSetupOneMoved", [] { return arrangement(kLines, 3, kLarge); }, move_main,
-     1},
+     1, L"2560x1440"},
     {"HandEditedTopmostAndOpacity", hand_edited, nothing, 0},
     {"HandEditedOpacityChanged", hand_edited,
      [] { SetLayeredWindowAttributes(levels(), 0, 255, LWA_ALPHA); }, 1},
@@ -226,13 +238,14 @@ TEST_P(UpdateSave, WritesWhatASaveUnderItsNameWritesAndIsUndoneAsOne) {
     sim_pump();
     std::string updated = sim_ini_bytes();
     int windows = 2 + static_cast<int>(sim().filters.size());
-    EXPECT_EQ(title(), titled(ui_wide(L"Saved \"" + sim_wide(Name()) + L"\" (" +
-                                          std::to_wstring(windows) + L" windows)",
-                                      L"\u300C" + sim_wide(Name()) +
-                                          L"\u300D\u3092\u4FDD\u5B58\u3057\u307E\u3057\u305F"
-                                          L"\uFF08" +
+    EXPECT_EQ(title(), titled(ui_wide(L"Saved over (" + std::to_wstring(windows) +
+                                          L" windows): \"" + sim_wide(Name()) + L"\"",
+                                      L"\u4E0A\u66F8\u304D\u4FDD\u5B58\u3057\u307E\u3057\u305F"
+                                      L"\uFF08" +
                                           std::to_wstring(windows) +
-                                          L" \u30A6\u30A3\u30F3\u30C9\u30A6\uFF09")));
+                                          L" \u30A6\u30A3\u30F3\u30C9\u30A6\uFF09: \u300C" +
+                                          sim_wide(Name()) + L"\u300D") +
+                              kept_for(GetParam().kept)));
     EXPECT_EQ(undo_caption(), undo_caption_for("save", Name()));
     if (GetParam().moved) {
         EXPECT_NE(updated, before);
@@ -469,10 +482,9 @@ TEST_F(Locking, PutsTheLineAfterTheSectionsLastAndTakesItAwayUndoably) {
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0], in_use_mark() + " " + lock_mark() + "\tF1\t" + kName);
         EXPECT_EQ(rows[1], manage_row("F2", "Other"));
-        EXPECT_EQ(title(), titled(ui_wide(L"Locked \"" + sim_wide(kName) + L"\"",
-                                          L"\u300C" + sim_wide(kName) +
-                                              L"\u300D\u3092\u30ED\u30C3\u30AF\u3057\u307E"
-                                              L"\u3057\u305F")));
+        EXPECT_EQ(title(), titled(ui_wide(L"Locked: \"" + sim_wide(kName) + L"\"",
+                                          L"\u30ED\u30C3\u30AF\u3057\u307E\u3057\u305F: \u300C" +
+                                              sim_wide(kName) + L"\u300D")));
     });
     EXPECT_EQ(undo_caption(), lock_caption(L"Undo", L"\u5143\u306B\u623B\u3059", false));
     choose_undo();
@@ -487,10 +499,10 @@ TEST_F(Locking, PutsTheLineAfterTheSectionsLastAndTakesItAwayUndoably) {
         EXPECT_EQ(sim_ini_bytes(), open);
         EXPECT_FALSE(lock_checked(dialog));
         EXPECT_EQ(manage_rows(dialog)[0], manage_row("F1", kName, true));
-        EXPECT_EQ(title(), titled(ui_wide(L"Unlocked \"" + sim_wide(kName) + L"\"",
-                                          L"\u300C" + sim_wide(kName) +
-                                              L"\u300D\u306E\u30ED\u30C3\u30AF\u3092\u89E3"
-                                              L"\u9664\u3057\u307E\u3057\u305F")));
+        EXPECT_EQ(title(), titled(ui_wide(L"Unlocked: \"" + sim_wide(kName) + L"\"",
+                                          L"\u30ED\u30C3\u30AF\u3092\u89E3\u9664\u3057\u307E"
+                                          L"\u3057\u305F: \u300C" +
+                                              sim_wide(kName) + L"\u300D")));
     });
     EXPECT_EQ(undo_caption(), lock_caption(L"Undo", L"\u5143\u306B\u623B\u3059", true));
     choose_undo();

@@ -62,7 +62,7 @@ static void CALLBACK follow_tick(HWND, UINT, UINT_PTR, DWORD)
         return;
     stop_following();
     if (state.in_use)
-        open_workspace_command(state.in_use);
+        restore_after_change(state.in_use);
 }
 
 void follow_display_change(void)

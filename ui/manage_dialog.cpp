@@ -561,7 +561,7 @@ static void delete_chosen(HWND dialog, int i, const char *shown, DWORD shown_siz
     BOOL deleted = step.redo_lines &&
                    put_section(&file, i, step.redo_lines, step.redo_size, TRUE);
     if (deleted)
-        report(IDS_REPORT_SETUP_DELETED, step.name, NULL);
+        report_setup_deleted(step.name, held, k);
     else if (step.redo_lines)
         report_failure(IDS_REPORT_DELETE_SETUP_FAILED, step.name, GetLastError());
     release_workspace_file(&file);

@@ -1,8 +1,8 @@
 /*
  * The setups a workspace holds, as the Manage workspaces dialog shows them
  * under its list and offers them for deletion, the ordinary arrangement
- * first, then the variants, the most recent first; and the one name every
- * text gives a setup.
+ * first, then the variants, the most recent first; the one name every
+ * text gives a setup, and the report that names the one deleted.
  *
  * A name gives the primary monitor's size, then each other monitor's in the
  * setup's order with where it stands from the primary ("1920x1080 +
@@ -169,4 +169,13 @@ int choose_setup(HWND button, const HeldSetups *held)
     free_text(marked);
     free_text(name);
     return chosen - 1;
+}
+
+/* The report names the setup as the list under the workspaces did. */
+void report_setup_deleted(const char *name, const HeldSetups *held, int k)
+{
+    WCHAR *setup = wide_room(SETUP_NAME_ROOM);
+    if (setup && setup_name(&held->setups[k].setup, held, setup, SETUP_NAME_ROOM))
+        report_with(IDS_REPORT_SETUP_DELETED, name, setup);
+    free_text(setup);
 }

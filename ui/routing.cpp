@@ -11,13 +11,21 @@
 
 enum { HOST_RESET_POSITION = 111 };
 
+/* Reports the windows asked to change: the others already were so. */
 static void show_all(BOOL shown)
 {
+    int changed = 0;
     for (int k = 0; k < state.entry_count; k++) {
         HWND window = entry_window(k);
-        if (window)
+        if (window && !IsWindowVisible(window) != !shown) {
             set_shown(window, shown);
+            changed++;
+        }
     }
+    if (shown)
+        report_count(IDS_REPORT_OPENED, IDS_REPORT_OPENED_ONE, IDS_REPORT_NOTHING_OPENED, changed);
+    else
+        report_count(IDS_REPORT_CLOSED, IDS_REPORT_CLOSED_ONE, IDS_REPORT_NOTHING_CLOSED, changed);
 }
 
 static void on_command(FilterTable *table, void *context, UINT id)
@@ -33,11 +41,15 @@ static void on_command(FilterTable *table, void *context, UINT id)
         show_all(TRUE);
         return;
     case IDM_RESET_POSITION:
-        if (state.main_entry.window)
-            PostMessageA(state.main_entry.window, WM_COMMAND, HOST_RESET_POSITION, 0);
+        if (state.main_entry.window &&
+            PostMessageA(state.main_entry.window, WM_COMMAND, HOST_RESET_POSITION, 0))
+            report(IDS_REPORT_RESET, NULL, NULL);
+        else
+            report(IDS_REPORT_NOT_RESET, NULL, NULL);
         return;
     case IDM_GATHER_WINDOWS:
-        report_gathered(gather_windows());
+        report_count(IDS_REPORT_GATHERED, IDS_REPORT_GATHERED_ONE, IDS_REPORT_NOTHING_GATHERED,
+                     gather_windows());
         return;
     case IDM_AUTO_LOAD:
     case IDM_KEEP_ON_SCREEN:
@@ -63,6 +75,9 @@ static void on_command(FilterTable *table, void *context, UINT id)
         return;
     case IDM_IMPORT_WORKSPACES:
         import_from_menu(table);
+        return;
+    case IDM_LAST_STEPS:
+        show_last_steps(table);
         return;
     }
     if (id >= IDM_WORKSPACE_FIRST && id < IDM_WORKSPACE_LIMIT) {

@@ -17,6 +17,12 @@
  * Reports are put together in UTF-16 from the resources in the UI
  * language: its texts need not fit the ANSI code page, while the names
  * put into them are ANSI bytes in that code page.
+ *
+ * A report says first what happened, then the names: the title is cut at
+ * the window's edge, so the outcome is what stays in sight, and a failure
+ * reads apart from a success in its first words. The title's names are
+ * cut short; the last reports are kept whole, with their names, for File >
+ * Last steps (ui/last_steps.cpp).
  */
 #include "quillorn.h"
 #include <shlwapi.h>
@@ -24,8 +30,9 @@
 #include "resource.h"
 
 /* Longer than any name the name dialog takes: a name longer still was
- * made by hand, and would push the rest of the report out of sight. */
-enum { NAME_LIMIT = MAX_PATH, MESSAGE_SIZE = 512 };
+ * made by hand. In the title a name is cut sooner, to leave the window's
+ * width to the outcome. */
+enum { NAME_LIMIT = MAX_PATH, TITLE_NAME_LIMIT = 40, MESSAGE_SIZE = 512 };
 
 /* The text with %1 and %2 replaced by the parts (null ones by nothing);
  * `out` null only measures. The length, without a NUL. */
@@ -64,14 +71,14 @@ WCHAR *compose(UINT id, const WCHAR *const parts[2])
     return text;
 }
 
-/* The name whole, or its start and a mark that it goes on: never half of a
- * surrogate pair. */
-static WCHAR *shown_name(const char *name)
+/* The name whole, or its first `limit` units and a mark that it goes on:
+ * never half of a surrogate pair. Null for a null name. */
+static WCHAR *shown_name(const char *name, int limit)
 {
-    WCHAR *wide = wide_copy(name);
-    if (!wide || lstrlenW(wide) <= NAME_LIMIT)
+    WCHAR *wide = name ? wide_copy(name) : NULL;
+    if (!wide || lstrlenW(wide) <= limit)
         return wide;
-    int cut = IS_HIGH_SURROGATE(wide[NAME_LIMIT - 1]) ? NAME_LIMIT - 1 : NAME_LIMIT;
+    int cut = IS_HIGH_SURROGATE(wide[limit - 1]) ? limit - 1 : limit;
     wide[cut] = L'\0';
     const WCHAR *parts[2] = {wide, NULL};
     WCHAR *shown = compose(IDS_REPORT_CUT, parts);
@@ -151,16 +158,69 @@ void show_report(void)
     free_text(report);
 }
 
-/* Outside the plug-in window's messages (at a timer's tick), a report is
- * shown at once. Takes the report. */
-static void keep(WCHAR *report)
+/* The report goes whole among the last steps, the oldest of them making
+ * room; the title's form is shown at the end of the message, or at once
+ * outside the plug-in window's messages (at a timer's tick). Takes both. */
+static void keep(WCHAR *whole, WCHAR *brief)
 {
-    if (!report)
+    if (!whole || !brief) {
+        free_text(whole);
+        free_text(brief);
         return;
+    }
+    free_text(state.recent[state.recent_next]);
+    state.recent[state.recent_next] = whole;
+    state.recent_next = (state.recent_next + 1) % RECENT_REPORTS;
     free_text(state.report);
-    state.report = report;
+    state.report = brief;
     if (!state.messages)
         show_report();
+}
+
+/* `format` with the name for %1 and, for %2, `extra` as it is or else the
+ * second name: whole in *whole, with the names cut for the title in
+ * *brief. Both null on no memory. */
+static void compose_both(UINT format, const char *first, const char *second,
+                         const WCHAR *extra, WCHAR **whole, WCHAR **brief)
+{
+    WCHAR *names[4] = {shown_name(first, NAME_LIMIT), shown_name(second, NAME_LIMIT),
+                       shown_name(first, TITLE_NAME_LIMIT),
+                       shown_name(second, TITLE_NAME_LIMIT)};
+    *whole = *brief = NULL;
+    if ((!first || (names[0] && names[2])) && (extra || !second || (names[1] && names[3]))) {
+        const WCHAR *parts[2] = {names[0], extra ? extra : names[1]};
+        *whole = compose(format, parts);
+        parts[0] = names[2];
+        parts[1] = extra ? extra : names[3];
+        *brief = compose(format, parts);
+    }
+    for (int k = 0; k < 4; k++)
+        free_text(names[k]);
+    if (!*whole || !*brief) {
+        free_text(*whole);
+        free_text(*brief);
+        *whole = *brief = NULL;
+    }
+}
+
+/* The two texts one after the other, allocated; null on no memory. Takes
+ * both, and a null second gives the first as it is. */
+static WCHAR *joined(WCHAR *first, WCHAR *second)
+{
+    if (!first || !second) {
+        free_text(second);
+        return first;
+    }
+    int length = lstrlenW(first);
+    WCHAR *text = static_cast<WCHAR *>(
+        GlobalAlloc(GPTR, (length + lstrlenW(second) + 1) * sizeof(WCHAR)));
+    if (text) {
+        lstrcpyW(text, first);
+        lstrcpyW(text + length, second);
+    }
+    free_text(first);
+    free_text(second);
+    return text;
 }
 
 /* The title is read when a report is shown: the host may give another
@@ -175,6 +235,11 @@ void release_title(void)
     free_text(state.title);
     free_text(state.shown_title);
     free_text(state.report);
+    for (int k = 0; k < RECENT_REPORTS; k++) {
+        free_text(state.recent[k]);
+        state.recent[k] = NULL;
+    }
+    state.recent_next = 0;
     state.title = NULL;
     state.shown_title = NULL;
     state.report = NULL;
@@ -183,25 +248,50 @@ void release_title(void)
 
 void report(UINT format, const char *first, const char *second)
 {
-    WCHAR *parts[2] = {shown_name(first), shown_name(second)};
-    if ((!first || parts[0]) && (!second || parts[1]))
-        keep(compose(format, parts));
-    free_text(parts[0]);
-    free_text(parts[1]);
+    WCHAR *whole, *brief;
+    compose_both(format, first, second, NULL, &whole, &brief);
+    keep(whole, brief);
 }
 
-void report_saved(const char *name, int windows)
+void report_with(UINT format, const char *name, const WCHAR *extra)
+{
+    WCHAR *whole, *brief;
+    compose_both(format, name, NULL, extra, &whole, &brief);
+    keep(whole, brief);
+}
+
+/* What the save did, then the name; a section that took the case typed
+ * says the name it had, and an arrangement of other monitors kept says
+ * whose. */
+void report_saved(const char *name, int windows, BOOL over, const char *old_name,
+                  const WCHAR *kept_for)
 {
     char number[12];
     wsprintfA(number, "%d", windows);
-    report(windows == 1 ? IDS_REPORT_SAVED_ONE : IDS_REPORT_SAVED, name, number);
+    UINT format = over ? (windows == 1 ? IDS_REPORT_SAVED_OVER_ONE : IDS_REPORT_SAVED_OVER)
+                       : (windows == 1 ? IDS_REPORT_SAVED_ONE : IDS_REPORT_SAVED);
+    WCHAR *whole, *brief, *more_whole = NULL, *more_brief = NULL;
+    compose_both(format, name, number, NULL, &whole, &brief);
+    if (old_name) {
+        compose_both(IDS_REPORT_RENAMED_FROM, old_name, NULL, NULL, &more_whole, &more_brief);
+        whole = joined(whole, more_whole);
+        brief = joined(brief, more_brief);
+    }
+    if (kept_for) {
+        compose_both(IDS_REPORT_KEPT_FOR, NULL, NULL, kept_for, &more_whole, &more_brief);
+        whole = joined(whole, more_whole);
+        brief = joined(brief, more_brief);
+    }
+    keep(whole, brief);
 }
 
-void report_gathered(int windows)
+/* A count of windows in the format for one or for several, or the one for
+ * none. */
+void report_count(UINT several, UINT one, UINT none, int windows)
 {
     char number[12];
     wsprintfA(number, "%d", windows);
-    report(windows ? IDS_REPORT_GATHERED : IDS_REPORT_NOTHING_GATHERED, number, NULL);
+    report(windows > 1 ? several : windows ? one : none, number, NULL);
 }
 
 /* Windows' own words for the error, in the UI language where Windows has
@@ -236,10 +326,9 @@ void report_failure(UINT format, const char *name, DWORD error)
         why = IDS_REASON_SYSTEM;
     WCHAR *file = wide_copy(PathFindFileNameA(state.ini_path));
     const WCHAR *reason_parts[2] = {file, message};
-    WCHAR *parts[2] = {shown_name(name), file ? compose(why, reason_parts) : NULL};
-    if (parts[0] && parts[1])
-        keep(compose(format, parts));
+    WCHAR *reason = file ? compose(why, reason_parts) : NULL;
+    if (reason)
+        report_with(format, name, reason);
     free_text(file);
-    free_text(parts[0]);
-    free_text(parts[1]);
+    free_text(reason);
 }

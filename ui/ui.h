@@ -3,9 +3,9 @@
  * workspaces the menus are drawn from, the Workspace and List submenus
  * and the host's shortcuts, the commands on workspaces and Auto load, the
  * name, rename and Manage workspaces dialogs, Undo and Redo, Follow
- * monitor changes, File > Update workspace, and the report of the last
- * step in the plug-in window's title. It asks workspace/ for the
- * file and windows/ for the windows.
+ * monitor changes, File > Update workspace, the report of the last step
+ * in the plug-in window's title, and File > Last steps. It asks
+ * workspace/ for the file and windows/ for the windows.
  */
 #ifndef QUILLORN_UI_H
 #define QUILLORN_UI_H
@@ -114,6 +114,13 @@ enum { SETUP_NAME_ROOM = 4096 };
 void show_setups(HWND control, const HeldSetups *held);
 int choose_setup(HWND button, const HeldSetups *held);
 BOOL setup_name(const Setup *setup, const HeldSetups *among, WCHAR *out, int room);
+/* Reports setup k of `held` deleted from workspace `name`. */
+void report_setup_deleted(const char *name, const HeldSetups *held, int k);
+
+/* ui/last_steps.cpp: File > Last steps, the reports status_title.cpp
+ * keeps whole in state.recent, newest first. */
+enum { RECENT_REPORTS = 16 };
+void show_last_steps(FilterTable *table);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
@@ -166,8 +173,15 @@ void remember_title(HWND window);
 void release_title(void);
 void show_report(void);
 void report(UINT format, const char *first, const char *second);
-void report_saved(const char *name, int windows);
-void report_gathered(int windows);
+/* The same with `extra`, a text of the plug-in's own, as %2. */
+void report_with(UINT format, const char *name, const WCHAR *extra);
+/* `over`: the save went into a workspace there was; `old_name`: the name
+ * its section had before it took the case typed, or null; `kept_for`: the
+ * setup whose arrangement the save kept beside today's, or null. */
+void report_saved(const char *name, int windows, BOOL over, const char *old_name,
+                  const WCHAR *kept_for);
+/* The count of windows as %1 of `several`, `one` for 1, `none` for 0. */
+void report_count(UINT several, UINT one, UINT none, int windows);
 void report_failure(UINT format, const char *name, DWORD error);
 /* The resource string with %1 and %2 replaced by the parts (null ones by
  * nothing), and an ANSI text in UTF-16; allocated, null on no memory. */
@@ -231,6 +245,8 @@ void save_flow(FilterTable *table, void *context);
 /* Saves under `typed` as the name dialog's OK does. */
 void save_named(const char *typed);
 void open_workspace_command(UINT id);
+/* The same, for Follow monitor changes: its report says why. */
+void restore_after_change(UINT id);
 /* These three give 0 once the workspace is gone, else the string id of
  * what kept it. */
 UINT delete_workspace_command(int position);

@@ -147,8 +147,10 @@ static void apply_last(BOOL redo)
     int *from_count = redo ? &state.redo_count : &state.undo_count;
     UndoStep **to = redo ? &state.undo_steps : &state.redo_steps;
     int *to_count = redo ? &state.undo_count : &state.redo_count;
-    if (*from_count == 0)
+    if (*from_count == 0) {
+        report(redo ? IDS_REPORT_NOTHING_TO_REDO : IDS_REPORT_NOTHING_TO_UNDO, NULL, NULL);
         return;
+    }
     UINT dropped = redo ? IDS_REPORT_REDO_DROPPED : IDS_REPORT_UNDO_DROPPED;
     UINT failed = redo ? IDS_REPORT_REDO_FAILED : IDS_REPORT_UNDO_FAILED;
     WorkspaceFile file;

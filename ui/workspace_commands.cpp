@@ -102,6 +102,17 @@ static char *rename_to_typed_case(const char *typed)
     return old_name;
 }
 
+/* A save that kept another setup's arrangement names that setup. */
+static void report_save(const char *name, int saved, BOOL over, const char *old_name)
+{
+    WCHAR *kept = state.save_kept
+                      ? static_cast<WCHAR *>(GlobalAlloc(GPTR, SETUP_NAME_ROOM * sizeof(WCHAR)))
+                      : NULL;
+    BOOL named = kept && setup_name(&state.save_kept_setup, NULL, kept, SETUP_NAME_ROOM);
+    report_saved(name, saved, over, old_name, named ? kept : NULL);
+    free_text(kept);
+}
+
 /* Listed only once it is in the file, so the menu never shows a workspace
  * that a read-only file or a window-less host left unsaved. A name that
  * matches a listed workspace's, as section names match, is a save into that
@@ -138,6 +149,7 @@ void save_named(const char *typed)
     UndoStep step = {};
     BOOL captured = capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, &step);
     BOOL other_case = readable && may_differ_in_case(&file, scanned ? &raw : NULL, typed);
+    state.save_kept = FALSE;
     int saved = save_workspace(name, readable ? &file : NULL, scanned ? &raw : NULL);
     DWORD error = GetLastError();
     if (readable)
@@ -149,7 +161,8 @@ void save_named(const char *typed)
         step.marked_before = state.in_use;
         step.old_name = other_case && step.lines ? rename_to_typed_case(typed) : NULL;
         step.name = copy_text(step.old_name ? typed : name);
-        report_saved(step.old_name ? typed : name, saved);
+        report_save(step.old_name ? typed : name, saved, position >= 0 || step.lines,
+                    step.old_name);
         if (captured && step.name)
             record_undo(&step, &file.stamp);
         /* A new item is the first of its name: there was none before. */
@@ -180,15 +193,35 @@ void save_flow(FilterTable *table, void *context)
         EnableWindow(main_window, TRUE);
 }
 
-void open_workspace_command(UINT id)
+/* Says whether the arrangement was carried over from other monitors, and
+ * from which, as the Manage dialog names them. */
+static void open_workspace(UINT id, BOOL after_change)
 {
     const char *name = workspace_name(workspace_of_id(id));
     if (name && name[0]) {
+        state.load_mapped = FALSE;
         if (load_workspace(name))
             mark_workspace_item(id);
         remember_setup();
-        report(IDS_REPORT_RESTORED, name, NULL);
+        WCHAR *from = state.load_mapped && !after_change
+                          ? static_cast<WCHAR *>(GlobalAlloc(GPTR, SETUP_NAME_ROOM * sizeof(WCHAR)))
+                          : NULL;
+        if (from && setup_name(&state.load_mapped_from, NULL, from, SETUP_NAME_ROOM))
+            report_with(IDS_REPORT_RESTORED_MAPPED, name, from);
+        else
+            report(after_change ? IDS_REPORT_RESTORED_FOLLOWED : IDS_REPORT_RESTORED, name, NULL);
+        free_text(from);
     }
+}
+
+void open_workspace_command(UINT id)
+{
+    open_workspace(id, FALSE);
+}
+
+void restore_after_change(UINT id)
+{
+    open_workspace(id, TRUE);
 }
 
 /* The section's bytes go, and every other byte stays, so a section whose
@@ -273,11 +306,19 @@ UINT delete_workspace_command(int position)
     return status;
 }
 
+/* The host is asked whether it is busy before Auto load's check is looked
+ * at, as always; a busy host skips Auto load, which says so only when
+ * checked. */
 void on_host_notify(FilterTable *table, void *context, WPARAM wparam)
 {
-    if (wparam != 0 || table->services->context_busy(context) != 0)
+    if (wparam != 0)
         return;
-    if (state.options[OPTION_AUTO_LOAD])
+    BOOL busy = table->services->context_busy(context) != 0;
+    if (!state.options[OPTION_AUTO_LOAD])
+        return;
+    if (busy)
+        report(IDS_REPORT_AUTO_BUSY, NULL, NULL);
+    else
         auto_load();
 }
 

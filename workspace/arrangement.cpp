@@ -195,6 +195,10 @@ void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
         if (chosen)
             ordinary_mapped = mapping_for(0, setups, valid, &now, &ordinary_mapping);
     }
+    if (!state.comparing && mapped) {
+        state.load_mapped = TRUE;
+        state.load_mapped_from = *mapped->saved;
+    }
     HandEdited edited;
     find_edited(lines, count, &edited);
     for (int i = 0; i < count; i++) {

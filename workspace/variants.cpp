@@ -264,7 +264,12 @@ BOOL make_variants(SectionLine *lines, int count, const Setup *today, Variants *
         drop_variant(lines, count, &found, n);
         made->changed = TRUE;
     }
-    return !n || copy_variant(lines, count, &found, n, made);
+    if (!n || !copy_variant(lines, count, &found, n, made))
+        return !n;
+    /* The save's report names the setup whose arrangement it kept. */
+    state.save_kept = TRUE;
+    state.save_kept_setup = found.setup[0].setup;
+    return TRUE;
 }
 
 void release_variants(Variants *made)
