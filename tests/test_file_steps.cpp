@@ -16,6 +16,12 @@ namespace {
  * the file to show it, which is no part of the step. */
 void count_from_here() { ASSERT_TRUE(sim_watch_writes()); }
 
+/* The Manage dialog's picture asks, for the selected row, what a restore
+ * would read and do, through the same profile reads a restore makes: a
+ * look at the result, no part of the step, so it is hidden while the
+ * step is counted. */
+void without_picture(HWND dialog) { ShowWindow(GetDlgItem(dialog, IDC_MANAGE_PREVIEW), SW_HIDE); }
+
 void save_new() {
     count_from_here();
     ASSERT_EQ(save_as("New").error, "");
@@ -32,6 +38,7 @@ void delete_item() {
 }
 void in_manage(int row, int button) {
     in_manage_dialog([=](HWND dialog) {
+        without_picture(dialog);
         select_row(dialog, row);
         count_from_here();
         click(dialog, button);
@@ -40,6 +47,7 @@ void in_manage(int row, int button) {
 /* The rename is the step once the new name is given. */
 void rename_one() {
     in_manage_dialog([](HWND dialog) {
+        without_picture(dialog);
         select_row(dialog, 2);
         EXPECT_TRUE(with_dialog_over(dialog, IDC_MANAGE_RENAME, [](HWND names) {
             set_edit_text(rename_edit(names), "Renamed");

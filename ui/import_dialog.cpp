@@ -73,10 +73,19 @@ static void show_selected(HWND dialog)
     int k = selected(dialog);
     BOOL known = !run->refusal && k >= 0 && k < run->import.count;
     HeldSetups held = {};
+    run->picture.count = run->picture.setup.count = 0;
     if (known) {
         const SectionSpan *span = &run->import.sections[k];
-        held_setups(run->import.bytes + span->start, span->end - span->start, &held);
+        const char *bytes = run->import.bytes + span->start;
+        DWORD size = span->end - span->start;
+        held_setups(bytes, size, &held);
+        if (!preview_saved(bytes, size, held.count ? held.setups[0].variant : 0, &run->picture))
+            run->picture.count = run->picture.setup.count = 0;
+        WCHAR *name = wide_copy(run->items[k].name);
+        set_text(dialog, IDC_IMPORT_PICTURE, IDS_PREVIEW_OF, name ? name : L"");
+        free_text(name);
     }
+    InvalidateRect(GetDlgItem(dialog, IDC_IMPORT_PICTURE), NULL, FALSE);
     show_setups(GetDlgItem(dialog, IDC_IMPORT_SETUPS), &held);
     int choice = known ? run->items[k].choice : -1;
     EnableWindow(GetDlgItem(dialog, IDC_IMPORT_REPLACE), known && run->items[k].clash >= 0);
@@ -197,6 +206,14 @@ static INT_PTR CALLBACK import_dialog_proc(HWND dialog, UINT message, WPARAM wpa
             return TRUE;
         }
         return FALSE;
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lparam);
+        if (item->CtlID != IDC_IMPORT_PICTURE)
+            return FALSE;
+        draw_preview_item(item, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)),
+                          &run_of(dialog)->picture);
+        return TRUE;
+    }
     case WM_CLOSE:
         EndDialog(dialog, IDCANCEL);
         return TRUE;

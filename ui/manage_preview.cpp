@@ -161,29 +161,12 @@ BOOL preview_command(HWND dialog, WPARAM wparam)
     return TRUE;
 }
 
-/* Drawn whole into a bitmap, then put on the screen at once: no flicker.
- * In the dialog's font, which scales with the system's. */
 BOOL draw_manage_preview(HWND dialog, const DRAWITEMSTRUCT *item)
 {
     ManagePreview *record = record_of(dialog);
     if (item->CtlID != IDC_MANAGE_PREVIEW || !record)
         return FALSE;
-    int w = item->rcItem.right - item->rcItem.left, h = item->rcItem.bottom - item->rcItem.top;
-    HDC memory = CreateCompatibleDC(item->hDC);
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(item->hDC, w, h) : NULL;
-    if (bitmap) {
-        HGDIOBJ old_bitmap = SelectObject(memory, bitmap);
-        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-        HGDIOBJ old_font = font ? SelectObject(memory, font) : NULL;
-        RECT target = {0, 0, w, h};
-        draw_preview(memory, &target, &record->model);
-        BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, w, h, memory, 0, 0, SRCCOPY);
-        if (old_font)
-            SelectObject(memory, old_font);
-        SelectObject(memory, old_bitmap);
-        DeleteObject(bitmap);
-    }
-    if (memory)
-        DeleteDC(memory);
+    draw_preview_item(item, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)),
+                      &record->model);
     return TRUE;
 }

@@ -337,6 +337,7 @@ UINT import_workspaces(HWND owner)
     if (run_import_dialog(owner, &run) == IDOK && !run.refusal)
         status = run.by_profile ? write_through_profile(&run) : write_import(&run);
     release_import_items(run.items, run.import.count);
+    release_preview(&run.picture);
     release_workspace_file(&run.import);
     release_workspace_file(&run.file);
     return status;

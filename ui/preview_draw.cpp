@@ -216,3 +216,26 @@ void draw_preview(HDC dc, const RECT *target, const PreviewModel *model)
     RestoreDC(dc, saved);
     DeleteObject(clip);
 }
+
+/* Drawn whole into a bitmap, then put on the screen at once: no flicker.
+ * In the dialog's font, which scales with the system's. */
+void draw_preview_item(const DRAWITEMSTRUCT *item, HGDIOBJ font, const PreviewModel *model)
+{
+    int w = width(&item->rcItem), h = item->rcItem.bottom - item->rcItem.top;
+    HDC memory = CreateCompatibleDC(item->hDC);
+    if (!memory)
+        return;
+    HBITMAP bitmap = CreateCompatibleBitmap(item->hDC, w, h);
+    if (bitmap) {
+        HGDIOBJ old_bitmap = SelectObject(memory, bitmap);
+        HGDIOBJ old_font = font ? SelectObject(memory, font) : NULL;
+        RECT target = {0, 0, w, h};
+        draw_preview(memory, &target, model);
+        BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, w, h, memory, 0, 0, SRCCOPY);
+        if (old_font)
+            SelectObject(memory, old_font);
+        SelectObject(memory, old_bitmap);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+}

@@ -112,6 +112,7 @@ struct ImportRun {
                                 sections as they list them */
     BOOL by_profile;         /* written through the profile functions */
     ImportItem *items;       /* one per section of import */
+    PreviewModel picture;    /* the selected section's first arrangement */
 };
 INT_PTR run_import_dialog(HWND owner, ImportRun *run);
 
@@ -149,6 +150,8 @@ BOOL draw_manage_preview(HWND dialog, const DRAWITEMSTRUCT *item);
 /* ui/preview_draw.cpp: the model's picture drawn into `target` of `dc`,
  * in the font selected there. */
 void draw_preview(HDC dc, const RECT *target, const PreviewModel *model);
+/* The same for an owner-drawn control, double-buffered, in `font`. */
+void draw_preview_item(const DRAWITEMSTRUCT *item, HGDIOBJ font, const PreviewModel *model);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
