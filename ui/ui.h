@@ -90,6 +90,7 @@ void report_setup_deleted(const char *name, const HeldSetups *held, int k);
  * keeps whole in state.recent, newest first. */
 enum { RECENT_REPORTS = 16 };
 void show_last_steps(FilterTable *table);
+void refresh_last_steps(void);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null

@@ -1,0 +1,175 @@
+/*
+ * The reports tried as a user would try to break them: names the host
+ * takes but a report may mangle (the longest a section can have, double
+ * bytes at the cut, format marks, quotes, an ampersand), a host whose own
+ * title is long, and File > Last steps while steps go on without the user
+ * (a monitor change) and after the kept reports have wrapped round. Each
+ * is read through Windows: the title, and the dialog's text.
+ */
+#include <string>
+#include <vector>
+
+#include "undo_ui.h"
+#include "window_control.h"
+
+namespace {
+
+std::wstring resource(UINT id) {
+    const wchar_t *text = nullptr;
+    int n = LoadStringW(sim().module, id, reinterpret_cast<LPWSTR>(&text), 0);
+    return n > 0 ? std::wstring(text, n) : L"<no string " + std::to_wstring(id) + L">";
+}
+
+/* The resource string with %1 and %2 replaced. */
+std::wstring filled(UINT id, const std::wstring &first = L"", const std::wstring &second = L"") {
+    std::wstring format = resource(id), text;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == L'%' && i + 1 < format.size() &&
+            (format[i + 1] == L'1' || format[i + 1] == L'2')) {
+            text += format[i + 1] == L'1' ? first : second;
+            ++i;
+        } else {
+            text += format[i];
+        }
+    }
+    return text;
+}
+
+std::wstring title() { return window_wtext(sim().plugin); }
+
+/* The name as the title shows it: its first 40 units and the cut mark. */
+std::wstring in_title(const std::wstring &name) {
+    return name.size() <= 40 ? name : filled(IDS_REPORT_CUT, name.substr(0, 40));
+}
+
+std::wstring dialog_text(HWND dialog) {
+    HWND text = GetDlgItem(dialog, IDC_LAST_STEPS_TEXT);
+    std::wstring out(GetWindowTextLengthW(text) + 1, L'\0');
+    out.resize(GetWindowTextW(text, &out[0], static_cast<int>(out.size())));
+    return out;
+}
+
+/* The text of Last steps, opened from the menu and closed with Close. */
+std::wstring last_steps() {
+    std::wstring shown;
+    SimDialogResult run = sim_run_with_dialog([] { sim_command(IDM_LAST_STEPS); },
+                                              [&](HWND dialog) {
+                                                  shown = dialog_text(dialog);
+                                                  click(dialog, IDCANCEL);
+                                              });
+    EXPECT_TRUE(run.appeared) << run.error;
+    sim_pump();
+    return shown;
+}
+
+std::wstring first_line(const std::wstring &text) { return text.substr(0, text.find(L"\r\n")); }
+
+/* ---- Names ---- */
+
+/* 129 double-byte characters and a last single byte: 259 bytes, the most
+ * a section name holds, with a lead byte at every even offset. */
+std::string long_japanese() {
+    std::string name;
+    for (int i = 0; i < 129; ++i) name += "\x82\xA0";
+    return name + "x";
+}
+
+struct NameCase {
+    const char *name;
+    std::string (*workspace)();
+};
+
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
+
+const NameCase kNames[] = {
+    {"Longest", [] { return std::string(259, 'n'); }},
+    {"LongestDoubleByte", long_japanese},
+    /* A double-byte character across the 40th unit's edge, in bytes. */
+    {"DoubleByteAtTheCut",
+     [] { return std::string(39, 'a') + "\x88\x9F\x88\xA0" + std::string(20, 'b'); }},
+    {"Ampersand", [] { return std::string("Mix && Master & co"); }},
+    {"FormatMarks", [] { return std::string("%1 %2 %s %d %% %n 100%"); }},
+    {"Quotes", [] { return std::string("\"Take\" 'two'"); }},
+    {"Japanese", japanese_name},
+};
+
+class ReportedNames : public SimTest, public ::testing::WithParamInterface<NameCase> {
+protected:
+    SimConfig Config() override { return config_with_ini({"A", GetParam().workspace()}); }
+};
+
+/* The title cuts the name after 40 units without garbling it; Last steps
+ * holds it whole; a format mark in it stays text. */
+TEST_P(ReportedNames, ReadAsTheyAreInTheTitleAndWholeInLastSteps) {
+    const std::wstring name = sim_wide(GetParam().workspace());
+    open_workspace(1);
+    EXPECT_EQ(title(),
+              filled(IDS_REPORT_TITLE, L"Quillorn", filled(IDS_REPORT_RESTORED, in_title(name))));
+    right_click_workspace(1);
+    EXPECT_EQ(title(),
+              filled(IDS_REPORT_TITLE, L"Quillorn", filled(IDS_REPORT_DELETED, in_title(name))));
+    EXPECT_EQ(last_steps(), filled(IDS_REPORT_DELETED, name) + L"\r\n" +
+                                filled(IDS_REPORT_RESTORED, name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReportedNames, ::testing::ValuesIn(kNames),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+/* ---- The host's part ---- */
+
+class ReportsAfterALongHostTitle : public SimTest {
+protected:
+    SimConfig Config() override { return config_with_ini({"A", "B"}); }
+};
+
+TEST_F(ReportsAfterALongHostTitle, GoAfterItWholeAndReplaceEachOther) {
+    const std::wstring host(1000, L'h');
+    ASSERT_TRUE(SetWindowTextW(sim().plugin, host.c_str()));
+    open_workspace(0);
+    open_workspace(1);
+    EXPECT_EQ(title(), filled(IDS_REPORT_TITLE, host, filled(IDS_REPORT_RESTORED, L"B")));
+}
+
+/* ---- Last steps while steps go on ---- */
+
+class LastStepsOpen : public SimTest {
+protected:
+    SimConfig Config() override { return config_with_ini({"A", "B"}); }
+};
+
+/* Keep windows on screen moves windows by itself on a monitor change,
+ * with Last steps open: its report is the newest there is. */
+TEST_F(LastStepsOpen, ShowsAReportMadeWhileItIsOpen) {
+    open_workspace(0);
+    std::wstring before, after;
+    SimDialogResult run = sim_run_with_dialog(
+        [] { sim_command(IDM_LAST_STEPS); },
+        [&](HWND dialog) {
+            before = dialog_text(dialog);
+            move_window(sim().main, sized(-5000, -5000, 800, 600));
+            sim_display_change();
+            sim_pump();
+            after = dialog_text(dialog);
+            click(dialog, IDCANCEL);
+        });
+    ASSERT_TRUE(run.appeared) << run.error;
+    sim_pump();
+    const std::wstring rescued = resource(IDS_REPORT_RESCUED_ONE);
+    EXPECT_EQ(before, filled(IDS_REPORT_RESTORED, L"A"));
+    EXPECT_EQ(title(), filled(IDS_REPORT_TITLE, L"Quillorn", rescued));
+    EXPECT_EQ(first_line(after), rescued);
+    EXPECT_EQ(first_line(last_steps()), rescued);
+}
+
+/* Past sixteen, round the ring twice: the newest sixteen, newest first. */
+TEST_F(LastStepsOpen, KeepsTheNewestSixteenAfterWrappingTwice) {
+    for (int i = 0; i < 40; ++i) open_workspace(i % 2);
+    std::wstring expected;
+    for (int i = 39; i >= 24; --i)
+        expected += (expected.empty() ? L"" : L"\r\n") +
+                    filled(IDS_REPORT_RESTORED, i % 2 ? L"B" : L"A");
+    EXPECT_EQ(last_steps(), expected);
+    EXPECT_EQ(last_steps(), expected);
+}
+
+}  // namespace
