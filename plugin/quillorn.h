@@ -125,6 +125,8 @@ struct PluginState {
     BOOL load_mapped;            /* the last load carried its arrangement
                                     over from other monitors */
     Setup load_mapped_from;      /* the monitors it was saved on then */
+    BOOL load_found;             /* the last load read lines of its section:
+                                    else the file has none, or was not read */
     BOOL save_kept;              /* the last save kept the arrangement of
                                     another setup beside today's */
     Setup save_kept_setup;       /* that setup then */

@@ -115,6 +115,54 @@ TEST_P(ReportedNames, ReadAsTheyAreInTheTitleAndWholeInLastSteps) {
 INSTANTIATE_TEST_SUITE_P(Names, ReportedNames, ::testing::ValuesIn(kNames),
                          [](const auto &info) { return std::string(info.param.name); });
 
+/* ---- A restore that finds nothing to read ---- */
+
+/* The file is changed behind the menu's back: the section taken out by
+ * another program, or the file held open by one that lets no one else in.
+ * The restore moves nothing, and must not say it restored. */
+struct UnreadCase {
+    const char *name;
+    HANDLE (*block)();   /* a handle to close afterwards, or null */
+};
+
+void PrintTo(const UnreadCase &c, std::ostream *os) { *os << c.name; }
+
+const UnreadCase kUnread[] = {
+    {"SectionTakenOut",
+     [] {
+         sim_write_ini(ini_of({"A"}));
+         return HANDLE(nullptr);
+     }},
+    {"FileHeldByAnother",
+     [] {
+         return CreateFileA(sim_ini_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+     }},
+};
+
+class UnreadRestore : public SimTest, public ::testing::WithParamInterface<UnreadCase> {
+protected:
+    HANDLE handle = nullptr;
+    SimConfig Config() override { return config_with_ini({"A", "B"}); }
+    void TearDown() override {
+        if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        SimTest::TearDown();
+    }
+};
+
+TEST_P(UnreadRestore, SaysItDidNotRestore) {
+    open_workspace(0);
+    handle = GetParam().block();
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    open_workspace(1);
+    const std::wstring report = filled(IDS_REPORT_NOT_RESTORED, L"B", L"Quillorn.ini");
+    EXPECT_EQ(title(), filled(IDS_REPORT_TITLE, L"Quillorn", report));
+    EXPECT_EQ(first_line(last_steps()), report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadRestore, ::testing::ValuesIn(kUnread),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 /* ---- The host's part ---- */
 
 class ReportsAfterALongHostTitle : public SimTest {

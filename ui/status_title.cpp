@@ -314,6 +314,15 @@ static BOOL system_message(DWORD error, WCHAR message[MESSAGE_SIZE])
     return length > 0;
 }
 
+/* `format` with the name and, for %2, the INI file's. */
+void report_in_file(UINT format, const char *name)
+{
+    WCHAR *file = wide_copy(PathFindFileNameA(state.ini_path));
+    if (file)
+        report_with(format, name, file);
+    free_text(file);
+}
+
 /* A read-only file is the one reason the user can put right from its
  * properties, and the rewrite refuses it before any call could fail, so
  * it is told by the attribute, not by the error. */

@@ -153,6 +153,7 @@ void report_saved(const char *name, int windows, BOOL over, const char *old_name
 /* The count of windows as %1 of `several`, `one` for 1, `none` for 0. */
 void report_count(UINT several, UINT one, UINT none, int windows);
 void report_failure(UINT format, const char *name, DWORD error);
+void report_in_file(UINT format, const char *name);
 /* The resource string with %1 and %2 replaced by the parts (null ones by
  * nothing), and an ANSI text in UTF-16; allocated, null on no memory. */
 WCHAR *compose(UINT id, const WCHAR *const parts[2]);

@@ -194,15 +194,22 @@ void save_flow(FilterTable *table, void *context)
 }
 
 /* Says whether the arrangement was carried over from other monitors, and
- * from which, as the Manage dialog names them. */
+ * from which, as the Manage dialog names them; and that it restored
+ * nothing when the file held no line of it to read (taken out by another
+ * program, or the file held shut by one). */
 static void open_workspace(UINT id, BOOL after_change)
 {
     const char *name = workspace_name(workspace_of_id(id));
     if (name && name[0]) {
         state.load_mapped = FALSE;
+        state.load_found = FALSE;
         if (load_workspace(name))
             mark_workspace_item(id);
         remember_setup();
+        if (!state.load_found) {
+            report_in_file(IDS_REPORT_NOT_RESTORED, name);
+            return;
+        }
         WCHAR *from = state.load_mapped && !after_change
                           ? static_cast<WCHAR *>(GlobalAlloc(GPTR, SETUP_NAME_ROOM * sizeof(WCHAR)))
                           : NULL;
