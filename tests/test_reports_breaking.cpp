@@ -163,6 +163,93 @@ TEST_P(UnreadRestore, SaysItDidNotRestore) {
 INSTANTIATE_TEST_SUITE_P(Files, UnreadRestore, ::testing::ValuesIn(kUnread),
                          [](const auto &info) { return std::string(info.param.name); });
 
+/* Auto load finds the checked entry's workspace in the menu, but no
+ * longer in the file. */
+class UnreadAutoLoad : public SimTest {
+protected:
+    SimConfig Config() override {
+        SimConfig config = config_with_ini({"A", "Alpha"});
+        config.settings["auto_load"] = MF_CHECKED;
+        return config;
+    }
+};
+
+TEST_F(UnreadAutoLoad, SaysItFoundNoWorkspace) {
+    sim_write_ini(ini_of({"A"}));
+    sim_notify(0);
+    sim_pump();
+    EXPECT_EQ(title(), filled(IDS_REPORT_TITLE, L"Quillorn",
+                              filled(IDS_REPORT_AUTO_MISSING, L"Alpha")));
+}
+
+/* ---- Failures in a UTF-16 file, with a long double-byte name ---- */
+
+/* A UTF-16 file is written through the profile functions, another path
+ * than an ANSI file's: its failures must read as an ANSI file's do, with
+ * the name cut in the title, whole in Last steps. */
+struct Utf16FailureCase {
+    const char *name;
+    bool read_only;   /* else held open by another for reading only */
+    void (*step)(const std::string &name);
+    UINT report;
+};
+
+void PrintTo(const Utf16FailureCase &c, std::ostream *os) { *os << c.name; }
+
+const Utf16FailureCase kUtf16Failures[] = {
+    {"SaveToAReadOnlyFile", true, [](const std::string &name) { save_as(name); },
+     IDS_REPORT_SAVE_FAILED},
+    {"DeleteFromAReadOnlyFile", true, [](const std::string &) { right_click_workspace(1); },
+     IDS_REPORT_DELETE_FAILED},
+    {"SaveToAFileInUse", false, [](const std::string &name) { save_as(name); },
+     IDS_REPORT_SAVE_FAILED},
+};
+
+/* A name the name dialog takes, double bytes where the code page has them. */
+std::string double_byte_name() {
+    return GetACP() == 932 ? sim_ansi(std::wstring(50, L'編')) : std::string(50, 'e');
+}
+
+class Utf16Failures : public SimTest, public ::testing::WithParamInterface<Utf16FailureCase> {
+protected:
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    SimConfig Config() override {
+        return with_ini(utf16_file(ini_of({"A", double_byte_name()})));
+    }
+    void TearDown() override {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        if (!sim().folder.empty())
+            SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        SimTest::TearDown();
+    }
+};
+
+TEST_P(Utf16Failures, SayWhyWithTheNameCutInTheTitleAndWholeInLastSteps) {
+    const Utf16FailureCase &c = GetParam();
+    if (c.read_only)
+        ASSERT_TRUE(SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_READONLY));
+    handle = CreateFileA(sim_ini_path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const std::string before = sim_ini_bytes();
+    c.step(double_byte_name());
+    EXPECT_EQ(sim_ini_bytes(), before);
+    const std::wstring name = sim_wide(double_byte_name());
+    const std::wstring outcome = resource(c.report).substr(0, resource(c.report).find(L'%'));
+    const std::wstring report = title().substr(std::wstring(L"Quillorn - ").size());
+    EXPECT_EQ(report.substr(0, outcome.size()), outcome);
+    EXPECT_NE(report.find(in_title(name)), std::wstring::npos);
+    if (c.read_only)
+        EXPECT_EQ(report,
+                  filled(c.report, in_title(name), filled(IDS_REASON_READ_ONLY, L"Quillorn.ini")));
+    const std::wstring whole = first_line(last_steps());
+    EXPECT_EQ(whole.substr(0, outcome.size()), outcome);
+    EXPECT_NE(whole.find(name), std::wstring::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, Utf16Failures, ::testing::ValuesIn(kUtf16Failures),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 /* ---- The host's part ---- */
 
 class ReportsAfterALongHostTitle : public SimTest {

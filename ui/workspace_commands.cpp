@@ -329,16 +329,18 @@ void on_host_notify(FilterTable *table, void *context, WPARAM wparam)
         auto_load();
 }
 
+/* A listed workspace the file no longer holds was not found either. */
 static void load_named(const char *wanted)
 {
     BOOL found = FALSE;
     for (int j = 0; j < state.workspace_count; j++) {
         const Workspace *workspace = &state.workspaces[j];
         if (workspace->name[0] && lstrcmpA(workspace->name, wanted) == 0) {
+            state.load_found = FALSE;
             if (load_workspace(workspace->name))
                 mark_workspace_item(workspace->id);
             remember_setup();
-            found = TRUE;
+            found = found || state.load_found;
         }
     }
     report(found ? IDS_REPORT_AUTO_LOADED : IDS_REPORT_AUTO_MISSING, wanted, NULL);
