@@ -39,6 +39,11 @@ struct PluginState {
     char *spare_bytes;           /* the buffer of a released workspace file
                                     read, for the next read; or null */
     DWORD spare_capacity;        /* the bytes spare_bytes has room for */
+    char *written_bytes;         /* the file as this plug-in's last rewrite
+                                    left it, until the next read; or null */
+    DWORD written_size;          /* its bytes, the NUL after them left out */
+    DWORD written_capacity;      /* the room in written_bytes' buffer */
+    FileStamp written_stamp;     /* the file as that rewrite left it */
 
     /* The menu and its items. */
     HMENU menu;                  /* the menu bar, attached to the plug-in window */
@@ -105,6 +110,14 @@ struct PluginState {
     Setup setup_in_force;        /* the monitors at the last restore or save
                                     of a workspace; count 0 before any */
 
+    /* The Manage dialog (ui/manage_dialog.cpp), its Ctrl+Z and Ctrl+Y
+       (ui/manage_steps.cpp) and its picture (ui/manage_preview.cpp). */
+    HWND manage_dialog;          /* the Manage dialog while it is open, which
+                                    the keys and display changes reach; or
+                                    null */
+    HHOOK manage_keys;           /* the message filter hook that gives it the
+                                    keys, or null */
+
     /* The title's report (ui/status_title.cpp). */
     HWND plugin_window;          /* the window whose title reports the last
                                     step (ui/status_title.cpp) */
@@ -139,6 +152,11 @@ struct PluginState {
     HWND last_changed;           /* the last of them, counted once */
     BOOL compared_locked;        /* whether the lines it read hold the lock */
     int compared_lines;          /* the lines it read: none, no such section */
+
+    /* The picture of an arrangement (windows/preview_model.cpp). */
+    PreviewModel *preview;       /* while a load that changes nothing fills
+                                    a picture with where it would put each
+                                    window (preview_restore), else null */
 };
 
 extern PluginState state;

@@ -21,12 +21,16 @@
  *                      and Undo and Redo of a lock or an unlock
  *   500 .. 579         the reports of steps that had none, and the Last
  *                      steps dialog's text
+ *   580 .. 599         gather: the Manage dialog's Undo and Redo buttons,
+ *                      the rename dialog's hints as typed, write failures
+ *   600 .. 619         the Manage dialog's picture: window names, its text
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
  *                      4123: Delete setup and the selected row's setups;
  *                      4124: the Locked check box)
  *   4128 .. 4143       the rename dialog and its controls
+ *   4144 .. 4151       the Manage dialog's picture, setup choice and view
  *   4176 .. 4183       the Last steps dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
@@ -145,6 +149,21 @@
 #define IDS_REPORT_LOCKED 477
 #define IDS_LOCKED 478
 #define IDS_MANAGE_LOCK_MARK 479
+#define IDS_STEP_UNDO 580
+#define IDS_STEP_REDO 581
+#define IDS_STEP_NAME 582
+#define IDS_STEP_DELETE 583
+#define IDS_STEP_SAVE 584
+#define IDS_STEP_RENAME 585
+#define IDS_STEP_MOVE 586
+#define IDS_STEP_DELETE_SETUP 587
+#define IDS_STEP_LOCK 588
+#define IDS_STEP_UNLOCK 589
+#define IDS_RENAME_TYPED_SYMBOL 590
+#define IDS_RENAME_TYPED_CODE_PAGE 591
+#define IDS_WRITE_READ_ONLY 592
+#define IDS_WRITE_IN_USE 593
+#define IDS_WRITE_DENIED 594
 #define IDS_REPORT_LOCK_SET 480
 #define IDS_REPORT_LOCK_CLEARED 481
 #define IDS_REPORT_LOCK_FAILED 482
@@ -180,6 +199,11 @@
 #define IDS_LAST_STEPS_NONE 520
 #define IDS_REPORT_NOT_RESTORED 521
 
+#define IDS_PREVIEW_MAIN 600
+#define IDS_PREVIEW_EXDLG 601
+#define IDS_PREVIEW 602
+#define IDS_PREVIEW_OF 603
+
 #define IDR_MAIN_MENU 256
 
 #define IDD_NAME 4096
@@ -198,6 +222,11 @@
 #define IDC_MANAGE_DELETE_SETUP 4122
 #define IDC_MANAGE_SETUPS 4123
 #define IDC_MANAGE_LOCKED 4124
+#define IDC_MANAGE_REDO 4125
+#define IDC_MANAGE_PREVIEW 4144
+#define IDC_MANAGE_SETUP_LABEL 4145
+#define IDC_MANAGE_SETUP_CHOICE 4146
+#define IDC_MANAGE_WHERE 4147
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129

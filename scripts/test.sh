@@ -13,7 +13,8 @@
 # near what a run takes on a busy machine, so none decides a result. The
 # tests that need two monitors (TwoMonitors*) run a third time, in English,
 # on a real X display with two (scripts/two-monitors.sh), which Xvfb cannot
-# give: on a full run, or when the filter names them. Logs and XML results
+# give: on a full run, or when the filter names them. The tests at 144 DPI
+# (*Dpi144*) run again, in English, in a Wine prefix set to 144 DPI. Logs and XML results
 # go to build/test-results/. Ends with one line "tests: N passed, M failed"
 # over all runs; exits non-zero on any failure.
 set -euo pipefail
@@ -150,6 +151,26 @@ if ((${#two_monitor_args[@]})); then
     status=1
   fi
   scripts/two-monitors.sh stop "$xdir"
+fi
+
+# The tests at 144 DPI (*Dpi144*), in English, in a Wine prefix of their
+# own whose LogPixels is 144: on a full run, or when the filter names them.
+# Wine reads LogPixels when its server starts, so the prefix is made and
+# its server ended before the run. Elsewhere these tests skip.
+dpi_args=()
+if [ $# -eq 0 ]; then dpi_args=(--gtest_filter='*Dpi144*'); fi
+[[ "$*" == *Dpi144* ]] && dpi_args=("$@")
+if ((${#dpi_args[@]})); then
+  main_prefix=$WINEPREFIX
+  . scripts/wine-prefix.sh "$root/build/wineprefix-dpi144"
+  if [ ! -f "$WINEPREFIX/.quillorn-dpi144" ]; then
+    LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine reg add 'HKCU\Control Panel\Desktop' \
+      /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.quillorn-dpi144"
+  fi
+  run_tests dpi144 en_US.UTF-8 "${dpi_args[@]}"
+  export WINEPREFIX=$main_prefix
 fi
 
 # A check script, on a full run only; it ends with "NAME: N passed, M

@@ -154,6 +154,8 @@ BOOL __cdecl plugin_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_DISPLAYCHANGE:
         on_display_change();
         follow_display_change();
+        if (state.manage_dialog)
+            refresh_preview(state.manage_dialog);
         break;
     }
     state.messages--;

@@ -74,6 +74,17 @@ void remember_setup(void);
 /* ui/manage_dialog.cpp: the Manage workspaces dialog. */
 void manage_workspaces(FilterTable *table);
 
+/* ui/manage_steps.cpp: the Manage dialog's Undo and Redo buttons, and
+ * its keys Ctrl+Z and Ctrl+Y from watch_step_keys to unwatch_step_keys. */
+void update_step_buttons(HWND dialog);
+void watch_step_keys(void);
+void unwatch_step_keys(void);
+
+/* ui/manage_failure.cpp: the Manage dialog's line for a change the file
+ * did not take, with its reason where one is known (%s: the file's name),
+ * else IDS_NOT_CHANGED. */
+UINT not_changed_reason(void);
+
 /* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
  * choose_setup gives the index of the one the user chose, or -1.
  * setup_name is the name every text gives a setup, told apart from every
@@ -91,6 +102,24 @@ void report_setup_deleted(const char *name, const HeldSetups *held, int k);
 enum { RECENT_REPORTS = 16 };
 void show_last_steps(FilterTable *table);
 void refresh_last_steps(void);
+
+/* ui/manage_preview.cpp: the Manage dialog's picture of the selected
+ * workspace, its setup choice and its view "Where it will go". The dialog
+ * starts and ends it, shows it each selection (the section's bytes as
+ * section_lines gives them, or null; its setups as held_setups read
+ * them), hands it its commands (TRUE: one of its own) and its WM_DRAWITEM;
+ * refresh_preview redraws it after a display change. */
+void start_preview(HWND dialog);
+void end_preview(HWND dialog);
+void show_preview(HWND dialog, const char *name, const char *lines, DWORD size,
+                  const HeldSetups *held);
+void refresh_preview(HWND dialog);
+BOOL preview_command(HWND dialog, WPARAM wparam);
+BOOL draw_manage_preview(HWND dialog, const DRAWITEMSTRUCT *item);
+
+/* ui/preview_draw.cpp: the model's picture drawn into `target` of `dc`,
+ * in the font selected there. */
+void draw_preview(HDC dc, const RECT *target, const PreviewModel *model);
 
 /* ui/menu_caption.cpp: captions are read whole, of any length, into texts
  * allocated zero-filled (GlobalAlloc) and released with free_text; null
@@ -115,6 +144,13 @@ INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
  * or more (room 0: any length). name_fits: the name is no longer than a
  * save takes. */
 void filter_name_field(HWND edit, const char *proposal, BOOL editable);
+/* A field that explains itself: Ctrl+A selects it whole, and its dialog
+ * gets WM_NAME_REFUSED (wparam: the character) for each character typed
+ * and refused. is_refused_symbol: one refused for the symbols a name
+ * cannot hold, not for the code page. */
+enum { WM_NAME_REFUSED = WM_APP + 0x4E };
+void explain_name_field(HWND edit);
+BOOL is_refused_symbol(WCHAR character);
 void release_name_field(HWND edit);
 char *field_name(HWND edit, int room);
 BOOL name_fits(const char *name);
@@ -160,8 +196,6 @@ WCHAR *compose(UINT id, const WCHAR *const parts[2]);
 
 /* ui/undo.cpp: the Undo and Redo lists of this run's changes, and the
  * File menu items that name the next of each. */
-BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
-                     UndoStep *step);
 void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
 void undo_last(void);

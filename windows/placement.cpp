@@ -174,6 +174,13 @@ void apply_placement(HWND window, const char *text, UINT extra_flags,
      * and the dialog that is never resized stays so. */
     keep_within_reach(window, &target, &flags);
     flags |= extra_flags | kept_parts(&now, &target);
+    if (state.preview)
+        note_placement(&target, ((apply_shown ? p.field[FIELD_SHOWN] & SHOWN_BIT
+                                              : IsWindowVisible(window))
+                                     ? PREVIEW_SHOWN
+                                     : 0) |
+                                    (maximize ? PREVIEW_MAXIMIZED : 0) |
+                                    (p.field[FIELD_SHOWN] & TOPMOST_BIT ? PREVIEW_TOPMOST : 0));
 
     apply_opacity(window, p.field[FIELD_OPACITY]);
     if (by_state) {

@@ -58,6 +58,28 @@ struct LineMapping {
     MonitorMatch match;      /* today's monitor for each saved one */
 };
 
+/* windows/preview_model.cpp: what a picture of an arrangement draws (ui/
+ * preview_draw.cpp): monitors and windows, each window at its normal
+ * rectangle with the name the List menu gives it. */
+enum { PREVIEW_SHOWN = 1, PREVIEW_MAXIMIZED = 2, PREVIEW_TOPMOST = 4, PREVIEW_FAINT = 8 };
+enum { PREVIEW_LABEL_ROOM = 128 };
+struct PreviewWindow {
+    RECT rect;               /* its normal rectangle, screen coordinates */
+    int flags;               /* PREVIEW_*; faint: its filter is not loaded */
+    WCHAR label[PREVIEW_LABEL_ROOM]; /* its name, cut at the room */
+};
+struct PreviewModel {
+    Setup setup;             /* the monitors drawn */
+    PreviewWindow *windows;  /* allocated, in the lines' order; or null */
+    int count;               /* the windows in windows */
+    int capacity;            /* the room in windows */
+    int chosen;              /* the arrangement a load today applies: 0 for
+                                the ordinary lines, else the variant's N */
+    BOOL noted;              /* apply_placement noted `next` for the line
+                                under way */
+    PreviewWindow next;      /* where that line puts its window */
+};
+
 /* windows/deferred_moves.cpp: between begin_moves and end_moves, the
  * moves defer_move is given (SetWindowPos's arguments) are made together,
  * at the latest by end_moves. settle_moves makes those gathered so far
@@ -128,6 +150,15 @@ int plain_field(const char *text, const char *end, int *value);
 void parse_placement(const char *text, int length, Placement *placement);
 void keep_hand_edits(char value[64], const char *old, BOOL quoted);
 BOOL has_hand_edits(const char *value, int length);
+
+/* windows/preview_model.cpp: a window added to a picture's model by its
+ * key (`/main`, `/exdlg` or a filter's name in quotes); FALSE on no
+ * memory or for a key of no window. note_placement records, while a
+ * picture's load runs (state.preview), where the line puts its window. */
+BOOL add_preview_window(PreviewModel *model, const char *key, int key_length,
+                        const RECT *rect, int flags);
+void note_placement(const RECT *target, int flags);
+void release_preview(PreviewModel *model);
 
 /* windows/reachable.cpp: keeping the managed windows within the user's
  * reach, and the display as it is during one message. */

@@ -196,6 +196,8 @@ void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
         if (chosen)
             ordinary_mapped = mapping_for(0, setups, valid, &now, &ordinary_mapping);
     }
+    if (state.preview)
+        state.preview->chosen = chosen;
     if (!state.comparing && mapped) {
         state.load_mapped = TRUE;
         state.load_mapped_from = *mapped->saved;

@@ -152,6 +152,22 @@ int windows_to_change(const char *name, BOOL *locked)
     return read && state.compared_lines ? state.changed_windows : -1;
 }
 
+/* The same load, each window's target noted into `model` with today's
+ * monitors and the arrangement chosen. FALSE when the section could not
+ * be read or is no longer in the file. */
+BOOL preview_restore(const char *name, PreviewModel *model)
+{
+    model->count = 0;
+    model->chosen = 0;
+    if (!read_setup(&model->setup))
+        return FALSE;
+    state.preview = model;
+    BOOL locked;
+    BOOL read = windows_to_change(name, &locked) >= 0;
+    state.preview = NULL;
+    return read;
+}
+
 /* A window's calls come one after another, so the last one counted is
  * enough to count each window once. */
 BOOL change_noted(HWND window)
@@ -187,7 +203,12 @@ void apply_entry(const char *key, const char *value, const LineMapping *mapping)
     }
     if (!target)
         return;
+    if (state.preview)
+        state.preview->noted = FALSE;
     apply_placement(target, value, extra_flags, apply_shown, mapping);
+    if (state.preview && state.preview->noted)
+        add_preview_window(state.preview, key, lstrlenA(key), &state.preview->next.rect,
+                           state.preview->next.flags);
     if (same_bytes(key, transparent_key) &&
         !has_alpha(target, GetWindowLongA(target, GWL_EXSTYLE), 0) && !change_noted(target)) {
         SetWindowLongA(target, GWL_EXSTYLE,
