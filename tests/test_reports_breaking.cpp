@@ -226,8 +226,9 @@ protected:
 
 TEST_P(Utf16Failures, SayWhyWithTheNameCutInTheTitleAndWholeInLastSteps) {
     const Utf16FailureCase &c = GetParam();
-    if (c.read_only)
+    if (c.read_only) {
         ASSERT_TRUE(SetFileAttributesA(sim_ini_path().c_str(), FILE_ATTRIBUTE_READONLY));
+    }
     handle = CreateFileA(sim_ini_path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                          OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
@@ -239,9 +240,10 @@ TEST_P(Utf16Failures, SayWhyWithTheNameCutInTheTitleAndWholeInLastSteps) {
     const std::wstring report = title().substr(std::wstring(L"Quillorn - ").size());
     EXPECT_EQ(report.substr(0, outcome.size()), outcome);
     EXPECT_NE(report.find(in_title(name)), std::wstring::npos);
-    if (c.read_only)
+    if (c.read_only) {
         EXPECT_EQ(report,
                   filled(c.report, in_title(name), filled(IDS_REASON_READ_ONLY, L"Quillorn.ini")));
+    }
     const std::wstring whole = first_line(last_steps());
     EXPECT_EQ(whole.substr(0, outcome.size()), outcome);
     EXPECT_NE(whole.find(name), std::wstring::npos);
