@@ -24,6 +24,8 @@
  *   580 .. 599         gather: the Manage dialog's Undo and Redo buttons,
  *                      the rename dialog's hints as typed, write failures
  *   600 .. 619         the Manage dialog's picture: window names, its text
+ *   620 .. 679         export and import: refusals, the import dialog's
+ *                      rows, Undo, Redo and reports of an import
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
@@ -31,6 +33,8 @@
  *                      4124: the Locked check box)
  *   4128 .. 4143       the rename dialog and its controls
  *   4144 .. 4151       the Manage dialog's picture, setup choice and view
+ *   4152 .. 4159       the Manage dialog's Export and Import buttons
+ *   4160 .. 4175       the import dialog and its controls
  *   4176 .. 4183       the Last steps dialog and its controls
  *   0x8000 .. 0x8FFF   Workspace submenu items, one id per workspace
  *   0x9000 .. 0x9FFF   List submenu items: 0x9000 + filter entry index
@@ -43,6 +47,7 @@
  * for Options.
  *   0xA052             Options > Follow monitor changes
  *   0xA017             File > Update workspace
+ *   0xA018             File > Import workspaces, after Update
  *   0xA019             File > Last steps, the File menu's last item
  */
 #ifndef QUILLORN_RESOURCE_H
@@ -164,6 +169,7 @@
 #define IDS_WRITE_READ_ONLY 592
 #define IDS_WRITE_IN_USE 593
 #define IDS_WRITE_DENIED 594
+#define IDS_STEP_IMPORT 595
 #define IDS_REPORT_LOCK_SET 480
 #define IDS_REPORT_LOCK_CLEARED 481
 #define IDS_REPORT_LOCK_FAILED 482
@@ -203,6 +209,40 @@
 #define IDS_PREVIEW_EXDLG 601
 #define IDS_PREVIEW 602
 #define IDS_PREVIEW_OF 603
+#define IDS_IMPORT_UNREADABLE 620
+#define IDS_IMPORT_TOO_LARGE 621
+#define IDS_IMPORT_EMPTY 622
+#define IDS_IMPORT_UNICODE 623
+#define IDS_IMPORT_NOT_INI 624
+#define IDS_IMPORT_UNCLEAR 625
+#define IDS_IMPORT_NAME_LONG 626
+#define IDS_IMPORT_NAME_CONTROL 627
+#define IDS_IMPORT_FROM 628
+#define IDS_IMPORT_WINDOWS 629
+#define IDS_IMPORT_NEW 630
+#define IDS_IMPORT_REPLACE 631
+#define IDS_IMPORT_KEEP 632
+#define IDS_IMPORT_SKIP 633
+#define IDS_IMPORT_LOCKED 634
+#define IDS_IMPORT_NOTHING 635
+#define IDS_IMPORT_FILTER 636
+#define IDS_UNDO_IMPORT 637
+#define IDS_REDO_IMPORT 638
+#define IDS_UNDO_IMPORT_ONE 639
+#define IDS_REDO_IMPORT_ONE 640
+#define IDS_REPORT_IMPORTED 641
+#define IDS_REPORT_IMPORTED_ONE 642
+#define IDS_REPORT_UNDONE_IMPORT 643
+#define IDS_REPORT_REDONE_IMPORT 644
+#define IDS_REPORT_UNDONE_IMPORT_ONE 645
+#define IDS_REPORT_REDONE_IMPORT_ONE 646
+#define IDS_REPORT_IMPORT_FAILED 647
+#define IDS_REPORT_EXPORTED 648
+#define IDS_REPORT_EXPORT_FAILED 649
+#define IDS_EXPORTED 650
+#define IDS_EXPORT_FAILED 651
+#define IDS_IMPORT_FILE_REFUSED 652
+#define IDS_SELECT_ONE 653
 
 #define IDR_MAIN_MENU 256
 
@@ -228,6 +268,20 @@
 #define IDC_MANAGE_SETUP_CHOICE 4146
 #define IDC_MANAGE_WHERE 4147
 
+#define IDC_MANAGE_EXPORT 4152
+#define IDC_MANAGE_IMPORT 4153
+
+#define IDD_IMPORT 4160
+#define IDC_IMPORT_FROM 4161
+#define IDC_IMPORT_LIST 4162
+#define IDC_IMPORT_SETUPS 4163
+#define IDC_IMPORT_PICTURE 4164
+#define IDC_IMPORT_TAKEN 4165
+#define IDC_IMPORT_REPLACE 4166
+#define IDC_IMPORT_KEEP 4167
+#define IDC_IMPORT_SKIP 4168
+#define IDC_IMPORT_STATUS 4169
+
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129
 #define IDC_RENAME_EDIT 4130
@@ -250,6 +304,7 @@
 #define IDM_MANAGE_WORKSPACES 0xA015
 #define IDM_REDO 0xA016
 #define IDM_UPDATE_WORKSPACE 0xA017
+#define IDM_IMPORT_WORKSPACES 0xA018
 #define IDM_LAST_STEPS 0xA019
 #define IDM_AUTO_LOAD 0xA050
 #define IDM_KEEP_ON_SCREEN 0xA051

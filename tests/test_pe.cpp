@@ -1,7 +1,7 @@
 /*
  * The built library as a file: a 32-bit i386 DLL for the Windows GUI
  * subsystem with no entry routine and nothing else that runs at load,
- * importing from the four system DLLs only, exporting the one name, and
+ * importing from the five system DLLs only, exporting the one name, and
  * carrying its resources in both languages, a version resource among them.
  * Read from the bytes of build/Quillorn.dll, beside the tests, and through
  * the version API that Windows' file properties use.
@@ -109,7 +109,7 @@ TEST_F(PeFile, ImportsOnlyTheFourSystemDlls) {
         names.insert(upper(StringAt(d->Name)));
     }
     EXPECT_EQ(names, (std::set<std::string>{"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",
-                                            "SHLWAPI.DLL"}));
+                                            "SHLWAPI.DLL", "COMDLG32.DLL"}));
     EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT).VirtualAddress, 0u);
     EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress, 0u);
 }

@@ -36,11 +36,11 @@ protected:
 
 TEST_F(RedoTest, ComesRightAfterUndoGrayedUntilAnUndo) {
     HMENU file = GetSubMenu(sim_plugin_menu(), 0);
-    int count = GetMenuItemCount(file);
-    ASSERT_GE(count, 5);
-    EXPECT_EQ(GetMenuItemID(file, count - 5), static_cast<UINT>(IDM_UNDO));
-    EXPECT_EQ(GetMenuItemID(file, count - 4), static_cast<UINT>(IDM_REDO));
-    EXPECT_EQ(GetMenuItemID(file, count - 3), static_cast<UINT>(IDM_MANAGE_WORKSPACES));
+    int undo = 0, count = GetMenuItemCount(file);
+    while (undo < count && GetMenuItemID(file, undo) != static_cast<UINT>(IDM_UNDO)) undo++;
+    ASSERT_LE(undo + 2, count - 1);
+    EXPECT_EQ(GetMenuItemID(file, undo + 1), static_cast<UINT>(IDM_REDO));
+    EXPECT_EQ(GetMenuItemID(file, undo + 2), static_cast<UINT>(IDM_MANAGE_WORKSPACES));
     EXPECT_TRUE(redo_grayed());
     EXPECT_EQ(redo_caption(), plain_redo());
     right_click_workspace(0);

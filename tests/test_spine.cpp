@@ -373,6 +373,8 @@ const std::vector<MenuPopupText> &expected_menu() {
            L"\u914D\u7F6E\u306E\u7BA1\u7406..."},
           {IDM_UPDATE_WORKSPACE, L"Update workspace",
            L"\u914D\u7F6E\u3092\u66F4\u65B0"},
+          {IDM_IMPORT_WORKSPACES, L"Import workspaces...",
+           L"\u914D\u7F6E\u306E\u30A4\u30F3\u30DD\u30FC\u30C8..."},
           {IDM_LAST_STEPS, L"Last steps...",
            L"\u6700\u8FD1\u306E\u64CD\u4F5C..."}},
          true},

@@ -374,7 +374,8 @@ TEST_F(LastSteps, IsTheFileMenusLastItem) {
     HMENU menu = file_menu();
     int last = GetMenuItemCount(menu) - 1;
     EXPECT_EQ(GetMenuItemID(menu, last), static_cast<UINT>(IDM_LAST_STEPS));
-    EXPECT_EQ(GetMenuItemID(menu, last - 1), static_cast<UINT>(IDM_UPDATE_WORKSPACE));
+    EXPECT_EQ(GetMenuItemID(menu, last - 1), static_cast<UINT>(IDM_IMPORT_WORKSPACES));
+    EXPECT_EQ(GetMenuItemID(menu, last - 2), static_cast<UINT>(IDM_UPDATE_WORKSPACE));
     EXPECT_EQ(menu_wtext(menu, last),
               ui_wide(L"Last steps...", L"\u6700\u8FD1\u306E\u64CD\u4F5C..."));
 }

@@ -7,11 +7,12 @@
  * to delete one setup's arrangement, to undo and redo (ui/manage_steps.cpp,
  * with Ctrl+Z and Ctrl+Y), the Locked check box
  * (workspace/lock.cpp), whose rows carry a mark, the Delete and F2 keys
- * on the list, and a picture of the selected workspace
- * (ui/manage_preview.cpp). Every change is made in the file at once,
- * reaches the Workspace submenu and goes on the Undo list; the list is
- * read again from the file after each one, so it always shows what the
- * next start will see.
+ * on the list, a picture of the selected workspace
+ * (ui/manage_preview.cpp), and Export and Import (ui/manage_share.cpp);
+ * several rows can be selected for Export, the other buttons act on one.
+ * Every change is made in the file at once, reaches the Workspace submenu
+ * and goes on the Undo list; the list is read again from the file after
+ * each one, so it always shows what the next start will see.
  *
  * A file whose bytes are not read here (in Unicode, held by another
  * program, too large) is listed as the profile functions list it; the
@@ -180,6 +181,7 @@ static void update_buttons(HWND dialog, const WorkspaceFile *shown)
     /* A file only the profile functions read is locked through them. */
     enable(dialog, IDC_MANAGE_LOCKED, i >= 0);
     update_step_buttons(dialog);
+    enable(dialog, IDC_MANAGE_EXPORT, i >= 0);
 }
 
 /* The key that loads row i's workspace, whose item is at `position` of the
@@ -602,6 +604,61 @@ static void on_lock(HWND dialog)
     fill_list(dialog, i);
 }
 
+/* Export and import are ui/manage_share.cpp's; the list shows the file
+ * as an import leaves it. Every row selected is exported, when each is
+ * still the workspace the file has there. */
+static void on_export(HWND dialog)
+{
+    HWND list = list_of(dialog);
+    int count = static_cast<int>(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
+    int *rows = count > 0 ? static_cast<int *>(GlobalAlloc(GPTR, count * sizeof(int))) : NULL;
+    if (!rows || SendMessageA(list, LB_GETSELITEMS, count, reinterpret_cast<LPARAM>(rows)) != count) {
+        free_text(rows);
+        return;
+    }
+    if (refusal(dialog)) {
+        char **names = static_cast<char **>(GlobalAlloc(GPTR, count * sizeof(char *)));
+        for (int k = 0; names && k < count; k++)
+            names[k] = row_name(dialog, rows[k]);
+        set_status(dialog, names ? export_listed(dialog, names, count) : IDS_EXPORT_FAILED,
+                   names ? names[0] : NULL);
+        for (int k = 0; names && k < count; k++)
+            free_text(names[k]);
+        free_text(names);
+        free_text(rows);
+        return;
+    }
+    WorkspaceFile file;
+    BOOL same = read_selected_or_show_file(dialog, rows[0], &file);
+    for (int k = 1; same && k < count; k++) {
+        char *shown = row_name(dialog, rows[k]);
+        char *name = shown && rows[k] < file.count ? section_name(&file, rows[k]) : NULL;
+        same = name && lstrcmpA(shown, name) == 0;
+        free_text(shown);
+        free_text(name);
+        if (!same) {
+            release_workspace_file(&file);
+            set_status(dialog, IDS_NOT_CHANGED, NULL);
+            fill_list(dialog, rows[0]);
+        }
+    }
+    if (same) {
+        char *name = section_name(&file, rows[0]);
+        UINT status = export_workspace(dialog, &file, rows, count);
+        release_workspace_file(&file);
+        set_status(dialog, status, name);
+        free_text(name);
+    }
+    free_text(rows);
+}
+
+static void on_import(HWND dialog)
+{
+    UINT status = import_workspaces(dialog);
+    fill_list(dialog, selected(dialog));
+    set_status(dialog, status, NULL);
+}
+
 /* What File > Undo or File > Redo (`item`) does, asked of the plug-in
  * window as the menu asks it. */
 static void on_step(HWND dialog, UINT item)
@@ -609,6 +666,20 @@ static void on_step(HWND dialog, UINT item)
     SendMessageA(GetWindow(dialog, GW_OWNER), WM_COMMAND, item, 0);
     fill_list(dialog, selected(dialog));
     set_status(dialog, 0, NULL);
+}
+
+/* The list selects several rows (Ctrl and Shift as usual), for Export; a
+ * multiple-selection list refuses LB_SETCURSEL, so it is made here what it
+ * is to a list of one selection: that row alone selected, and the caret
+ * on it, which LB_GETCURSEL then gives. */
+static LRESULT select_only(HWND list, WPARAM row)
+{
+    int i = static_cast<int>(row);
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
+    if (i < 0 || SendMessageW(list, LB_SETSEL, TRUE, i) == LB_ERR)
+        return LB_ERR;
+    SendMessageW(list, LB_SETCARETINDEX, i, FALSE);
+    return i;
 }
 
 /* Delete deletes the selected row and F2 renames it, as the buttons do
@@ -626,6 +697,8 @@ static LRESULT CALLBACK list_proc(HWND list, UINT message, WPARAM wparam, LPARAM
             SendMessageA(dialog, WM_COMMAND, button, 0);
         return 0;
     }
+    if (message == LB_SETCURSEL)
+        return select_only(list, wparam);
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
     return CallWindowProcW(previous, list, message, wparam, lparam);
 }
@@ -660,9 +733,25 @@ static INT_PTR on_init_dialog(HWND dialog)
     return FALSE;
 }
 
+/* Rename, the moves, the deletions and the lock act on one row: with
+ * several selected, the status says so and nothing is done. */
+static BOOL several_selected(HWND dialog, int id)
+{
+    if (id == IDCANCEL || id == IDC_MANAGE_UNDO || id == IDC_MANAGE_REDO ||
+        id == IDC_MANAGE_EXPORT || id == IDC_MANAGE_IMPORT || id == IDC_MANAGE_LIST ||
+        SendMessageA(list_of(dialog), LB_GETSELCOUNT, 0, 0) <= 1)
+        return FALSE;
+    set_status(dialog, IDS_SELECT_ONE, NULL);
+    if (id == IDC_MANAGE_LOCKED)
+        update_buttons(dialog, NULL);
+    return TRUE;
+}
+
 static INT_PTR on_command(HWND dialog, WPARAM wparam)
 {
     if (preview_command(dialog, wparam))
+        return TRUE;
+    if (several_selected(dialog, LOWORD(wparam)))
         return TRUE;
     switch (LOWORD(wparam)) {
     case IDCANCEL:
@@ -691,6 +780,12 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         return TRUE;
     case IDC_MANAGE_LOCKED:
         on_lock(dialog);
+        return TRUE;
+    case IDC_MANAGE_EXPORT:
+        on_export(dialog);
+        return TRUE;
+    case IDC_MANAGE_IMPORT:
+        on_import(dialog);
         return TRUE;
     case IDC_MANAGE_LIST:
         if (HIWORD(wparam) == LBN_SELCHANGE)

@@ -17,13 +17,6 @@
 
 enum { NAME_CUT_LIMIT = 200, BUTTON_MARGIN = 8, REPEATED = 0x40000000 };
 
-/* The kinds of change as a button names them, indexed by UndoKind. */
-static constexpr UINT kind_words[] = {IDS_STEP_DELETE, IDS_STEP_SAVE, IDS_STEP_SAVE,
-                                      IDS_STEP_RENAME, IDS_STEP_MOVE, IDS_STEP_DELETE_SETUP,
-                                      IDS_STEP_LOCK,   IDS_STEP_UNLOCK};
-static_assert(sizeof kind_words / sizeof *kind_words == UNDO_KIND_COUNT,
-              "every kind of change has its word on the buttons");
-
 /* The name's line, `quoted` (a format with %s), holding the first `count`
  * characters of `name` and an ellipsis when that is not all of it. */
 static void name_line(const WCHAR *quoted, const WCHAR *name, int count, WCHAR *line)
@@ -94,7 +87,7 @@ static void update_button(HWND dialog, int id, UINT item, const UndoStep *steps,
     UINT menu_state = GetMenuState(state.menu, item, MF_BYCOMMAND);
     enable_button(dialog, button,
                   menu_state != static_cast<UINT>(-1) && !(menu_state & MF_GRAYED));
-    if (!count) {
+    if (!count || !undo_kinds[steps[count - 1].kind].word) {
         int length = 0;
         WCHAR *caption = read_wide_caption(state.menu, item, MF_BYCOMMAND, &length);
         for (WCHAR *c = caption; c && *c; c++)
@@ -112,7 +105,7 @@ static void update_button(HWND dialog, int id, UINT item, const UndoStep *steps,
     WCHAR *name = shown ? wide_copy(shown) : NULL;
     free_text(shown);
     if (name && LoadStringW(state.instance, verb, verb_format, 64) &&
-        LoadStringW(state.instance, kind_words[step->kind], word, 64) &&
+        LoadStringW(state.instance, undo_kinds[step->kind].word, word, 64) &&
         LoadStringW(state.instance, IDS_STEP_NAME, quoted, 32)) {
         wsprintfW(first, verb_format, word);
         fit_name(button, quoted, name, second);

@@ -73,6 +73,9 @@ static void on_command(FilterTable *table, void *context, UINT id)
     case IDM_UPDATE_WORKSPACE:
         update_workspace();
         return;
+    case IDM_IMPORT_WORKSPACES:
+        import_from_menu(table);
+        return;
     case IDM_LAST_STEPS:
         show_last_steps(table);
         return;

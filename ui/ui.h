@@ -31,7 +31,7 @@ struct ManageRow {
 /* ui/undo.cpp */
 /* One workspace change that Undo can take back and Redo make again. */
 enum UndoKind { UNDO_DELETE, UNDO_SAVE_NEW, UNDO_SAVE_OVER, UNDO_RENAME, UNDO_MOVE,
-                UNDO_DELETE_SETUP, UNDO_LOCK, UNDO_UNLOCK,
+                UNDO_DELETE_SETUP, UNDO_LOCK, UNDO_UNLOCK, UNDO_IMPORT_ONE, UNDO_IMPORT,
                 UNDO_KIND_COUNT /* the kinds, each a row of undo_kinds */ };
 struct UndoStep {
     int kind;                /* an UndoKind */
@@ -41,18 +41,22 @@ struct UndoStep {
                                 the case typed: the name before it */
     char *lines;             /* a deletion, a save over a workspace, a
                                 setup's deletion, a lock or an unlock: the
-                                section's bytes before it, else null */
+                                section's bytes before it; an import: the
+                                whole file's; else null */
     DWORD lines_size;        /* the bytes in lines */
     int place;               /* a deletion, rename or move: the section's
                                 place among the file's sections before it;
-                                a save once undone: its place after it */
+                                a save once undone: its place after it; an
+                                import: the place of the first section it
+                                added */
     int moved_to;            /* a move: its place after it */
     int menu_position;       /* a deletion, or a new save once undone: where
                                 its item was */
     UINT menu_id;            /* the same: the id its item had */
     char *redo_lines;        /* a save once undone, a setup's deletion, a
                                 lock or an unlock: the section's bytes as
-                                the change wrote them, else null */
+                                the change wrote them; an import: the whole
+                                file's; else null */
     DWORD redo_size;         /* the bytes in redo_lines */
     BOOL menu_marked;        /* the same: whether its item carried the mark
                                 of the workspace in use; any save once
@@ -84,6 +88,32 @@ void unwatch_step_keys(void);
  * did not take, with its reason where one is known (%s: the file's name),
  * else IDS_NOT_CHANGED. */
 UINT not_changed_reason(void);
+/* ui/manage_share.cpp: export of the `count` sections `chosen` from the
+ * Manage dialog (the first names the file), and import from it and from
+ * the File menu. Each gives 0 or the string id of the status the
+ * Manage dialog shows; add_imported_items gives the sections of the file's
+ * bytes from place `from` on their items. */
+UINT export_workspace(HWND owner, const WorkspaceFile *file, const int *chosen, int count);
+/* The same for a file only the profile functions read: the workspaces of
+ * these names as they read them. */
+UINT export_listed(HWND owner, char *const *names, int count);
+UINT import_workspaces(HWND owner);
+void import_from_menu(FilterTable *table);
+void add_imported_items(const char *bytes, DWORD size, int from);
+
+/* ui/import_dialog.cpp: what an import file holds, and the choice for each
+ * name already taken; IDOK to import as chosen. */
+struct ImportRun {
+    const WCHAR *path;       /* the import file */
+    UINT refusal;            /* why it is refused, a string id; or 0 */
+    WorkspaceFile import;    /* its bytes and sections, unless refused */
+    WorkspaceFile file;      /* the workspace file as read for it; or, for
+                                one only the profile functions read, its
+                                sections as they list them */
+    BOOL by_profile;         /* written through the profile functions */
+    ImportItem *items;       /* one per section of import */
+};
+INT_PTR run_import_dialog(HWND owner, ImportRun *run);
 
 /* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
  * choose_setup gives the index of the one the user chose, or -1.
@@ -218,6 +248,9 @@ struct UndoWay {             /* a kind of step undone, or redone */
 struct UndoKindRow {
     int kind;                /* the UndoKind the row is for */
     BOOL tells_old_name;     /* the reports have the name before as %2 */
+    UINT word;               /* the kind as the Manage dialog's buttons name
+                                it before the name; 0: they show the menu's
+                                caption, which names no workspace */
     UndoWay undo, redo;
 };
 extern const UndoKindRow undo_kinds[];

@@ -215,34 +215,67 @@ static BOOL write_lines_after(const WorkspaceFile *file, UndoStep *step, int i)
     return put_section(file, i, step->redo_lines, step->redo_size, TRUE);
 }
 
+/* An import is undone and redone with the whole file as it was before it
+ * and after it, and the items of the sections it added after the others:
+ * no one section is its own, nor judged by its lock. */
+static int whole_file(const WorkspaceFile *file, const UndoStep *)
+{
+    return file->count;
+}
+
+/* The items go from the last, each found while those before it are there. */
+static BOOL unimport(const WorkspaceFile *file, UndoStep *step, int)
+{
+    if (!replace_workspace_bytes(step->lines, step->lines_size))
+        return FALSE;
+    for (int k = file->count - 1; k >= step->place; k--) {
+        take_out_item(item_of_section(file, k), NULL);
+    }
+    return TRUE;
+}
+
+static BOOL import_again(const WorkspaceFile *, UndoStep *step, int)
+{
+    if (!replace_workspace_bytes(step->redo_lines, step->redo_size))
+        return FALSE;
+    add_imported_items(step->redo_lines, step->redo_size, step->place);
+    return TRUE;
+}
+
 /* constexpr: the table is built by the compiler, as a plug-in without the
  * C runtime has nothing to run a constructor. A save over a workspace
  * reads as a new one does. */
 constexpr UndoKindRow undo_kinds[] = {
-    {UNDO_DELETE, FALSE,
+    {UNDO_DELETE, FALSE, IDS_STEP_DELETE,
      {IDS_UNDO_DELETE, IDS_REPORT_UNDONE_DELETE, after_last, undelete},
      {IDS_REDO_DELETE, IDS_REPORT_REDONE_DELETE, named_at_place, delete_again}},
-    {UNDO_SAVE_NEW, FALSE,
+    {UNDO_SAVE_NEW, FALSE, IDS_STEP_SAVE,
      {IDS_UNDO_SAVE, IDS_REPORT_UNDONE_SAVE, by_name, unsave_new},
      {IDS_REDO_SAVE, IDS_REPORT_REDONE_SAVE, at_place, save_new_again}},
-    {UNDO_SAVE_OVER, FALSE,
+    {UNDO_SAVE_OVER, FALSE, IDS_STEP_SAVE,
      {IDS_UNDO_SAVE, IDS_REPORT_UNDONE_SAVE, by_name, unsave_over},
      {IDS_REDO_SAVE, IDS_REPORT_REDONE_SAVE, alike_at_place, save_over_again}},
-    {UNDO_RENAME, TRUE,
+    {UNDO_RENAME, TRUE, IDS_STEP_RENAME,
      {IDS_UNDO_RENAME, IDS_REPORT_UNDONE_RENAME, named_at_place, rename_back},
      {IDS_REDO_RENAME, IDS_REPORT_REDONE_RENAME, old_name_at_place, rename_again}},
-    {UNDO_MOVE, FALSE,
+    {UNDO_MOVE, FALSE, IDS_STEP_MOVE,
      {IDS_UNDO_MOVE, IDS_REPORT_UNDONE_MOVE, named_where_moved, move_back},
      {IDS_REDO_MOVE, IDS_REPORT_REDONE_MOVE, named_at_place, move_again}},
-    {UNDO_DELETE_SETUP, FALSE,
+    {UNDO_DELETE_SETUP, FALSE, IDS_STEP_DELETE_SETUP,
      {IDS_UNDO_DELETE_SETUP, IDS_REPORT_UNDONE_DELETE_SETUP, named_at_place, write_lines_before},
      {IDS_REDO_DELETE_SETUP, IDS_REPORT_REDONE_DELETE_SETUP, named_at_place, write_lines_after}},
-    {UNDO_LOCK, FALSE,
+    {UNDO_LOCK, FALSE, IDS_STEP_LOCK,
      {IDS_UNDO_LOCK, IDS_REPORT_UNDONE_LOCK, named_at_place, write_lines_before},
      {IDS_REDO_LOCK, IDS_REPORT_REDONE_LOCK, named_at_place, write_lines_after}},
-    {UNDO_UNLOCK, FALSE,
+    {UNDO_UNLOCK, FALSE, IDS_STEP_UNLOCK,
      {IDS_UNDO_UNLOCK, IDS_REPORT_UNDONE_UNLOCK, named_at_place, write_lines_before},
      {IDS_REDO_UNLOCK, IDS_REPORT_REDONE_UNLOCK, named_at_place, write_lines_after}},
+    {UNDO_IMPORT_ONE, FALSE, IDS_STEP_IMPORT,
+     {IDS_UNDO_IMPORT_ONE, IDS_REPORT_UNDONE_IMPORT_ONE, whole_file, unimport},
+     {IDS_REDO_IMPORT_ONE, IDS_REPORT_REDONE_IMPORT_ONE, whole_file, import_again}},
+    {UNDO_IMPORT, FALSE, 0,
+     {IDS_UNDO_IMPORT, IDS_REPORT_UNDONE_IMPORT, whole_file, unimport},
+     {IDS_REDO_IMPORT, IDS_REPORT_REDONE_IMPORT, whole_file, import_again}},
 };
 
 /* Steps find their row by their kind: a row out of place would give a

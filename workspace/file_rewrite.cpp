@@ -406,3 +406,11 @@ BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size
         piece(file, end, file->size, TRUE)};
     return replace_file(pieces, 3);
 }
+
+/* The whole file replaced with `bytes`: an import, and its undo and redo,
+ * which put back the file as it was before or after it. */
+BOOL replace_workspace_bytes(const char *bytes, DWORD size)
+{
+    Piece whole = {bytes, size, FALSE};
+    return replace_file(&whole, 1);
+}

@@ -152,6 +152,18 @@ struct NamedSave {
     FileStamp stamp;         /* the file as the save read it */
 };
 
+/* workspace/import.cpp: what becomes of each section of an import file. */
+enum ImportChoice { IMPORT_ADD, IMPORT_REPLACE, IMPORT_KEEP_BOTH, IMPORT_SKIP };
+struct ImportItem {
+    int choice;              /* an ImportChoice; IMPORT_ADD for a name no
+                                workspace has */
+    int clash;               /* the workspace file's section of a name alike
+                                (as section names match), or -1 */
+    char *name;              /* the name it goes in under: replacing, the
+                                workspace's; keeping both, a free name;
+                                allocated */
+};
+
 /* ui/undo.cpp's record of a change (ui/ui.h): named here, as a lock
  * judges whether Undo or Redo of one may write its section, and a step's
  * file work fills in the section's lines and place. */
@@ -224,6 +236,23 @@ int delete_setup(const WorkspaceFile *file, int i, const char *shown, DWORD show
                  const HeldSetups *held, int k, UndoStep *step);
 /* Lines put back at `place`, or after the last section when fewer are left. */
 BOOL put_back_section(const WorkspaceFile *file, int place, const char *lines, DWORD size);
+BOOL replace_workspace_bytes(const char *bytes, DWORD size);
+
+/* workspace/export.cpp: the `count` sections `chosen` of the file written
+ * to `path` whole, or not at all; GetLastError tells why not. */
+BOOL export_sections(const WCHAR *path, const WorkspaceFile *file, const int *chosen, int count);
+
+/* workspace/import.cpp: an import file read and checked (0, its sections
+ * split), or the string id of why it is refused (nothing kept); the new
+ * bytes of the workspace file with its sections in, allocated, null on no
+ * memory; the windows a section places; the plan of the choices made (see
+ * plan_import). */
+UINT read_import_file(const WCHAR *path, WorkspaceFile *import);
+char *imported_file_bytes(const WorkspaceFile *file, const WorkspaceFile *import,
+                          const ImportItem *items, DWORD *size);
+int imported_windows(const WorkspaceFile *import, int k);
+BOOL plan_import(const WorkspaceFile *file, const WorkspaceFile *import, ImportItem *items);
+void release_import_items(ImportItem *items, int count);
 
 /* workspace/ini_file.cpp: the file's path, and its reads and writes
  * through the profile functions. */
