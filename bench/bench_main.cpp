@@ -33,6 +33,13 @@
  *   gather    Gather windows with every window out of reach vs. the same
  *             SetWindowPos calls, one a window, to where it put them
  *
+ * With --manage 1, only these, at the sizes given (manage_size_figures):
+ *   manage_open   opening and closing the Manage workspaces dialog vs. the
+ *             same dialog with its list filled once with the same rows
+ *   manage_down   its Move down on the middle row vs. one fill of a list
+ *             box with the same rows
+ *   start     plugin_init, as init above
+ *
  * The loads and the gather have a second baseline, the least calls: the
  * same moves made with SWP_NOSIZE or SWP_NOMOVE where the size or the
  * position stays, windows already in place left out, and style calls only
@@ -55,7 +62,7 @@
  *
  * Usage: quillorn_bench.exe [--dll PATH] [--label TEXT] [--s 10,100]
  *                           [--n 10,100] [--runs 7] [--limit 60]
- *                           [--trace 1]
+ *                           [--trace 1] [--manage 1]
  * Prints one "row" line per figure, tab-separated:
  *   row label S N figure runs dll_ms bare_ms ratio [least_ms least_ratio]
  * the last two for the figures with the least calls as a second baseline.
@@ -91,6 +98,7 @@ struct Options {
     double limit_s = 60;
     double budget_s = 30;  /* fewer runs for a figure slower than this */
     bool trace = false;    /* print the plug-in's debugger output */
+    bool manage = false;   /* only the figures of manage_size_figures */
 };
 
 Options options;
@@ -522,18 +530,19 @@ bool start(int sections, int windows) {
     return false;
 }
 
-void init_figure(int sections, int windows) {
+void init_figure(int sections, int windows, const char *name = "init") {
     if (!start(sections, windows)) return;
     sim_exit();
     FilterTable *table = sim().table;
     std::vector<char> list(sections * 8 + 1024);
-    figure(sections, windows, "init", [&](int) {
+    figure(sections, windows, name, [&](int) {
         Sample sample;
         HMENU old_menu = GetMenu(sim().plugin);
         set_file_age(10);
         double t0 = now_ms();
         table->init(table);
         sample.dll = now_ms() - t0;
+        print_trace(name);
         table->exit(table);
         if (old_menu && old_menu != GetMenu(sim().plugin)) DestroyMenu(old_menu);
         set_file_age(10);
@@ -1002,6 +1011,149 @@ void manage_figures(int sections, int windows) {
     sim_stop();
 }
 
+/* ---- Manage workspaces and start, with many workspaces ---- */
+
+/* When a dialog was last activated: Windows shows a dialog, and so
+ * activates it, once WM_INITDIALOG has returned. A computer-based-training
+ * hook is called on activations, creations and focus changes only, not on
+ * every message as a hook on the window procedures would be (each such
+ * call a round trip to the Wine server). */
+double activated_at;
+LRESULT CALLBACK activation_hook(int code, WPARAM wparam, LPARAM lparam) {
+    char name[16];
+    if (code == HCBT_ACTIVATE && GetClassNameA(reinterpret_cast<HWND>(wparam), name, sizeof name) &&
+        std::strcmp(name, "#32770") == 0)
+        activated_at = now_ms();
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+/* The whole dialog painted again, as when it first shows. */
+double repaint_ms(HWND dialog) {
+    double t0 = now_ms();
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return now_ms() - t0;
+}
+
+std::vector<std::string> list_rows(HWND list) {
+    std::vector<std::string> rows;
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::string text(SendMessageA(list, LB_GETTEXTLEN, i, 0) + 1, '\0');
+        text.resize(SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0])));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+void fill_rows(HWND list, const std::vector<std::string> &rows) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::string &row : rows)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+/* The least a list of these rows costs: a list box of the Manage list's
+ * styles, size and font, beside it in the dialog, filled once with them
+ * while it does not redraw, then painted. */
+double bare_fill(HWND dialog, const std::vector<std::string> &rows) {
+    HWND list = GetDlgItem(dialog, IDC_MANAGE_LIST);
+    RECT r;
+    GetWindowRect(list, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&r), 2);
+    HWND bare = CreateWindowExA(GetWindowLongA(list, GWL_EXSTYLE), "LISTBOX", "",
+                                GetWindowLongA(list, GWL_STYLE), r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, dialog, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(bare, WM_SETFONT, SendMessageA(list, WM_GETFONT, 0, 0), FALSE);
+    SetWindowPos(bare, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(dialog);
+    double t0 = now_ms();
+    fill_rows(bare, rows);
+    UpdateWindow(bare);
+    double spent = now_ms() - t0;
+    DestroyWindow(bare);
+    return spent;
+}
+
+/* The least an open of the dialog with these rows costs: the same
+ * template, from the plug-in's resources, its list filled once with them
+ * by a procedure that does nothing else, timed as the plug-in's open is. */
+struct BareOpen {
+    const std::vector<std::string> *rows;
+    double painting, closing;
+};
+INT_PTR CALLBACK bare_open_proc(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
+    static BareOpen *open;
+    if (message == WM_INITDIALOG) {
+        open = reinterpret_cast<BareOpen *>(lparam);
+        fill_rows(GetDlgItem(dialog, IDC_MANAGE_LIST), *open->rows);
+        /* Posted messages come before painting: this one finds the dialog
+         * shown, as the plug-in's is when a script starts in it. */
+        PostMessageA(dialog, WM_APP, 0, 0);
+        return TRUE;
+    }
+    if (message != WM_APP) return FALSE;
+    open->painting = repaint_ms(dialog);
+    open->closing = now_ms();
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
+double bare_open(const std::vector<std::string> &rows) {
+    BareOpen open = {&rows, 0, 0};
+    double t0 = now_ms();
+    DialogBoxParamA(sim().module, MAKEINTRESOURCEA(IDD_MANAGE), sim().plugin, bare_open_proc,
+                    reinterpret_cast<LPARAM>(&open));
+    return activated_at - t0 + open.painting + now_ms() - open.closing;
+}
+
+/* Opening the dialog (from the menu command until it is activated, once
+ * filled, and its painting) and closing it (from Close until the command
+ * returns), against the same dialog opened with its list filled once with
+ * the rows the plug-in's showed (bare_open); a Move down on the middle row
+ * until the list is painted again, against one fill of a list box with
+ * those rows (bare_fill); and start, plugin_init, against one read of the
+ * section list (init_figure). */
+void manage_size_figures(int sections, int windows) {
+    if (!start(sections, windows)) return;
+    const int row = sections / 2;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, activation_hook, nullptr, GetCurrentThreadId());
+    figure(sections, windows, "manage_open", [&](int) {
+        Sample sample = {};
+        std::vector<std::string> rows;
+        double closed = 0, t0 = now_ms();
+        in_manage_dialog([&](HWND dialog) {
+            sample.dll = activated_at - t0 + repaint_ms(dialog);
+            rows = list_rows(GetDlgItem(dialog, IDC_MANAGE_LIST));
+            closed = now_ms();
+        });
+        sample.dll += now_ms() - closed;
+        sample.bare = bare_open(rows);
+        return sample;
+    });
+    figure(sections, windows, "manage_down", [&](int) {
+        Sample sample = {};
+        in_manage_dialog([&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, IDC_MANAGE_LIST);
+            select_row(dialog, row);
+            UpdateWindow(dialog);
+            double t0 = now_ms();
+            SendMessageA(GetDlgItem(dialog, IDC_MANAGE_DOWN), BM_CLICK, 0, 0);
+            UpdateWindow(list);
+            sample.dll = now_ms() - t0;
+            sample.bare = bare_fill(dialog, list_rows(list));
+            select_row(dialog, row + 1);
+            SendMessageA(GetDlgItem(dialog, IDC_MANAGE_UP), BM_CLICK, 0, 0);
+        });
+        return sample;
+    });
+    UnhookWindowsHookEx(hook);
+    sim_stop();
+    init_figure(sections, windows, "start");
+}
+
 std::vector<int> parse_list(const char *text) {
     std::vector<int> values;
     for (const char *p = text; *p;) {
@@ -1026,12 +1178,18 @@ int main(int argc, char **argv) {
         else if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
         else if (flag == "--limit") options.limit_s = std::atof(argv[i + 1]);
         else if (flag == "--trace") options.trace = std::atoi(argv[i + 1]) != 0;
+        else if (flag == "--manage") options.manage = std::atoi(argv[i + 1]) != 0;
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 1;
         }
     }
     CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr);
+    if (options.manage) {
+        for (int windows : options.windows)
+            for (int sections : options.sections) manage_size_figures(sections, windows);
+        return 0;
+    }
     for (int windows : options.windows)
         for (int sections : options.sections) {
             init_figure(sections, windows);

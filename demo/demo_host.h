@@ -6,6 +6,8 @@
  * window), turns the commands the plug-in registers into menu items with
  * working keyboard shortcuts, and offers menus for the host state the
  * plug-in asks about (context name, busy) and for the Auto load signal.
+ * It watches the monitors and tells the plug-in window of a change with
+ * WM_DISPLAYCHANGE, as Windows does and Wine does not.
  *
  * Modifier values the plug-in passes with its commands: 3 is Ctrl+Shift,
  * 4 is no modifier (the plain key), anything else Alt.

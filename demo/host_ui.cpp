@@ -488,6 +488,9 @@ bool host_up() {
     config.has_context_name = state.has_context_name;
     config.context_name = state.context_name;
     config.context_busy = state.busy ? 1 : 0;
+    /* Docking, or scripts/two-monitors.sh one and two, reaches the plug-in
+     * as it would under Windows. */
+    config.watch_display = true;
     if (!sim_start(config)) return false;
 
     SimHost &host = sim();

@@ -1094,16 +1094,36 @@ bool monitors_are(const std::string &wanted) {
 }
 
 /* Switches the display to `count` monitors through the helper of the test
- * display and waits until Windows reports `wanted`, then tells the plug-in
- * as Windows tells top-level windows after a change of the display. */
+ * display, as a person docking would, and waits until Windows reports
+ * `wanted` and the demo host, which watches the monitors, has told the
+ * plug-in as Windows tells top-level windows after a change of the
+ * display: the session sends no WM_DISPLAYCHANGE of its own. */
 bool switch_monitors(int count, const std::string &wanted) {
     std::string error;
+    int noticed = sim_display_changes_noticed();
     if (!sim_switch_monitors(count, error)) return check(false, error);
     pump_until([&] { return monitors_text() == wanted; }, kStuckMs);
     if (!monitors_are(wanted)) return false;
-    sim_display_change();
+    bool told = pump_until([&] { return sim_display_changes_noticed() > noticed; }, kStuckMs);
+    record("noticed " + std::to_string(sim_display_changes_noticed() - noticed));
+    if (!check(told, "the demo host noticed the change by itself and sent the plug-in "
+                     "WM_DISPLAYCHANGE"))
+        return false;
     settle();
     return true;
+}
+
+/* Waits until the windows are where `wanted` has them, moved by the
+ * plug-in alone, and records them under `tag`. */
+bool followed(const Snapshot &wanted, const std::string &tag, const std::string &what) {
+    size_t debug_from = sim_debug_strings().size();
+    pump_until([&] { return differences(snapshot(), wanted).empty(); }, kStuckMs);
+    settle();
+    Snapshot seen = snapshot();
+    record_snapshot(tag, seen);
+    record_debug(debug_from);
+    std::string diff = differences(seen, wanted);
+    return check(diff.empty(), what + (diff.empty() ? std::string() : ": " + diff));
 }
 
 /* The value of `key` in a section as GetPrivateProfileSection gives it. */
@@ -1188,11 +1208,28 @@ int two_then_one() {
     check(diff.empty(), "every window is where it was on two monitors" +
                             (diff.empty() ? std::string() : ": " + diff));
     run_stages({shot("monitors-two-again", desktop_rect, true)}, "screenshot");
+
+    step("Check Options > Follow monitor changes");
+    HMENU options_menu = plugin_submenu(3);
+    choose(sim().plugin, 3, options_menu, menu_position(options_menu, IDM_FOLLOW_MONITORS));
+    check((GetMenuState(options_menu, IDM_FOLLOW_MONITORS, MF_BYCOMMAND) & MF_CHECKED) != 0,
+          "Follow monitor changes is checked");
+
+    step("Switch the second monitor off: the plug-in restores \"" + name +
+         "\" for one monitor by itself");
+    if (!switch_monitors(1, kOneMonitor)) return 1;
+    followed(on_one, "followed-one", "every window is where it was saved on one monitor");
+
+    step("Switch the second monitor on again: the plug-in restores \"" + name +
+         "\" for two monitors by itself");
+    if (!switch_monitors(2, kTwoMonitors)) return 1;
+    followed(two, "followed-two", "every window is where it was saved on two monitors");
     return 0;
 }
 
 /* A workspace saved on two monitors, restored on one and saved there, then
- * restored on two again. Runs on the two-monitor display of
+ * restored on two again; then, with Follow monitor changes, the second
+ * monitor switched off and on, and the plug-in restoring it by itself. Runs on the two-monitor display of
  * scripts/two-monitors.sh and leaves it with two monitors, the change
  * settled before the host goes. */
 int monitors_session() {

@@ -4,8 +4,9 @@
  * its outputs anew through the helper script named by QUILLORN_MONITORS,
  * and the WM_DISPLAYCHANGE that Windows sends top-level windows after a
  * change (Wine does not send it for a change made behind its back, so the
- * host sends it to the plug-in window itself, as Windows would), and the
- * primary monitor's work area that a taskbar leaves.
+ * host sends it to the plug-in window itself, as Windows would, where it
+ * means to, or, watching the display, whenever the monitors change), and
+ * the primary monitor's work area that a taskbar leaves.
  */
 #include "sim_internal.h"
 
@@ -181,6 +182,34 @@ bool sim_set_layout(const std::string &words, const std::vector<RECT> &expected,
             command + ", not" + wanted;
     return false;
 }
+
+namespace {
+
+enum { kWatchMs = 500 };
+UINT_PTR display_watch = 0;
+std::string watched_monitors;
+int noticed_changes = 0;
+
+VOID CALLBACK watch_tick(HWND, UINT, UINT_PTR, DWORD) {
+    std::string now = monitors_str();
+    if (now == watched_monitors) return;
+    watched_monitors = now;
+    ++noticed_changes;
+    sim_display_change();
+}
+
+}  // namespace
+
+void watch_display(bool watch) {
+    if (display_watch) KillTimer(nullptr, display_watch);
+    display_watch = 0;
+    noticed_changes = 0;
+    if (!watch) return;
+    watched_monitors = monitors_str();
+    display_watch = SetTimer(nullptr, 0, kWatchMs, watch_tick);
+}
+
+int sim_display_changes_noticed() { return noticed_changes; }
 
 LRESULT sim_display_change() {
     HDC screen = GetDC(nullptr);

@@ -320,6 +320,8 @@ bool sim_start(const SimConfig &config) {
         !SetTimer(host_state.plugin, kSimHostTimer, config.host_timer_ms, nullptr))
         return fail(last_error_text("cannot start the host's own timer"));
 
+    if (config.watch_display) watch_display(true);
+
     build_services(host_state.slots);
     host_state.table->services =
         reinterpret_cast<HostServices *>(host_state.slots);
@@ -372,6 +374,7 @@ void sim_destroy_filter(size_t index) {
 }
 
 void sim_stop() {
+    watch_display(false);
     host_state.on_filter_message = nullptr;
     if (host_state.started && host_state.init_result && !host_state.exit_called)
         sim_exit();

@@ -122,6 +122,12 @@ struct SimConfig {
      * host may run one there for its own work: its period in milliseconds,
      * set before init; 0 for none. */
     UINT host_timer_ms = 0;
+    /* Whether the host notices a change of the monitors by itself, as the
+     * demo host does: it reads the monitor list about twice a second and
+     * sends the plug-in window WM_DISPLAYCHANGE when the list changed, as
+     * Windows would (Wine sends none for a change made behind its back).
+     * The tests leave it off and send the message where they mean to. */
+    bool watch_display = false;
 
     /* Lifecycle. */
     bool call_update = true;   /* update once after a successful init */
@@ -181,12 +187,16 @@ struct SimBatches {
 };
 
 /* The plug-in's writes of files, once sim_watch_writes has been called:
- * each call that rewrites a whole file. */
+ * each call that rewrites a whole file; and its reads, each call that
+ * reads one through. */
 struct SimWrites {
     int profile_strings = 0;   /* WritePrivateProfileStringA */
     int profile_sections = 0;  /* WritePrivateProfileSectionA */
     int renames = 0;           /* MoveFileExA, ReplaceFileA */
     int total() const { return profile_strings + profile_sections + renames; }
+    int profile_reads = 0;     /* GetPrivateProfileStringA, GetPrivateProfileSectionA */
+    int opened_to_read = 0;    /* CreateFileA asking for GENERIC_READ */
+    int reads() const { return profile_reads + opened_to_read; }
 };
 
 /* A timer the plug-in set: on a window, or on the thread (window null). */
@@ -338,8 +348,8 @@ bool sim_watch_batches();
  * while the module is loaded. */
 bool sim_redirect_user32_import(const char *name, void *replacement);
 
-/* Count the loaded plug-in's file writes in sim().writes (sim_writes.cpp),
- * from zero; false when its imports could not be changed. Lasts while the
+/* Count the loaded plug-in's file writes and reads in sim().writes
+ * (sim_writes.cpp), from zero; false when its imports could not be changed. Lasts while the
  * module is loaded. */
 bool sim_watch_writes();
 
@@ -382,6 +392,9 @@ bool sim_set_work_area(const RECT &work, std::string &error);
 /* WM_DISPLAYCHANGE to the plug-in window, with the depth and the primary
  * monitor's size of now, as Windows sends it after a display change. */
 LRESULT sim_display_change();
+/* The WM_DISPLAYCHANGE messages a host with watch_display sent since it
+ * started. */
+int sim_display_changes_noticed();
 
 /* The plug-in's debugger output since start (or the last clear). */
 const std::vector<std::string> &sim_debug_strings();

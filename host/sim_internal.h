@@ -39,4 +39,8 @@ void delete_tree(const std::string &path);
 
 }  // namespace sim_detail
 
+/* sim_display.cpp: the watch of SimConfig::watch_display, started once the
+ * plug-in window is there and stopped before it goes. */
+void watch_display(bool watch);
+
 #endif

@@ -4,6 +4,8 @@
  * are pointed at functions here, which count each call and pass it on. A
  * save is meant to write the workspace file once, whichever way it goes:
  * one profile write rewrites the whole file as surely as a rename does.
+ * Its reads are counted alike: a profile read goes through the whole file
+ * as surely as an open of it to read its bytes.
  */
 #include "sim_internal.h"
 
@@ -28,6 +30,23 @@ BOOL WINAPI replace_file(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWO
                          LPVOID exclude, LPVOID reserved) {
     sim().writes.renames++;
     return ReplaceFileA(replaced, replacement, backup, flags, exclude, reserved);
+}
+
+DWORD WINAPI read_string(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, DWORD size,
+                         LPCSTR path) {
+    sim().writes.profile_reads++;
+    return GetPrivateProfileStringA(section, key, fallback, buffer, size, path);
+}
+
+DWORD WINAPI read_section(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR path) {
+    sim().writes.profile_reads++;
+    return GetPrivateProfileSectionA(section, buffer, size, path);
+}
+
+HANDLE WINAPI create_file(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE model) {
+    if (access & GENERIC_READ) sim().writes.opened_to_read++;
+    return CreateFileA(path, access, share, security, disposition, flags, model);
 }
 
 /* Points the module's imports of `name`, from whichever DLL, at
@@ -71,5 +90,8 @@ bool sim_watch_writes() {
            redirect(module, "WritePrivateProfileStringA", reinterpret_cast<void *>(write_string)) &&
            redirect(module, "WritePrivateProfileSectionA", reinterpret_cast<void *>(write_section)) &&
            redirect(module, "MoveFileExA", reinterpret_cast<void *>(move_file)) &&
-           redirect(module, "ReplaceFileA", reinterpret_cast<void *>(replace_file));
+           redirect(module, "ReplaceFileA", reinterpret_cast<void *>(replace_file)) &&
+           redirect(module, "GetPrivateProfileStringA", reinterpret_cast<void *>(read_string)) &&
+           redirect(module, "GetPrivateProfileSectionA", reinterpret_cast<void *>(read_section)) &&
+           redirect(module, "CreateFileA", reinterpret_cast<void *>(create_file));
 }

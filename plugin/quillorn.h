@@ -39,6 +39,11 @@ struct PluginState {
     char *spare_bytes;           /* the buffer of a released workspace file
                                     read, for the next read; or null */
     DWORD spare_capacity;        /* the bytes spare_bytes has room for */
+    char *written_bytes;         /* the file as this plug-in's last rewrite
+                                    left it, until the next read; or null */
+    DWORD written_size;          /* its bytes, the NUL after them left out */
+    DWORD written_capacity;      /* the room in written_bytes' buffer */
+    FileStamp written_stamp;     /* the file as that rewrite left it */
 
     /* The menu and its items. */
     HMENU menu;                  /* the menu bar, attached to the plug-in window */
@@ -104,6 +109,12 @@ struct PluginState {
                                     runs, else 0 */
     Setup setup_in_force;        /* the monitors at the last restore or save
                                     of a workspace; count 0 before any */
+
+    /* The Manage dialog's Ctrl+Z and Ctrl+Y (ui/manage_steps.cpp). */
+    HWND manage_dialog;          /* the Manage dialog while it is open, else
+                                    null */
+    HHOOK manage_keys;           /* the message filter hook that gives it the
+                                    keys, or null */
 
     /* The title's report (ui/status_title.cpp). */
     HWND plugin_window;          /* the window whose title reports the last

@@ -21,6 +21,8 @@
  *                      and Undo and Redo of a lock or an unlock
  *   500 .. 579         the reports of steps that had none, and the Last
  *                      steps dialog's text
+ *   580 .. 599         gather: the Manage dialog's Undo and Redo buttons,
+ *                      the rename dialog's hints as typed, write failures
  *   4096, 4097         the name dialog and its edit control
  *   4112 .. 4127       the Manage workspaces dialog and its controls; 4121
  *                      and on for the controls added to it later (4122,
@@ -145,6 +147,21 @@
 #define IDS_REPORT_LOCKED 477
 #define IDS_LOCKED 478
 #define IDS_MANAGE_LOCK_MARK 479
+#define IDS_STEP_UNDO 580
+#define IDS_STEP_REDO 581
+#define IDS_STEP_NAME 582
+#define IDS_STEP_DELETE 583
+#define IDS_STEP_SAVE 584
+#define IDS_STEP_RENAME 585
+#define IDS_STEP_MOVE 586
+#define IDS_STEP_DELETE_SETUP 587
+#define IDS_STEP_LOCK 588
+#define IDS_STEP_UNLOCK 589
+#define IDS_RENAME_TYPED_SYMBOL 590
+#define IDS_RENAME_TYPED_CODE_PAGE 591
+#define IDS_WRITE_READ_ONLY 592
+#define IDS_WRITE_IN_USE 593
+#define IDS_WRITE_DENIED 594
 #define IDS_REPORT_LOCK_SET 480
 #define IDS_REPORT_LOCK_CLEARED 481
 #define IDS_REPORT_LOCK_FAILED 482
@@ -197,6 +214,7 @@
 #define IDC_MANAGE_DELETE_SETUP 4122
 #define IDC_MANAGE_SETUPS 4123
 #define IDC_MANAGE_LOCKED 4124
+#define IDC_MANAGE_REDO 4125
 
 #define IDD_RENAME 4128
 #define IDC_RENAME_PROMPT 4129

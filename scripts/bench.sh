@@ -8,12 +8,17 @@
 #
 #   scripts/bench.sh [--dll PATH] [--runs R] [--limit SECONDS] [--only-100]
 #
-# --only-100 times S=N=100 alone, the combination the last lines report.
+# --only-100 times S=N=100 alone, the combination most last lines report
+# (the others then read not measured).
 # --dll times another build of the plug-in (a Linux path), e.g. an earlier
 # commit's; by default the one just built. Prints the table and how each
-# figure grows, and ends with eleven lines:
+# figure grows, and ends with fifteen lines:
 #   load S=100 N=100: ratio X
 #   save S=100 N=100: ratio X
+#   save S=100 N=1000: ratio X
+#   manage S=2000: ratio X
+#   start S=2000 N=10: ratio X
+#   start S=2000 N=100: ratio X
 #   keep on screen S=100 N=100: ratio X
 #   load-in-place S=100 N=100: ratio X
 #   gather S=100 N=100: ratio X
@@ -24,8 +29,15 @@
 #   gather against the least calls S=100 N=100: ratio X
 #   check at File menu opening S=100 N=100: ratio X
 # X being the median ratio of that run to the bare platform work, all on a
-# workspace file older than two seconds; keep on screen is a load with Keep
-# windows on screen against the same load without it, load-in-place a load
+# workspace file older than two seconds; manage the larger of two ratios
+# at S=2000 N=10: opening and closing Manage workspaces against the same
+# dialog with its list filled once with the same rows, and its Move down
+# against one fill of a list box with them. Those, and start (plugin_init)
+# against one read of the section list, are timed at S=2000 with N=10 and
+# N=100 in a Wine process of their own, unless --only-100 (the start lines
+# give both: the read grows with N, what start adds to it does not); keep
+# on screen is a load with Keep windows on screen against the same load
+# without it, load-in-place a load
 # into windows that are already as the workspace says, gather Gather windows
 # with every window out of reach against the same moves made one by one;
 # the last three: a load of a section with the setup line of today's
@@ -104,6 +116,26 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "$sizes" "${dll_args[@]}" \
   2> >(grep -v "^X connection" >&2)
 
+# Manage workspaces and start with many workspaces.
+if [ "$sizes" != 100 ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    exe=$1 runs=$2 limit=$3 label=$4 results=$5; shift 5
+    temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d "\r")
+    temp_unix=$(winepath -u "$temp" 2>/dev/null)
+    before=$(ls -d "$temp_unix"/qsim-* 2>/dev/null || true)
+    set +e
+    wine "$exe" --manage 1 --s 2000 --n 10,100 --runs $runs --limit $limit --label "$label" "$@" \
+      2>/dev/null | tr -d "\r" | tee -a "$results" | grep -v "^row" >&2
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+      for d in "$temp_unix"/qsim-*; do
+        [ -d "$d" ] && ! grep -qxF "$d" <<<"$before" && rm -rf "$d"
+      done
+    fi
+    wineserver -w
+  ' bash build/quillorn_bench.exe "$runs" "$limit" "$label" "$results" "${dll_args[@]}" \
+    2> >(grep -v "^X connection" >&2)
+fi
+
 figures="init load_old load_fresh autoload_old inplace_old inplace_fresh tenth_old tenth_fresh"
 figures="$figures save_old save_fresh move undo_move undo_rename keep_old gather"
 figures="$figures setup_same setup_mapped save_variant check_old check_fresh"
@@ -152,6 +184,23 @@ for f in $figures; do
 done
 
 echo
+echo "Manage workspaces and start at S=2000: milliseconds of the plug-in and"
+echo "of the bare work, the median ratio (manage_open against the dialog"
+echo "filled once, manage_down against one fill of the list, start against"
+echo "one read of the section list):"
+printf "%-6s %-5s %-13s %5s %11s %11s %8s\n" S N figure runs dll_ms bare_ms ratio
+for n in 10 100; do
+  for f in manage_open manage_down start; do
+    row=$(awk -F'\t' -v n=$n -v f=$f '$1=="row" && $3==2000 && $4==n && $5==f' "$results")
+    if [ -n "$row" ]; then
+      awk -F'\t' '{printf "%-6s %-5s %-13s %5s %11.2f %11.2f %8.2f\n", $3, $4, $5, $6, $7, $8, $9}' <<<"$row"
+    else
+      printf "%-6s %-5s %-13s %5s %11s %11s %8s\n" 2000 $n $f - "not measured" "" ""
+    fi
+  done
+done
+
+echo
 ratio() {
   awk -F'\t' -v f=$1 '$1=="row" && $3==100 && $4==100 && $5==f {print $9}' "$results"
 }
@@ -160,6 +209,15 @@ save=$(ratio save_old)
 in_place=$(ratio inplace_old)
 echo "load S=100 N=100: ratio ${load:-not measured}"
 echo "save S=100 N=100: ratio ${save:-not measured}"
+save_1000=$(awk -F'\t' '$1=="row" && $3==100 && $4==1000 && $5=="save_old" {print $9}' "$results")
+echo "save S=100 N=1000: ratio ${save_1000:-not measured}"
+manage=$(awk -F'\t' '$1=="row" && $3==2000 && $4==10 && ($5=="manage_open" || $5=="manage_down") {
+  n++; if ($9 > m) m = $9 } END { if (n == 2) print m }' "$results")
+echo "manage S=2000: ratio ${manage:-not measured}"
+for n in 10 100; do
+  start=$(awk -F'\t' -v n=$n '$1=="row" && $3==2000 && $4==n && $5=="start" {print $9}' "$results")
+  echo "start S=2000 N=$n: ratio ${start:-not measured}"
+done
 keep=$(ratio keep_old)
 echo "keep on screen S=100 N=100: ratio ${keep:-not measured}"
 echo "load-in-place S=100 N=100: ratio ${in_place:-not measured}"

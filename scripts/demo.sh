@@ -13,8 +13,11 @@
 #   scripts/demo.sh                 the scripted session in a virtual display
 #   scripts/demo.sh --real-display  the same on $DISPLAY, slowly enough to watch
 #                                   (the two-monitor session on its own display)
-#   scripts/demo.sh --interactive [--lang en|ja]
-#                                   the demo host on $DISPLAY, to try by hand
+#   scripts/demo.sh --interactive [--lang en|ja] [--display N] [--prefix DIR]
+#                                   the demo host on $DISPLAY, to try by hand;
+#                                   it notices monitor changes by itself, so
+#                                   scripts/two-monitors.sh one and two act
+#                                   as docking does
 #   scripts/demo.sh --update-docs   after the session, copy the screenshots
 #                                   into docs/screenshots/ (for the README)
 #
@@ -24,6 +27,12 @@
 #   build/demo/host/          the scripted session's, started afresh each time
 #                             (a copy of its Quillorn.ini ends in build/demo/)
 #   build/demo-interactive/   the interactive demo's, kept from run to run
+#
+# Two interactive runs on one machine each take a display and a prefix of
+# their own: --display N (or QUILLORN_DISPLAY=N) runs on display :N, and
+# --prefix DIR (or QUILLORN_PREFIX=DIR) keeps the run's Wine prefix in
+# DIR/wineprefix and its host folder in DIR/host; scripts/two-monitors.sh
+# takes the same two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -127,12 +136,22 @@ while (($#)); do
     --real-display) mode=real ;;
     --interactive) mode=interactive ;;
     --lang) shift; lang=${1:-}; [[ $lang == en || $lang == ja ]] || usage 2 ;;
+    --display) shift; QUILLORN_DISPLAY=${1:-}; [ -n "$QUILLORN_DISPLAY" ] || usage 2 ;;
+    --prefix) shift; QUILLORN_PREFIX=${1:-}; [ -n "$QUILLORN_PREFIX" ] || usage 2 ;;
     --update-docs) update_docs=true ;;
     -h | --help) usage 0 ;;
     *) echo "demo.sh: unknown option $1" >&2; usage 2 ;;
   esac
   shift
 done
+if [ "$mode" = interactive ] && [ -n "${QUILLORN_DISPLAY:-}" ]; then
+  export DISPLAY=":${QUILLORN_DISPLAY#:}"
+fi
+if [ "$mode" = interactive ] && [ -n "${QUILLORN_PREFIX:-}" ]; then
+  mkdir -p "$QUILLORN_PREFIX"
+  QUILLORN_PREFIX=$(cd "$QUILLORN_PREFIX" && pwd)
+  interactive_host="$QUILLORN_PREFIX/host"
+fi
 if [ "$mode" != scripted ] && [ -z "${DISPLAY:-}" ]; then
   echo "demo.sh: --$([ "$mode" = real ] && echo real-display || echo interactive) needs a display (DISPLAY is not set)" >&2
   exit 2
@@ -163,8 +182,11 @@ fi
 echo "demo.sh: built build/QuillornHost.exe and build/Quillorn.dll"
 
 # A Wine prefix of the demo's own, so that its fonts never change what the
-# tests measure.
-. scripts/wine-prefix.sh "$root/build/wineprefix-demo"
+# tests measure; an interactive run with a prefix of its own has its own
+# Wine too (one wineserver per prefix).
+wine_prefix="$root/build/wineprefix-demo"
+[ "$mode" = interactive ] && [ -n "${QUILLORN_PREFIX:-}" ] && wine_prefix="$QUILLORN_PREFIX/wineprefix"
+. scripts/wine-prefix.sh "$wine_prefix"
 # Wine's own fonts (Tahoma, and Marlett for the caption buttons) where this
 # Wine looks for them, and a Japanese font for the names Windows programs
 # ask for.
@@ -185,7 +207,9 @@ if [ "$mode" = interactive ]; then
   mkdir -p "$interactive_host"
   cp build/QuillornHost.exe build/Quillorn.dll "$interactive_host/"
   echo "demo.sh: the demo host is running on $DISPLAY; quit it from its File menu"
-  echo "demo.sh: its workspaces are kept in build/demo-interactive/Quillorn.ini"
+  echo "demo.sh: its workspaces are kept in ${interactive_host#"$root/"}/Quillorn.ini"
+  echo "demo.sh: on a display of scripts/two-monitors.sh, switch the second monitor with"
+  echo "    scripts/two-monitors.sh --display ${DISPLAY#:} one   (and two)"
   env -u LC_ALL LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES="$messages" \
     wine "$interactive_host/QuillornHost.exe"
   wineserver -w || true

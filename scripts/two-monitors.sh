@@ -7,14 +7,27 @@
 # monitor is DUMMY0, (0,0)-(1280,1024), the second DUMMY1, (1280,0)-(2304,768),
 # and DUMMY2 is off.
 #
-#   scripts/two-monitors.sh start DIR   starts a server on a free display,
+#   scripts/two-monitors.sh [OPTIONS] start [DIR]
+#                                       starts a server on a free display,
 #                                       writes its name to DIR/display and
 #                                       its process id to DIR/pid, and sets
 #                                       the default layout
-#   scripts/two-monitors.sh stop DIR    stops the server started in DIR
-#   scripts/two-monitors.sh two|one     on $DISPLAY: the default layout, or
-#                                       DUMMY0 alone
-#   scripts/two-monitors.sh layout WORDS on $DISPLAY: the outputs as WORDS says
+#   scripts/two-monitors.sh [OPTIONS] stop [DIR]
+#                                       stops the server started in DIR
+#   scripts/two-monitors.sh [OPTIONS] two|one
+#                                       the default layout, or DUMMY0 alone
+#   scripts/two-monitors.sh [OPTIONS] layout WORDS
+#                                       the outputs as WORDS says
+#
+# So that two people, or two runs, on one machine do not collide:
+#   --display N   (or QUILLORN_DISPLAY=N) start the server on display :N, and
+#                 switch the monitors of display :N; else start on the first
+#                 free display from :73, and switch those of $DISPLAY, or of
+#                 the server started under the prefix
+#   --prefix DIR  (or QUILLORN_PREFIX=DIR) keep the server's files in DIR/x
+#                 when start and stop are given no DIR of their own; the
+#                 prefix scripts/demo.sh --interactive takes, so that one
+#                 prefix names one run
 #
 # WORDS is one word per output that is on, OUTPUT=WIDTHxHEIGHT@LEFT,TOP, with
 # a * after the one that is primary, e.g.
@@ -32,9 +45,42 @@ max_height=3072
 default_layout="DUMMY0=1280x1024@0,0* DUMMY1=1024x768@1280,0"
 
 usage() {
-  echo "usage: $0 start DIR | stop DIR | two | one | layout WORDS" >&2
+  echo "usage: $0 [--display N] [--prefix DIR] start [DIR] | stop [DIR] | two | one | layout WORDS" >&2
   exit 2
 }
+
+display_number=${QUILLORN_DISPLAY:-}
+prefix=${QUILLORN_PREFIX:-}
+while (($#)); do
+  case $1 in
+    --display) display_number=${2:-}; shift 2 || usage ;;
+    --prefix) prefix=${2:-}; shift 2 || usage ;;
+    *) break ;;
+  esac
+done
+display_number=${display_number#:}
+[[ -z $display_number || $display_number =~ ^[0-9]+$ ]] ||
+  { echo "$0: not a display number: $display_number" >&2; exit 2; }
+
+# The folder of start and stop: the one given, else the prefix's.
+server_dir() {
+  if [ -n "${1:-}" ]; then
+    echo "$1"
+  elif [ -n "$prefix" ]; then
+    echo "$prefix/x"
+  else
+    usage
+  fi
+}
+
+# The display the monitors are switched on: the one asked for, else the
+# server started under the prefix, else $DISPLAY.
+if [ -n "$display_number" ]; then
+  export DISPLAY=":$display_number"
+elif [ -n "$prefix" ] && [ -f "$prefix/x/display" ]; then
+  DISPLAY=$(cat "$prefix/x/display")
+  export DISPLAY
+fi
 
 # X places outputs from 0,0 down and right, so the whole layout is shifted
 # until its top-left corner is there; Wine then puts the primary back at
@@ -96,7 +142,7 @@ layout() {
 
 case "${1:-}" in
 start)
-  dir=$2
+  dir=$(server_dir "${2:-}")
   mkdir -p "$dir"
   cat >"$dir/xorg.conf" <<CONF
 Section "Device"
@@ -128,10 +174,13 @@ CONF
   # A display number no other server holds: its lock file and socket are
   # free. Another run may take the same number at the same moment; then
   # this server stops at once and the next number is tried.
-  n=73
+  n=${display_number:-73}
   started=""
   for _ in $(seq 20); do
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
+      [ -z "$display_number" ] || { echo "$0: display :$n is taken" >&2; exit 1; }
+      n=$((n + 1))
+    done
     Xorg ":$n" -config "$dir/xorg.conf" -noreset -nolisten tcp -logfile "$dir/xorg.log" \
       </dev/null >"$dir/xorg.out" 2>&1 &
     pid=$!
@@ -146,6 +195,7 @@ CONF
     done
     [ -n "$started" ] && break
     kill "$pid" 2>/dev/null || true
+    [ -z "$display_number" ] || break
     n=$((n + 1))
   done
   [ -n "$started" ] || { cat "$dir/xorg.out" >&2; exit 1; }
@@ -160,7 +210,7 @@ CONF
   layout "$default_layout"
   ;;
 stop)
-  dir=$2
+  dir=$(server_dir "${2:-}")
   [ -f "$dir/pid" ] || exit 0
   pid=$(cat "$dir/pid")
   kill "$pid" 2>/dev/null || true

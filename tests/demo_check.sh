@@ -147,10 +147,16 @@ else
 fi
 if [ -f "$monitors" ] && [ -f "$demo/Quillorn-monitors.ini" ]; then
   two="(0,0)-(1280,1024)* (1280,0)-(2304,768)"
-  same "the two-monitor session saw two monitors, then one, then two again" \
+  same "the two-monitor session saw two monitors, then one, then two again, twice" \
     "$two
 (0,0)-(1280,1024)*
+$two
+(0,0)-(1280,1024)*
 $two" "$(sed -n 's/^monitors //p' "$monitors")"
+  # The session sends no WM_DISPLAYCHANGE of its own: the demo host watches
+  # the monitors and tells the plug-in, as Windows does.
+  same "the demo host noticed each of the four monitor changes by itself" \
+    "4" "$(grep -cE '^noticed [1-9]' "$monitors")"
   # The filters the session put on the second monitor, and where they
   # belong on the primary alone: each keeps its size and its share of the
   # room it has to move in, across (724 pixels on the second, 980 on the
@@ -174,8 +180,14 @@ $(places arranged-two "$monitors")" "$(windows "Two monitors" "" "$ini"; windows
     "$(setup "Two monitors" "" "$ini"; setup "Two monitors" /1 "$ini")"
   same "restored on two monitors again, every window is where it was on two" \
     "$(places arranged-two "$monitors")" "$(places restored-two-again "$monitors")"
-  same "the plug-in loaded \"Two monitors\" twice, and nothing else" \
+  same "with Follow monitor changes, the second monitor switched off brought the one-monitor arrangement back by itself" \
+    "$(places restored-one "$monitors")" "$(places followed-one "$monitors")"
+  same "with Follow monitor changes, the second monitor switched on again brought the two-monitor arrangement back by itself" \
+    "$(places arranged-two "$monitors")" "$(places followed-two "$monitors")"
+  same "the plug-in loaded \"Two monitors\" twice from its menu and twice by itself, and nothing else" \
     "Two monitors
+Two monitors
+Two monitors
 Two monitors" "$(sed -n 's/^debug //p' "$monitors")"
 else
   bad "the two-monitor session left no log ($monitors) or no workspace file ($demo/Quillorn-monitors.ini)"

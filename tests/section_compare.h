@@ -227,7 +227,8 @@ inline bool same_profile_key(const std::string &a, const std::string &b) {
  * per-key profile writes it equals; else one rewrite of the file, whose
  * bytes are built here line by line; else, where the rewrite refuses the
  * file or a key the save writes would not come back the same bytes
- * through Unicode, the per-key profile writes themselves. */
+ * through Unicode and cannot be written in those bytes (as_profile_keys),
+ * the per-key profile writes themselves. */
 
 /* A value as a read of it alone gives it: one pair of enclosing quotes
  * taken off. */
@@ -754,11 +755,11 @@ inline bool carried_whole(const SectionLines &lines, const std::string &text) {
  * Unicode, and the lines carried whole. Whether the section then fits one
  * write is for the caller to tell. */
 inline bool saves_whole(const std::string &ini, const std::string &section,
-                        const std::string &path) {
+                        const std::string &path, const std::vector<SavedWindow> &windows) {
     for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
         if (ini.compare(0, std::strlen(mark), mark) == 0) return false;
-    for (const SimFilter &f : sim().filters)
-        if (sim_ansi(sim_wide(key_of(f.name))) != key_of(f.name)) return false;
+    for (const SavedWindow &w : windows)
+        if (sim_ansi(sim_wide(w.key)) != w.key) return false;
     BYTE lead[256];
     fill_lead_bytes(lead);
     RawSection raw;
@@ -793,12 +794,65 @@ inline std::vector<SaveLine> save_lines(const SectionLines &pairs) {
  * windows as they are now: the section written whole where it is plain
  * and fits one write of 65,535 bytes, else one rewrite of the file, else,
  * where the rewrite refuses the file, key by key. */
+/* The windows with their keys in the bytes the profile functions hold
+ * them in, where each key has such bytes and no line of the section in
+ * `ini` is one key with one of them to the profile functions' comparison
+ * (in Unicode, in either case) and not to its bytes, or the other way
+ * round; else the windows as they are. */
+inline std::vector<SavedWindow> as_profile_keys(const std::vector<SavedWindow> &windows,
+                                                const std::string &ini, const std::string &section) {
+    auto compared = [](const std::string &key) {
+        std::wstring wide = sim_wide(key);
+        for (wchar_t &c : wide) c = static_cast<wchar_t>(towupper(c));
+        return wide;
+    };
+    std::vector<SavedWindow> converted = windows;
+    bool any = false;
+    for (SavedWindow &w : converted) {
+        if (w.value.empty() || sim_ansi(sim_wide(w.key)) == w.key) continue;
+        int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, w.key.data(),
+                                        static_cast<int>(w.key.size()), nullptr, 0);
+        BOOL lost = FALSE;
+        std::wstring wide = sim_wide(w.key);
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                            nullptr, &lost);
+        std::string form = sim_ansi(wide);
+        if (units <= 0 || lost || sim_ansi(sim_wide(form)) != form) return windows;
+        w.key = form;
+        any = true;
+    }
+    if (!any) return windows;
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    RawSection raw;
+    if (!scan_section(section.c_str(), reinterpret_cast<const BYTE *>(ini.data()),
+                      static_cast<DWORD>(ini.size()), lead, &raw))
+        return windows;
+    std::string text = ini.substr(raw.body, raw.end - raw.body);
+    std::pair<const char *, std::vector<WalkedLine>> walked{text.c_str(), {}};
+    if (raw.body && !walk_lines(text.c_str(), static_cast<DWORD>(text.size()), walk_one, &walked))
+        return windows;
+    for (const WalkedLine &line : walked.second) {
+        if (line.line.key.empty()) continue;
+        const char *ordinary;
+        key_variant(line.line.key.data(), static_cast<int>(line.line.key.size()), &ordinary);
+        std::string key = line.line.key.substr(ordinary - line.line.key.data());
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (converted[i].key != windows[i].key &&
+                (compared(key) == compared(converted[i].key)) != same_profile_key(key, converted[i].key))
+                return windows;
+    }
+    return converted;
+}
+
 inline std::string reference_save(const std::string &ini, const std::string &section) {
     std::string reference = sim().folder + "\\reference.ini";
     if (!write_profile_file(reference, ini)) return "(the reference file could not be written)";
     const ::Setup today = today_setup();
-    const std::vector<SavedWindow> windows = saved_windows();
-    if (saves_whole(ini, section, reference)) {
+    /* A key the code page writes otherwise is saved in those bytes, as
+     * any other, where that changes no line a later read finds for it. */
+    const std::vector<SavedWindow> windows = as_profile_keys(saved_windows(), ini, section);
+    if (saves_whole(ini, section, reference, windows)) {
         SectionLines lines;
         read_section_lines(section, reference, lines);
         std::string expected = replay(plan_save(save_lines(lines), today, windows), section, reference, ini);

@@ -447,11 +447,8 @@ TEST_F(ManageDialog, AFileThatCannotBeWrittenChangesNothing) {
     lock.lock();
     ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
-    const std::string refused =
-        ui_ansi(L"The workspace file could not be changed: nothing was done.",
-                L"\u914D\u7F6E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u66F4\u3067\u304D"
-                L"\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u4F55\u3082\u5909\u66F4"
-                L"\u3057\u3066\u3044\u307E\u305B\u3093\u3002");
+    /* The line says why: the lock leaves the file read-only. */
+    const std::string refused = ui_ansi(L"Not changed: Quillorn.ini is read-only.", L"\u5909\u66F4\u3057\u3066\u3044\u307E\u305B\u3093: Quillorn.ini \u306F\u8AAD\u307F\u53D6\u308A\u5C02\u7528\u3067\u3059\u3002");
     in_manage_dialog([&](HWND dialog) {
         ASSERT_TRUE(rename_row(dialog, 1, japanese_name(), "Other"));
         EXPECT_EQ(manage_status(dialog), refused);
@@ -554,8 +551,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace keys
 
-/* The Undo button says what File > Undo says, is grayed with it, and does
- * what it does. */
+/* The Undo button says what File > Undo undoes, verb first, is grayed
+ * with it, and does what it does. */
 TEST_F(ManageDialog, TheUndoButtonIsFileUndo) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
     in_manage_dialog([&](HWND dialog) {
@@ -565,8 +562,11 @@ TEST_F(ManageDialog, TheUndoButtonIsFileUndo) {
         EXPECT_FALSE(IsWindowEnabled(undo));
         select_row(dialog, 1);
         click(dialog, IDC_MANAGE_DELETE);
-        EXPECT_EQ(window_wtext(undo), undo_caption_for("delete", japanese_name()));
-        EXPECT_EQ(window_wtext(undo), undo_caption());
+        EXPECT_EQ(window_wtext(undo),
+                  ui_wide(L"Undo delete\n\"" + sim_wide(japanese_name()) + L"\"",
+                          L"\u5143\u306B\u623B\u3059: \u524A\u9664\n\u300C" +
+                              sim_wide(japanese_name()) + L"\u300D"));
+        EXPECT_EQ(undo_caption(), undo_caption_for("delete", japanese_name()));
         EXPECT_TRUE(IsWindowEnabled(undo));
         click(dialog, IDC_MANAGE_UNDO);
         EXPECT_EQ(manage_rows(dialog).size(), 4u);
@@ -740,8 +740,8 @@ TEST_F(ManageDialogJapaneseOn1252, ShowsEveryTextWhole) {
                   L"\t" + ui_wide(L"F4, F5 after restart",
                                   L"F4 (\u518D\u8D77\u52D5\u5F8C\u306F F5)") + L"\tD");
         EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_UNDO)),
-                  ui_wide(L"Undo move \"E\"", L"\u300CE\u300D\u306E\u79FB\u52D5\u3092\u5143"
-                                               L"\u306B\u623B\u3059"));
+                  ui_wide(L"Undo move\n\"E\"",
+                          L"\u5143\u306B\u623B\u3059: \u79FB\u52D5\n\u300CE\u300D"));
         /* A row whose workspace the file no longer has there. */
         write_by_hand(replaced(sim_ini_bytes(), "[C]", "[Cee]"));
         select_row(dialog, 2);

@@ -415,9 +415,9 @@ TEST_P(DeleteSetup, DeletesOneArrangementUndoAndRedo) {
         EXPECT_EQ(GetFocus(), manage_list(dialog));
         EXPECT_EQ(sim_ini_bytes(), after);
         EXPECT_EQ(window_wtext(GetDlgItem(dialog, IDC_MANAGE_UNDO)),
-                  ui_wide(L"Undo delete setup of \"" + wname + L"\"",
-                          L"\u300C" + wname + L"\u300D\u306E\u69CB\u6210\u306E\u524A\u9664"
-                          L"\u3092\u5143\u306B\u623B\u3059"));
+                  ui_wide(L"Undo delete setup of\n\"" + wname + L"\"",
+                          L"\u5143\u306B\u623B\u3059: \u69CB\u6210\u306E\u524A\u9664\n\u300C" +
+                              wname + L"\u300D"));
         click(dialog, IDC_MANAGE_UNDO);
         EXPECT_EQ(sim_ini_bytes(), before.bytes);
         EXPECT_EQ(shown_setups(dialog), setups_shown({kDeskText, kLargeText, kLaptopText}));
@@ -487,11 +487,7 @@ TEST_F(SetupsFile, AFileThatCannotBeWritten) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take();
     in_manage_dialog([&](HWND dialog) {
         delete_setup(dialog, 1, 1);
-        EXPECT_EQ(manage_status(dialog),
-                  ui_ansi(L"The workspace file could not be changed: nothing was done.",
-                          L"\u914D\u7F6E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u66F4\u3067\u304D"
-                          L"\u307E\u305B\u3093\u3067\u3057\u305F\u3002\u4F55\u3082\u5909\u66F4"
-                          L"\u3057\u3066\u3044\u307E\u305B\u3093\u3002"));
+        EXPECT_EQ(manage_status(dialog), ui_ansi(L"Not changed: Quillorn.ini is read-only.", L"\u5909\u66F4\u3057\u3066\u3044\u307E\u305B\u3093: Quillorn.ini \u306F\u8AAD\u307F\u53D6\u308A\u5C02\u7528\u3067\u3059\u3002"));
     });
     lock.unlock();
     expect_snapshot(before);

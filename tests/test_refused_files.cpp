@@ -135,8 +135,8 @@ TEST_P(EachRefusedFile, DeletesThroughTheProfileFunctions) {
         } else {
             EXPECT_EQ(manage_rows(dialog).size(), 3u);
             EXPECT_EQ(manage_status(dialog),
-                      ui_ansi(L"The workspace file could not be changed: nothing was done.",
-                              L"配置ファイルを変更できませんでした。何も変更していません。"));
+                      ui_ansi(L"Not changed: Quillorn.ini is in use by another program.",
+                              L"変更していません: Quillorn.ini は他のプログラムが使用中です。"));
         }
         EXPECT_EQ(GetFocus(), manage_list(dialog));
     });

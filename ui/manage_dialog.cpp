@@ -4,7 +4,8 @@
  * it another (the first twelve in this order get F1 to F12), that one; the
  * workspace in use marked; under the list, the setups the selected one
  * holds (ui/manage_setups.cpp); buttons to rename, move and delete them,
- * to delete one setup's arrangement and to undo, the Locked check box
+ * to delete one setup's arrangement, to undo and redo (ui/manage_steps.cpp,
+ * with Ctrl+Z and Ctrl+Y), the Locked check box
  * (workspace/lock.cpp), whose rows carry a mark, and the Delete and F2
  * keys on the list. Every change is made in the file at once, reaches the
  * Workspace submenu and goes on the Undo list; the list is read again from
@@ -53,7 +54,8 @@ static int refusal(HWND dialog)
 
 /* Without a message of its own, the status says why the file cannot be
  * changed here, if it cannot; or, when it was read and holds no workspace,
- * how to save one. */
+ * how to save one. A change the file did not take says why, where that is
+ * known (ui/manage_failure.cpp). */
 static void set_status(HWND dialog, UINT id, const char *name)
 {
     if (!id && refusal(dialog)) {
@@ -61,6 +63,9 @@ static void set_status(HWND dialog, UINT id, const char *name)
         name = PathFindFileNameA(state.ini_path);
     } else if (!id && SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0) == 0) {
         id = IDS_MANAGE_EMPTY;
+    } else if (id == IDS_NOT_CHANGED) {
+        id = not_changed_reason();
+        name = PathFindFileNameA(state.ini_path);
     }
     WCHAR *text = id ? load_wide_text(state.instance, id, name) : NULL;
     SetDlgItemTextW(dialog, IDC_MANAGE_STATUS, text ? text : L"");
@@ -105,6 +110,17 @@ static char *row_name(HWND dialog, int i)
     return name;
 }
 
+/* Whether section i is the workspace the list shows at row i. */
+static BOOL shows_section(HWND dialog, int i, const WorkspaceFile *file)
+{
+    char *shown = row_name(dialog, i);
+    char *name = shown && i < file->count ? section_name(file, i) : NULL;
+    BOOL same = name && lstrcmpA(shown, name) == 0;
+    free_text(shown);
+    free_text(name);
+    return same;
+}
+
 /* The file, when section i is still the workspace the list shows there:
  * edited by hand while the dialog is open, it may no longer be. The file's
  * refusal tells a file that could not be read. */
@@ -112,59 +128,42 @@ static BOOL read_selected(HWND dialog, int i, WorkspaceFile *file)
 {
     if (!read_workspace_file(file))
         return FALSE;
-    char *shown = row_name(dialog, i);
-    char *name = shown && i < file->count ? section_name(file, i) : NULL;
-    BOOL same = name && lstrcmpA(shown, name) == 0;
-    free_text(shown);
-    free_text(name);
+    BOOL same = shows_section(dialog, i, file);
     if (!same)
         release_workspace_file(file);
     return same;
 }
 
-/* The Undo button says what File > Undo says, and is grayed with it. A
- * menu caption's text after a tab names its shortcut key, not the change. */
-static void update_undo_button(HWND dialog)
-{
-    int length = 0;
-    WCHAR *caption = read_wide_caption(state.menu, IDM_UNDO, MF_BYCOMMAND, &length);
-    for (WCHAR *c = caption; c && *c; c++)
-        if (*c == L'\t')
-            *c = 0;
-    if (caption)
-        SetDlgItemTextW(dialog, IDC_MANAGE_UNDO, caption);
-    free_text(caption);
-    UINT item = GetMenuState(state.menu, IDM_UNDO, MF_BYCOMMAND);
-    enable(dialog, IDC_MANAGE_UNDO, item != static_cast<UINT>(-1) && !(item & MF_GRAYED));
-}
-
-/* The setups of row i's workspace as the file holds them now; none when
- * the file cannot be read or no longer has that workspace there. The
- * section's bytes, allocated, or null. */
-static char *read_setups(HWND dialog, int i, HeldSetups *held, DWORD *size)
+/* The setups of row i's workspace as the file holds them now (`shown`,
+ * the file the list was just filled from, or else read); none when the
+ * file cannot be read or no longer has that workspace there. The section's
+ * bytes, allocated, or null. */
+static char *read_setups(HWND dialog, int i, HeldSetups *held, DWORD *size,
+                         const WorkspaceFile *shown)
 {
     held->count = 0;
     held->unknown_ordinary = FALSE;
     WorkspaceFile file;
-    if (i < 0 || !read_selected(dialog, i, &file))
+    if (i < 0 || (shown ? !shows_section(dialog, i, shown) : !read_selected(dialog, i, &file)))
         return NULL;
-    char *lines = section_lines(&file, i, size);
-    release_workspace_file(&file);
+    char *lines = section_lines(shown ? shown : &file, i, size);
+    if (!shown)
+        release_workspace_file(&file);
     if (lines)
         held_setups(lines, *size, held);
     return lines;
 }
 
 /* The selected row's setups shown under the list; one of two or more can
- * be deleted. */
-static void update_buttons(HWND dialog)
+ * be deleted. `shown` as read_setups takes it. */
+static void update_buttons(HWND dialog, const WorkspaceFile *shown)
 {
     int i = selected(dialog);
     int count = static_cast<int>(SendMessageA(list_of(dialog), LB_GETCOUNT, 0, 0));
     BOOL changeable = !refusal(dialog);
     HeldSetups held;
     DWORD size = 0;
-    char *lines = read_setups(dialog, i, &held, &size);
+    char *lines = read_setups(dialog, i, &held, &size, shown);
     char *name = row_name(dialog, i);
     BOOL locked = name && (lines ? bytes_locked(lines, size, name) : profile_locked(name));
     CheckDlgButton(dialog, IDC_MANAGE_LOCKED, locked ? BST_CHECKED : BST_UNCHECKED);
@@ -178,7 +177,7 @@ static void update_buttons(HWND dialog)
     enable(dialog, IDC_MANAGE_DELETE_SETUP, changeable && held.count + held.unknown_ordinary >= 2);
     /* A file only the profile functions read is locked through them. */
     enable(dialog, IDC_MANAGE_LOCKED, i >= 0);
-    update_undo_button(dialog);
+    update_step_buttons(dialog);
 }
 
 /* The key that loads row i's workspace, whose item is at `position` of the
@@ -427,13 +426,14 @@ static void fill_list(HWND dialog, int select)
     HWND list = list_of(dialog);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     Rows rows = {};
+    /* After a step, the file as that step wrote it: read again, it would
+     * be read twice. */
     WorkspaceFile file;
-    if (read_workspace_file(&file)) {
+    BOOL read = take_written_file(&file) || read_workspace_file(&file);
+    if (read)
         rows_from_file(&file, &rows);
-        release_workspace_file(&file);
-    } else {
+    else
         rows_from_profile(&rows);
-    }
     show_rows(list, &rows);
     set_columns(dialog);
     SetWindowLongPtrA(dialog, DWLP_USER, file.refusal);
@@ -441,7 +441,10 @@ static void fill_list(HWND dialog, int select)
     InvalidateRect(list, NULL, TRUE);
     int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     SendMessageA(list, LB_SETCURSEL, select < count ? select : count - 1, 0);
-    update_buttons(dialog);
+    /* The buttons go by the file the rows were made from. */
+    update_buttons(dialog, read ? &file : NULL);
+    if (read)
+        release_workspace_file(&file);
 }
 
 /* As read_selected; when the list no longer matches the file, the user is
@@ -529,44 +532,25 @@ static void on_delete(HWND dialog)
     focus_list(dialog);
 }
 
-static BOOL same_bytes(const char *a, DWORD a_size, const char *b, DWORD b_size)
-{
-    if (a_size != b_size)
-        return FALSE;
-    for (DWORD k = 0; k < a_size; k++)
-        if (a[k] != b[k])
-            return FALSE;
-    return TRUE;
-}
-
 /* Setup k of those `shown` (the section's bytes as the popup menu was
- * made from them) deleted, when the section still has those bytes: other
- * hands may have written the file while the menu was open. */
+ * made from them) deleted, when the section still has those bytes. */
 static void delete_chosen(HWND dialog, int i, const char *shown, DWORD shown_size,
                           const HeldSetups *held, int k)
 {
     WorkspaceFile file;
     if (!read_selected_or_show_file(dialog, i, &file))
         return;
-    UndoStep step = {UNDO_DELETE_SETUP};
-    step.place = i;
-    step.name = section_name(&file, i);
-    step.lines = section_lines(&file, i, &step.lines_size);
-    BOOL same = step.name && step.lines &&
-                same_bytes(step.lines, step.lines_size, shown, shown_size);
-    step.redo_lines = same ? without_setup(step.lines, step.lines_size, held, k, &step.redo_size)
-                           : NULL;
-    BOOL deleted = step.redo_lines &&
-                   put_section(&file, i, step.redo_lines, step.redo_size, TRUE);
-    if (deleted)
+    UndoStep step = {};
+    int outcome = delete_setup(&file, i, shown, shown_size, held, k, &step);
+    if (outcome == STEP_DONE)
         report_setup_deleted(step.name, held, k);
-    else if (step.redo_lines)
+    else if (outcome == STEP_FAILED)
         report_failure(IDS_REPORT_DELETE_SETUP_FAILED, step.name, GetLastError());
     release_workspace_file(&file);
-    if (deleted)
+    if (outcome == STEP_DONE)
         record_undo(&step, &file.stamp);
     release_step(&step);
-    set_status(dialog, deleted ? 0 : IDS_NOT_CHANGED, NULL);
+    set_status(dialog, outcome == STEP_DONE ? 0 : IDS_NOT_CHANGED, NULL);
     fill_list(dialog, i);
 }
 
@@ -578,7 +562,7 @@ static void on_delete_setup(HWND dialog)
     int i = selected(dialog);
     HeldSetups held;
     DWORD size;
-    char *shown = read_setups(dialog, i, &held, &size);
+    char *shown = read_setups(dialog, i, &held, &size, NULL);
     char *name = shown ? row_name(dialog, i) : NULL;
     if (name && bytes_locked(shown, size, name)) {
         report(IDS_REPORT_LOCKED, name, NULL);
@@ -616,10 +600,11 @@ static void on_lock(HWND dialog)
     fill_list(dialog, i);
 }
 
-/* What File > Undo does, asked of the plug-in window as the menu asks it. */
-static void on_undo(HWND dialog)
+/* What File > Undo or File > Redo (`item`) does, asked of the plug-in
+ * window as the menu asks it. */
+static void on_step(HWND dialog, UINT item)
 {
-    SendMessageA(GetWindow(dialog, GW_OWNER), WM_COMMAND, IDM_UNDO, 0);
+    SendMessageA(GetWindow(dialog, GW_OWNER), WM_COMMAND, item, 0);
     fill_list(dialog, selected(dialog));
     set_status(dialog, 0, NULL);
 }
@@ -650,6 +635,7 @@ static void end_manage_dialog(HWND dialog)
     LONG_PTR previous = GetWindowLongPtrW(list, GWLP_USERDATA);
     if (previous)
         SetWindowLongPtrW(list, GWLP_WNDPROC, previous);
+    unwatch_step_keys();
     EndDialog(dialog, IDCANCEL);
 }
 
@@ -659,8 +645,11 @@ static INT_PTR on_init_dialog(HWND dialog)
     HWND list = list_of(dialog);
     SetWindowLongPtrW(list, GWLP_USERDATA,
                       SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_proc)));
+    /* Opened, it shows the file as it is, whoever wrote it last. */
+    forget_written_file();
     fill_list(dialog, 0);
     set_status(dialog, 0, NULL);
+    watch_step_keys(dialog);
     SetFocus(list_of(dialog));
     return FALSE;
 }
@@ -672,7 +661,10 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         end_manage_dialog(dialog);
         return TRUE;
     case IDC_MANAGE_UNDO:
-        on_undo(dialog);
+        on_step(dialog, IDM_UNDO);
+        return TRUE;
+    case IDC_MANAGE_REDO:
+        on_step(dialog, IDM_REDO);
         return TRUE;
     case IDC_MANAGE_RENAME:
         on_rename(dialog);
@@ -694,7 +686,7 @@ static INT_PTR on_command(HWND dialog, WPARAM wparam)
         return TRUE;
     case IDC_MANAGE_LIST:
         if (HIWORD(wparam) == LBN_SELCHANGE)
-            update_buttons(dialog);
+            update_buttons(dialog, NULL);
         else if (HIWORD(wparam) == LBN_DBLCLK &&
                  IsWindowEnabled(GetDlgItem(dialog, IDC_MANAGE_RENAME)))
             on_rename(dialog);

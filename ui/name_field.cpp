@@ -27,12 +27,22 @@ enum { NAME_LIMIT = 256, NAME_BYTES = MAX_PATH - 1 };
 
 static const WCHAR refused_characters[] = L"\\/:*?\"<>|[]";
 
-static BOOL is_refused(WCHAR character)
+/* What Ctrl+A types in an edit control. */
+enum { SELECT_ALL_CHARACTER = 1 };
+
+/* Whether typing `character` is refused for a name because of the symbols
+ * a section name cannot hold, rather than for the code page. */
+BOOL is_refused_symbol(WCHAR character)
 {
     for (const WCHAR *p = refused_characters; *p; p++)
         if (*p == character)
             return TRUE;
-    return !code_page_holds(character, GetACP());
+    return FALSE;
+}
+
+static BOOL is_refused(WCHAR character)
+{
+    return is_refused_symbol(character) || !code_page_holds(character, GetACP());
 }
 
 BOOL is_control(WCHAR character)
@@ -47,6 +57,21 @@ static LRESULT CALLBACK name_edit_proc(HWND edit, UINT message, WPARAM wparam,
         return 0;
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongW(edit, GWL_USERDATA));
     return CallWindowProcW(previous, edit, message, wparam, lparam);
+}
+
+/* Ctrl+A, which the edit control takes as a character of its own (0x01),
+ * selects the whole field; a character refused as typed is told to the
+ * dialog (WM_NAME_REFUSED), so that it can say why nothing appeared. */
+static LRESULT CALLBACK explaining_edit_proc(HWND edit, UINT message, WPARAM wparam,
+                                             LPARAM lparam)
+{
+    if (message == WM_CHAR && wparam == SELECT_ALL_CHARACTER) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    if (message == WM_CHAR && is_refused(LOWORD(wparam)))
+        SendMessageW(GetParent(edit), WM_NAME_REFUSED, LOWORD(wparam), 0);
+    return name_edit_proc(edit, message, wparam, lparam);
 }
 
 /* Typing stops at NAME_LIMIT; a longer proposal goes in whole.
@@ -64,6 +89,13 @@ void filter_name_field(HWND edit, const char *proposal, BOOL editable)
         SendMessageA(edit, EM_LIMITTEXT, length, 0);
     LONG previous = SetWindowLongW(edit, GWL_WNDPROC, reinterpret_cast<LONG>(name_edit_proc));
     SetWindowLongW(edit, GWL_USERDATA, previous);
+}
+
+/* The field, filtered already, made to explain itself as it is typed in:
+ * the rename dialog's; the save's dialog keeps the plain filter. */
+void explain_name_field(HWND edit)
+{
+    SetWindowLongW(edit, GWL_WNDPROC, reinterpret_cast<LONG>(explaining_edit_proc));
 }
 
 /* The edit control's own procedure back, when it was replaced. */

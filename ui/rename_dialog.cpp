@@ -9,7 +9,9 @@
  * whatever the ANSI code page.
  *
  * A refused name leaves the dialog open with the text selected, so the
- * user corrects what was typed rather than typing it again. The rename is
+ * user corrects what was typed rather than typing it again; the line
+ * saying why stays until the text changes. A character refused as it is
+ * typed is explained on that line too, instead of just not appearing. The rename is
  * made at OK, against the file as it is then; only a file that changed
  * meanwhile or cannot be written ends the dialog without it, and the Manage
  * dialog says so.
@@ -60,6 +62,23 @@ static void refuse_character(HWND dialog, WCHAR character)
     wsprintfW(text, format, shown);
     SetDlgItemTextW(dialog, IDC_RENAME_STATUS, text);
     select_text(dialog);
+}
+
+/* A character refused as it was typed: the status line says which
+ * characters a name cannot hold, or that the code page cannot hold this
+ * one, and the text stays as it was, for the user to type on. The next
+ * change to the text clears the line. */
+static void explain_typed(HWND dialog, WCHAR character)
+{
+    WCHAR format[256], text[264];
+    if (!LoadStringW(state.instance,
+                     is_refused_symbol(character) ? IDS_RENAME_TYPED_SYMBOL
+                                                  : IDS_RENAME_TYPED_CODE_PAGE,
+                     format, 256))
+        return;
+    WCHAR shown[2] = {character, 0};
+    wsprintfW(text, format, shown);
+    SetDlgItemTextW(dialog, IDC_RENAME_STATUS, text);
 }
 
 static void end_rename_dialog(HWND dialog, INT_PTR code)
@@ -131,6 +150,7 @@ static INT_PTR on_init_dialog(HWND dialog, LPARAM request)
     /* A hand-made name longer than typing allows stays editable. */
     HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);
     filter_name_field(edit, name, TRUE);
+    explain_name_field(edit);
     place_over_owner(dialog);
     SendMessageA(edit, EM_SETSEL, 0, -1);
     return TRUE;
@@ -142,8 +162,13 @@ static INT_PTR CALLBACK rename_dialog_proc(HWND dialog, UINT message, WPARAM wpa
     switch (message) {
     case WM_INITDIALOG:
         return on_init_dialog(dialog, lparam);
+    case WM_NAME_REFUSED:
+        explain_typed(dialog, static_cast<WCHAR>(wparam));
+        return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wparam) == IDOK)
+        if (LOWORD(wparam) == IDC_RENAME_EDIT && HIWORD(wparam) == EN_CHANGE)
+            SetDlgItemTextW(dialog, IDC_RENAME_STATUS, L"");
+        else if (LOWORD(wparam) == IDOK)
             on_ok(dialog);
         else if (LOWORD(wparam) == IDCANCEL)
             end_rename_dialog(dialog, IDCANCEL);

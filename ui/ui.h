@@ -74,6 +74,17 @@ void remember_setup(void);
 /* ui/manage_dialog.cpp: the Manage workspaces dialog. */
 void manage_workspaces(FilterTable *table);
 
+/* ui/manage_steps.cpp: the Manage dialog's Undo and Redo buttons, and
+ * its keys Ctrl+Z and Ctrl+Y from watch_step_keys to unwatch_step_keys. */
+void update_step_buttons(HWND dialog);
+void watch_step_keys(HWND dialog);
+void unwatch_step_keys(void);
+
+/* ui/manage_failure.cpp: the Manage dialog's line for a change the file
+ * did not take, with its reason where one is known (%s: the file's name),
+ * else IDS_NOT_CHANGED. */
+UINT not_changed_reason(void);
+
 /* ui/manage_setups.cpp: `control`'s text names the setups (none: empty);
  * choose_setup gives the index of the one the user chose, or -1.
  * setup_name is the name every text gives a setup, told apart from every
@@ -114,6 +125,13 @@ INT_PTR run_name_dialog(HINSTANCE instance, HWND owner, char *buffer);
  * or more (room 0: any length). name_fits: the name is no longer than a
  * save takes. */
 void filter_name_field(HWND edit, const char *proposal, BOOL editable);
+/* A field that explains itself: Ctrl+A selects it whole, and its dialog
+ * gets WM_NAME_REFUSED (wparam: the character) for each character typed
+ * and refused. is_refused_symbol: one refused for the symbols a name
+ * cannot hold, not for the code page. */
+enum { WM_NAME_REFUSED = WM_APP + 0x4E };
+void explain_name_field(HWND edit);
+BOOL is_refused_symbol(WCHAR character);
 void release_name_field(HWND edit);
 char *field_name(HWND edit, int room);
 BOOL name_fits(const char *name);
@@ -158,8 +176,6 @@ WCHAR *compose(UINT id, const WCHAR *const parts[2]);
 
 /* ui/undo.cpp: the Undo and Redo lists of this run's changes, and the
  * File menu items that name the next of each. */
-BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
-                     UndoStep *step);
 void record_undo(UndoStep *step, const FileStamp *before);
 void release_step(UndoStep *step);
 void undo_last(void);

@@ -23,53 +23,6 @@
 
 enum { UNDO_LIMIT = 32, CAPTION_LIMIT = 1024 };
 
-/* The section's lines and place in the file as read before a change; a
- * workspace that is not in it gets no lines and the place after the last
- * one. FALSE when the file could not be split. */
-static BOOL capture_split(WorkspaceFile *file, const char *name, UndoStep *step)
-{
-    if (!file->sections && !split_sections(file))
-        return FALSE;
-    int i = find_section(file, name);
-    step->place = i >= 0 ? i : file->count;
-    if (i >= 0)
-        step->lines = section_lines(file, i, &step->lines_size);
-    return i < 0 || step->lines;
-}
-
-/* A save keeps only the lines: the raw scan found the one section that may
- * bear the name, or none, and reads headers as the file's split does. So
- * the section it found is the one the split finds, when the split names it
- * so, and the save goes into it: it is never taken back as a new one. A
- * file the split refuses is one whose changes cannot be taken back. */
-static BOOL capture_scanned(const WorkspaceFile *file, const RawSection *raw, const char *name,
-                            UndoStep *step)
-{
-    if (!raw->clear)
-        return FALSE;
-    if (!raw->body)
-        return TRUE;
-    char *own = file_text(file, raw->name_start, raw->name_end);
-    BOOL same = own && same_workspace_name(own, name);
-    free_text(own);
-    if (!same)
-        return FALSE;
-    step->lines_size = raw->end - raw->header;
-    step->lines = file_text(file, raw->header, raw->end);
-    return step->lines != NULL;
-}
-
-/* `raw`, when not null, is the raw scan of the file for `name`; it spares
- * splitting the whole file. FALSE when the file could not be read (file
- * null) or the change could not be taken back. */
-BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
-                     UndoStep *step)
-{
-    if (!file)
-        return FALSE;
-    return raw ? capture_scanned(file, raw, name, step) : capture_split(file, name, step);
-}
-
 void release_step(UndoStep *step)
 {
     free_text(step->name);
@@ -109,6 +62,8 @@ static void push_step(UndoStep **steps, int *count, UndoStep *step)
     (*steps)[(*count)++] = *step;
     ZeroMemory(step, sizeof *step);
 }
+
+static void set_undo_item(int refusal);
 
 static void update_items(void)
 {
@@ -190,7 +145,8 @@ static void apply_last(BOOL redo)
         report_failure(failed, step->name, GetLastError());
     }
     release_workspace_file(&file);
-    update_items();
+    set_undo_item(FILE_READ);
+    update_redo_item();
 }
 
 void undo_last(void)
@@ -230,8 +186,10 @@ static void set_caption(UINT id, UINT flags, WCHAR *text)
 
 /* Grayed with nothing to undo: "Undo", or why no change to the file can
  * go on the list while it cannot be read and split. Else the kind of change
- * and the workspace it was made to. */
-void update_undo_item(void)
+ * and the workspace it was made to. `refusal`: the file's, as the step just
+ * made found it (its own rewrite leaves the file as readable), or -1 for
+ * the file to be read to tell. */
+static void set_undo_item(int refusal)
 {
     if (!state.menu)
         return;
@@ -240,7 +198,8 @@ void update_undo_item(void)
     if (state.undo_count == 0) {
         flags |= MF_GRAYED;
         WorkspaceFile file;
-        if (read_workspace_file(&file))
+        file.refusal = refusal;
+        if (refusal < 0 && read_workspace_file(&file))
             release_workspace_file(&file);
         char *caption = file.refusal ? menu_caption_of(PathFindFileNameA(state.ini_path)) : NULL;
         text = load_wide_text(state.instance, caption ? IDS_UNDO_REFUSED : IDS_UNDO, caption);
@@ -249,6 +208,11 @@ void update_undo_item(void)
         text = step_caption(&state.undo_steps[state.undo_count - 1], FALSE);
     }
     set_caption(IDM_UNDO, flags, text);
+}
+
+void update_undo_item(void)
+{
+    set_undo_item(-1);
 }
 
 /* Grayed "Redo" with nothing to redo, else the kind of change and the

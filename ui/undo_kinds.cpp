@@ -41,8 +41,7 @@ static BOOL mark_comes_back(const UndoStep *step)
 static BOOL put_back(const WorkspaceFile *file, const UndoStep *step, const char *lines,
                      DWORD size)
 {
-    int place = step->place < file->count ? step->place : file->count;
-    if (!put_section(file, place, lines, size, FALSE))
+    if (!put_back_section(file, step->place, lines, size))
         return FALSE;
     if (step->menu_position >= 0)
         insert_workspace_item(step->menu_position, step->menu_id, step->name,

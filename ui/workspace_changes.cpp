@@ -89,41 +89,22 @@ BOOL move_workspace(const WorkspaceFile *file, int from, int to)
     return moved;
 }
 
-/* The other section that would become one with section i under `name`, as
- * the profile functions match names, or null. */
-static char *name_taken(const WorkspaceFile *file, int i, const char *name)
-{
-    for (int j = 0; j < file->count; j++) {
-        char *other = j != i ? section_name(file, j) : NULL;
-        if (other && same_workspace_name(other, name))
-            return other;
-        free_text(other);
-    }
-    return NULL;
-}
-
-/* The file is read again: edited by hand since the caller read it, section
- * i may no longer be the workspace the user chose. */
 UINT rename_and_record(int i, const char *old_name, const char *name, char **taken)
 {
     WorkspaceFile file;
-    if (!read_workspace_file(&file))
-        return IDS_NOT_CHANGED;
-    char *own = i < file.count ? section_name(&file, i) : NULL;
-    UINT status = own && lstrcmpA(own, old_name) == 0 ? 0 : IDS_NOT_CHANGED;
-    free_text(own);
-    if (!status && section_locked(&file, i)) {
-        status = IDS_LOCKED;
+    int outcome = read_for_rename(&file, i, old_name, name, taken);
+    if (outcome == STEP_LOCKED)
         report(IDS_REPORT_LOCKED, old_name, NULL);
-    } else if (!status && (*taken = name_taken(&file, i, name)) != NULL)
-        status = IDS_NAME_TAKEN;
-    else if (!status && !rename_workspace(&file, i, name)) {
-        status = IDS_NOT_CHANGED;
+    if (outcome != STEP_READY)
+        return outcome == STEP_LOCKED       ? IDS_LOCKED
+               : outcome == STEP_NAME_TAKEN ? IDS_NAME_TAKEN
+                                            : IDS_NOT_CHANGED;
+    BOOL renamed = rename_workspace(&file, i, name);
+    if (!renamed)
         report_failure(IDS_REPORT_RENAME_FAILED, old_name, GetLastError());
-    }
     release_workspace_file(&file);
-    if (status)
-        return status;
+    if (!renamed)
+        return IDS_NOT_CHANGED;
     report(IDS_REPORT_RENAMED, old_name, name);
     UndoStep step = {UNDO_RENAME};
     step.place = i;

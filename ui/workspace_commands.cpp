@@ -41,67 +41,6 @@ static void propose_name(FilterTable *table, void *context, char name[MAX_PATH])
         name[0] = '\0';
 }
 
-/* Whether the section a save goes into may be named in another case than
- * `typed`: the raw scan tells, when it found the one section of the name;
- * else the file is looked at again once saved. */
-static BOOL may_differ_in_case(const WorkspaceFile *file, const RawSection *raw,
-                               const char *typed)
-{
-    if (raw && !raw->body)
-        return FALSE;
-    if (!raw || !raw->clear)
-        return TRUE;
-    char *own = file_text(file, raw->name_start, raw->name_end);
-    BOOL differs = !own || lstrcmpA(own, typed) != 0;
-    free_text(own);
-    return differs;
-}
-
-/* Whether the profile functions list the file's sections as its split
- * does. Where they read a header line otherwise (systems differ on lines
- * with two closing brackets, say), the section they wrote into may not be
- * the one the split finds. */
-static BOOL listed_as_split(const WorkspaceFile *file)
-{
-    char *names = read_profile_text(NULL, NULL);
-    const char *name = names;
-    BOOL same = names != NULL;
-    for (int i = 0; same && i < file->count; i++, name += lstrlenA(name) + 1) {
-        char *own = section_name(file, i);
-        same = own && *name && lstrcmpA(own, name) == 0;
-        free_text(own);
-    }
-    same = same && !*name;
-    free_text(names);
-    return same;
-}
-
-/* Auto load matches names exactly, so a save under a name that its section
- * has in another case gives the section, and its item, the case typed:
- * the first section that matches the name regardless of case, as the save
- * went into it, unless another already has that exact case. The name it
- * had, or null when none was renamed. */
-static char *rename_to_typed_case(const char *typed)
-{
-    WorkspaceFile file;
-    if (!read_workspace_file(&file))
-        return NULL;
-    int i = listed_as_split(&file) ? find_section(&file, typed) : -1;
-    for (int j = 0; i >= 0 && j < file.count; j++) {
-        char *own = section_name(&file, j);
-        if (!own || lstrcmpA(own, typed) == 0)
-            i = -1;
-        free_text(own);
-    }
-    char *old_name = i >= 0 ? section_name(&file, i) : NULL;
-    if (old_name && !rename_workspace(&file, i, typed)) {
-        free_text(old_name);
-        old_name = NULL;
-    }
-    release_workspace_file(&file);
-    return old_name;
-}
-
 /* A save that kept another setup's arrangement names that setup. */
 static void report_save(const char *name, int saved, BOOL over, const char *old_name)
 {
@@ -117,64 +56,42 @@ static void report_save(const char *name, int saved, BOOL over, const char *old_
  * that a read-only file or a window-less host left unsaved. A name that
  * matches a listed workspace's, as section names match, is a save into that
  * workspace and its item; the submenu is searched once. Once saved, the
- * workspace takes the case typed, and Undo takes back both in one step. A
- * locked workspace is not written: the section the save would go into is
- * the one looked at, as the raw scan found it, else as the profile
- * functions read it. */
+ * workspace takes the case typed (workspace/file_steps.cpp), its item too,
+ * and Undo takes back both in one step. */
 void save_named(const char *typed)
 {
     int position = find_workspace(typed);
     char *listed = position >= 0 ? copy_text(workspace_name(position)) : NULL;
     const char *name = listed ? listed : typed;
-    /* One read of the file serves both the raw scan, which tells whether
-     * the section can be written whole, and Undo, which keeps its lines as
-     * they were. A file that is not read is not one whose section line can
-     * be rewritten either: its case stays. */
-    WorkspaceFile file;
-    BOOL readable = read_workspace_bytes(&file);
-    BYTE lead[256];
-    fill_lead_bytes(lead);
-    RawSection raw;
-    BOOL scanned = readable && scan_section(name, reinterpret_cast<const BYTE *>(file.bytes),
-                                            file.size, lead, &raw);
-    if ((scanned && raw.body &&
-         bytes_locked(file.bytes + raw.header, raw.end - raw.header, name)) ||
-        (!(scanned && raw.clear) && profile_locked(name))) {
-        report(IDS_REPORT_LOCKED, name, NULL);
-        if (readable)
-            release_workspace_file(&file);
-        free_text(listed);
-        return;
-    }
     UndoStep step = {};
-    BOOL captured = capture_section(readable ? &file : NULL, scanned ? &raw : NULL, name, &step);
-    BOOL other_case = readable && may_differ_in_case(&file, scanned ? &raw : NULL, typed);
-    state.save_kept = FALSE;
-    int saved = save_workspace(name, readable ? &file : NULL, scanned ? &raw : NULL);
-    DWORD error = GetLastError();
-    if (readable)
-        release_workspace_file(&file);
+    NamedSave done = {};
+    int saved = save_by_name(name, typed, &step, &done);
     if (saved > 0) {
         if (position < 0)
             add_workspace_item(name);
         step.kind = step.lines ? UNDO_SAVE_OVER : UNDO_SAVE_NEW;
         step.marked_before = state.in_use;
-        step.old_name = other_case && step.lines ? rename_to_typed_case(typed) : NULL;
+        step.old_name = done.other_case && step.lines ? retype_section(typed) : NULL;
         step.name = copy_text(step.old_name ? typed : name);
-        report_save(step.old_name ? typed : name, saved, position >= 0 || step.lines,
-                    step.old_name);
-        if (captured && step.name)
-            record_undo(&step, &file.stamp);
-        /* A new item is the first of its name: there was none before. */
+        BOOL over = position >= 0 || step.lines;
+        /* A new item is the first of its name: there was none before. The
+         * section retyped is the first of the name too, and so its item. */
         if (position < 0)
             position = find_workspace(name);
+        if (step.old_name && position >= 0)
+            rename_workspace_item(position, typed);
+        report_save(step.old_name ? typed : name, saved, over, step.old_name);
+        if (done.captured && step.name)
+            record_undo(&step, &done.stamp);
         if (position >= 0)
             mark_workspace_item(state.workspaces[position].id);
         remember_setup();
+    } else if (saved == SAVE_LOCKED) {
+        report(IDS_REPORT_LOCKED, name, NULL);
     } else if (saved == SAVE_REFUSED) {
         report(IDS_REPORT_SAVE_NO_ROOM, name, NULL);
     } else {
-        report_failure(IDS_REPORT_SAVE_FAILED, name, error);
+        report_failure(IDS_REPORT_SAVE_FAILED, name, done.error);
     }
     release_step(&step);
     free_text(listed);
@@ -224,24 +141,15 @@ void restore_after_change(UINT id)
     open_workspace(id, TRUE);
 }
 
-/* The section's bytes go, and every other byte stays, so a section whose
- * name differs only in case is not touched. The item goes only once its
- * section has left the file, so that a file that cannot be written keeps
- * both. */
+/* The item goes only once its section has left the file, so that a file
+ * that cannot be written keeps both. */
 UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
 {
-    if (section_locked(file, i)) {
-        char *name = section_name(file, i);
-        report(IDS_REPORT_LOCKED, name, NULL);
-        free_text(name);
-        return IDS_LOCKED;
-    }
-    UndoStep step = {UNDO_DELETE};
-    step.place = i;
-    step.name = section_name(file, i);
-    step.lines = section_lines(file, i, &step.lines_size);
-    BOOL deleted = step.name && step.lines && put_section(file, i, NULL, 0, TRUE);
-    if (deleted) {
+    UndoStep step = {};
+    int outcome = delete_section(file, i, &step);
+    if (outcome == STEP_LOCKED) {
+        report(IDS_REPORT_LOCKED, step.name, NULL);
+    } else if (outcome == STEP_DONE) {
         take_out_item(position, &step);
         report(IDS_REPORT_DELETED, step.name, NULL);
         record_undo(&step, &file->stamp);
@@ -249,24 +157,22 @@ UINT delete_section_and_item(const WorkspaceFile *file, int i, int position)
         report_failure(IDS_REPORT_DELETE_FAILED, step.name, GetLastError());
     }
     release_step(&step);
-    return deleted ? 0 : IDS_NOT_CHANGED;
+    return outcome == STEP_DONE ? 0 : outcome == STEP_LOCKED ? IDS_LOCKED : IDS_NOT_CHANGED;
 }
 
-/* For a file read only through the profile functions, which delete the
- * first section of a name whatever its case: where another one matches the
- * name, that one could go instead, so nothing does. The file keeps its
- * encoding; the change cannot be undone, as its bytes were not read. */
+/* The change cannot be undone, as the file's bytes were not read. */
 UINT delete_through_profile(const char *name, int position)
 {
-    if (profile_sections_named(name) > 1) {
+    int outcome = delete_by_profile(name);
+    if (outcome == STEP_NAME_SHARED) {
         report(IDS_REPORT_NOT_DELETED_SHARED, name, NULL);
         return IDS_NAME_SHARED;
     }
-    if (profile_locked(name)) {
+    if (outcome == STEP_LOCKED) {
         report(IDS_REPORT_LOCKED, name, NULL);
         return IDS_LOCKED;
     }
-    if (!delete_workspace(name)) {
+    if (outcome == STEP_FAILED) {
         report_failure(IDS_REPORT_DELETE_FAILED, name, GetLastError());
         return IDS_NOT_CHANGED;
     }
@@ -276,9 +182,7 @@ UINT delete_through_profile(const char *name, int position)
 }
 
 /* The item stands for the section at its place (ui/workspace_changes.cpp).
- * An item whose section is no longer there goes in any case; when no
- * section of its name is left, the profile functions are still asked to
- * delete it, in case they read the file otherwise. */
+ * An item whose section is no longer there goes in any case. */
 UINT delete_workspace_command(int position)
 {
     const char *listed = workspace_name(position);
@@ -295,8 +199,7 @@ UINT delete_workspace_command(int position)
         if (i >= 0) {
             status = delete_section_and_item(&file, i, position);
         } else {
-            if (find_section(&file, name) < 0)
-                delete_workspace(name);
+            delete_unlisted(&file, name);
             take_out_item(position, NULL);
             report(IDS_REPORT_DELETED, name, NULL);
         }

@@ -13,6 +13,9 @@
  * partly off-screen: the user put it there. The file is never rewritten, so
  * once the monitor is back the next load puts the window back on it.
  *
+ * Windows a gather brings back to one place are cascaded, so that none
+ * lies on another's title bar and each can still be grabbed.
+ *
  * A maximized or minimized window is judged by its normal rectangle, the
  * one it comes back to when restored, and keeps its state: its frame or
  * icon is Windows' to place, and hangs past the work area by design.
@@ -143,25 +146,24 @@ static BOOL nearest_work_area(const RECT *rect, RECT *work)
     return TRUE;
 }
 
-/* Where an unreachable window goes; FALSE when it is reachable where it is,
- * or when no work area can be read and it is best left alone. A window the
- * user can resize is made to fit, but never the extended-filter dialog,
- * which keeps its size. */
-static BOOL rescue(HWND window, const RECT *rect, RECT *place)
+/* Where an unreachable window goes, and the work area it goes to; FALSE
+ * when it is reachable where it is, or when no work area can be read and
+ * it is best left alone. A window the user can resize is made to fit, but
+ * never the extended-filter dialog, which keeps its size. */
+static BOOL rescue(HWND window, const RECT *rect, RECT *place, RECT *work)
 {
-    RECT work;
-    if (reachable(window, rect) || !nearest_work_area(rect, &work))
+    if (reachable(window, rect) || !nearest_work_area(rect, work))
         return FALSE;
     int width = rect->right - rect->left, height = rect->bottom - rect->top;
     if ((GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) &&
         window != state.exdlg_entry.window) {
-        if (width > work.right - work.left)
-            width = work.right - work.left;
-        if (height > work.bottom - work.top)
-            height = work.bottom - work.top;
+        if (width > work->right - work->left)
+            width = work->right - work->left;
+        if (height > work->bottom - work->top)
+            height = work->bottom - work->top;
     }
-    place->left = slide(rect->left, width, work.left, work.right);
-    place->top = slide(rect->top, height, work.top, work.bottom);
+    place->left = slide(rect->left, width, work->left, work->right);
+    place->top = slide(rect->top, height, work->top, work->bottom);
     place->right = place->left + width;
     place->bottom = place->top + height;
     return TRUE;
@@ -172,8 +174,8 @@ static BOOL rescue(HWND window, const RECT *rect, RECT *place)
  * takes a move or a resize. */
 void keep_within_reach(HWND window, RECT *target, UINT *flags)
 {
-    RECT place;
-    if (!keeps_on_screen() || !rescue(window, target, &place))
+    RECT place, work;
+    if (!keeps_on_screen() || !rescue(window, target, &place, &work))
         return;
     if (place.left != target->left || place.top != target->top)
         *flags &= ~SWP_NOMOVE;
@@ -183,38 +185,170 @@ void keep_within_reach(HWND window, RECT *target, UINT *flags)
     *target = place;
 }
 
+/* A window a gather brings back, judged before any of them moves. */
+struct Gathered {
+    HWND window;
+    RECT now;                /* its normal rectangle */
+    RECT place;              /* where it goes */
+    RECT work;               /* the work area it goes to */
+    BOOL maximized;          /* it comes back maximized when restored */
+    int order;               /* its turn in the cascade, from 1; 0 before */
+    int depth;               /* its place in the z-order from the top, or
+                                -1 where the walk did not find it */
+};
+
+/* Whether the window is one `gathered` already holds: a window listed
+ * twice is brought back once. */
+static BOOL listed(const Gathered *gathered, int count, HWND window)
+{
+    for (int i = 0; i < count; i++)
+        if (gathered[i].window == window)
+            return TRUE;
+    return FALSE;
+}
+
+static BOOL judge(HWND window, Gathered *gathered, int count)
+{
+    Gathered *g = &gathered[count];
+    /* A move a load under way keeps for the window is made first, so the
+     * window is judged where the load put it. */
+    settle_moves(window, FALSE);
+    if (!window || listed(gathered, count, window) ||
+        !read_normal_rect(window, &g->now, &g->maximized) ||
+        !rescue(window, &g->now, &g->place, &g->work))
+        return FALSE;
+    g->window = window;
+    g->order = 0;
+    g->depth = -1;
+    return TRUE;
+}
+
+/* The title bar the cascade keeps clear: the strip along the top of the
+ * window's place, a caption with its frame tall. */
+static void title_strip(const Gathered *g, int step, RECT *strip)
+{
+    *strip = g->place;
+    strip->bottom = strip->top + step;
+}
+
+/* A window placed before `g`, lower in the z-order, whose title bar the
+ * title bar of `g` lies on, or null. */
+static Gathered *stacked_on(Gathered *gathered, int count, const Gathered *g, int step)
+{
+    RECT mine, theirs, common;
+    title_strip(g, step, &mine);
+    for (int i = 0; i < count; i++) {
+        if (&gathered[i] == g || !gathered[i].order || gathered[i].order >= g->order)
+            continue;
+        title_strip(&gathered[i], step, &theirs);
+        if (IntersectRect(&common, &mine, &theirs))
+            return &gathered[i];
+    }
+    return NULL;
+}
+
+/* Moves the window's place by `step` both ways (down and right for a
+ * positive one), as far as its work area lets it; FALSE when it cannot
+ * move down or up at all. */
+static BOOL offset_place(Gathered *g, int step)
+{
+    int width = g->place.right - g->place.left, height = g->place.bottom - g->place.top;
+    int left = slide(g->place.left + step, width, g->work.left, g->work.right);
+    int top = slide(g->place.top + step, height, g->work.top, g->work.bottom);
+    if (top == g->place.top)
+        return FALSE;
+    OffsetRect(&g->place, left - g->place.left, top - g->place.top);
+    return TRUE;
+}
+
+/* Moves `g` up a step, and with it every window below it in the z-order
+ * whose title bar it then lies on, so that the windows above keep theirs
+ * clear. */
+static BOOL push_up(Gathered *gathered, int count, Gathered *g, int step, int depth)
+{
+    if (depth > count || !offset_place(g, -step))
+        return FALSE;
+    for (Gathered *below; (below = stacked_on(gathered, count, g, step)) != NULL;)
+        if (!push_up(gathered, count, below, step, depth + 1))
+            return FALSE;
+    return TRUE;
+}
+
+/* Windows brought back to one place would lie on one another, the top one
+ * hiding the title bars of the others. So each, from the bottom of the
+ * z-order up, moves down and right by a caption's height with its frame
+ * while its title bar lies on one below it; at the bottom of its work area
+ * those below move up instead. */
+static void cascade(Gathered *gathered, int count, Gathered *g, int order, int step)
+{
+    g->order = order;
+    Gathered *below;
+    for (int tries = 0; tries < 2 * count && (below = stacked_on(gathered, count, g, step));
+         tries++)
+        if (!offset_place(g, step) && !push_up(gathered, count, below, step, 0))
+            return;
+}
+
+/* The windows are taken from the bottom of the z-order up: the sibling
+ * list, walked from its top, gives each its depth. One the walk misses, as
+ * it could one without the others' parent, keeps depth -1 and comes last. */
+static void cascade_all(Gathered *gathered, int count)
+{
+    if (count < 2)
+        return;
+    int step = state.caption_height + GetSystemMetrics(SM_CYFRAME);
+    int depth = 0;
+    for (HWND sibling = GetTopWindow(GetAncestor(gathered[0].window, GA_PARENT)); sibling;
+         sibling = GetWindow(sibling, GW_HWNDNEXT), depth++)
+        for (int i = 0; i < count; i++)
+            if (gathered[i].window == sibling)
+                gathered[i].depth = depth;
+    for (int done = 1; done <= count; done++) {
+        Gathered *next = NULL;
+        for (int i = 0; i < count; i++)
+            if (!gathered[i].order && (!next || gathered[i].depth > next->depth))
+                next = &gathered[i];
+        cascade(gathered, count, next, done, step);
+    }
+}
+
 /* A maximized or minimized window takes its new normal rectangle in the
  * state it is in (SW_SHOWNA); one minimized that comes back maximized is
  * given that mark again, which only SW_SHOWMINIMIZED carries. */
-static BOOL gather(HWND window)
+static BOOL bring_back(const Gathered *g)
 {
-    RECT rect, place;
-    BOOL maximized;
-    /* A window listed twice is judged where the first gather put it. */
-    settle_moves(window, FALSE);
-    if (!window || !read_normal_rect(window, &rect, &maximized) ||
-        !rescue(window, &rect, &place))
-        return FALSE;
-    if (IsIconic(window) || IsZoomed(window))
-        return write_normal_rect(window, &place,
-                                 IsIconic(window) && maximized ? SW_SHOWMINIMIZED : SW_SHOWNA);
-    defer_move(window, NULL, place.left, place.top, place.right - place.left,
-               place.bottom - place.top,
-               SWP_NOZORDER | SWP_NOACTIVATE | kept_parts(&rect, &place));
+    if (IsIconic(g->window) || IsZoomed(g->window))
+        return write_normal_rect(g->window, &g->place,
+                                 IsIconic(g->window) && g->maximized ? SW_SHOWMINIMIZED
+                                                                     : SW_SHOWNA);
+    defer_move(g->window, NULL, g->place.left, g->place.top, g->place.right - g->place.left,
+               g->place.bottom - g->place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | kept_parts(&g->now, &g->place));
     return TRUE;
 }
 
 /* Shown or hidden: a hidden window brought back now is reachable when Open
- * all or a load shows it later. The windows in the normal state move
- * together. */
+ * all or a load shows it later. Every window is judged where it is before
+ * any moves, then they move together, in the order they are listed. */
 int gather_windows(void)
 {
+    Gathered *gathered = static_cast<Gathered *>(
+        GlobalAlloc(GMEM_FIXED, (state.entry_count + 2) * sizeof(Gathered)));
+    if (!gathered)
+        return 0;
     begin_moves();
-    int gathered = gather(state.main_entry.window) + gather(state.exdlg_entry.window);
+    int count = 0;
+    count += judge(state.main_entry.window, gathered, count);
+    count += judge(state.exdlg_entry.window, gathered, count);
     for (int k = 0; k < state.entry_count; k++)
-        gathered += gather(entry_window(k));
+        count += judge(entry_window(k), gathered, count);
+    cascade_all(gathered, count);
+    int brought = 0;
+    for (int i = 0; i < count; i++)
+        brought += bring_back(&gathered[i]);
     end_moves();
-    return gathered;
+    GlobalFree(gathered);
+    return brought;
 }
 
 /* Only a change that moved windows says so: the last step's report stays

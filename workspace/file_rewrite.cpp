@@ -108,10 +108,23 @@ static BOOL read_bytes(WorkspaceFile *file)
     return TRUE;
 }
 
+/* The copy the last rewrite kept goes where a released file's buffer
+ * goes: a read has no more use for it. */
+void forget_written_file(void)
+{
+    WorkspaceFile copy = {};
+    copy.bytes = state.written_bytes;
+    copy.capacity = state.written_capacity;
+    state.written_bytes = NULL;
+    state.written_capacity = 0;
+    release_workspace_file(&copy);
+}
+
 /* The profile functions read a file with a byte-order mark as Unicode; its
  * names are not the ANSI names this code handles, so it is not read here. */
 BOOL read_workspace_bytes(WorkspaceFile *file)
 {
+    forget_written_file();
     file->sections = NULL;
     file->count = 0;
     file->stamp = FileStamp();
@@ -142,10 +155,11 @@ BOOL read_workspace_file(WorkspaceFile *file)
     return TRUE;
 }
 
-/* The larger of its buffer and the one kept is kept for the next read. */
+/* The larger of its buffer and the one kept is kept for the next read;
+ * while the last rewrite's copy is kept, that one is for the next read. */
 void release_workspace_file(WorkspaceFile *file)
 {
-    if (file->capacity > state.spare_capacity) {
+    if (!state.written_bytes && file->capacity > state.spare_capacity) {
         free_text(state.spare_bytes);
         state.spare_bytes = file->bytes;
         state.spare_capacity = file->capacity;
@@ -161,6 +175,9 @@ void release_workspace_file(WorkspaceFile *file)
 
 void release_spare_buffer(void)
 {
+    free_text(state.written_bytes);
+    state.written_bytes = NULL;
+    state.written_capacity = 0;
     free_text(state.spare_bytes);
     state.spare_bytes = NULL;
     state.spare_capacity = 0;
@@ -248,38 +265,95 @@ static HANDLE create_temporary(char temporary[MAX_PATH])
     return INVALID_HANDLE_VALUE;
 }
 
+/* The pieces one after another, a line end between two where the first
+ * ends none and the second starts a section; into `bytes`, when not null.
+ * Their size. */
+static DWORD join_pieces(const Piece *pieces, int count, char *bytes)
+{
+    DWORD size = 0;
+    BOOL ends_line = TRUE;
+    for (int k = 0; k < count; k++) {
+        if (pieces[k].size == 0)
+            continue;
+        if (pieces[k].starts_line && !ends_line) {
+            if (bytes)
+                CopyMemory(bytes + size, "\r\n", 2);
+            size += 2;
+        }
+        if (bytes)
+            CopyMemory(bytes + size, pieces[k].bytes, pieces[k].size);
+        size += pieces[k].size;
+        ends_line = pieces[k].bytes[pieces[k].size - 1] == '\n';
+    }
+    return size;
+}
+
 /* The new bytes go to a temporary file in the same folder, which then takes
  * the old file's place in one step; whatever fails leaves the old file and
- * no temporary one. */
+ * no temporary one. Once in place, they are kept as the file now is, for
+ * a dialog to show it without reading it again (take_written_file). */
 static BOOL replace_file(const Piece *pieces, int count)
 {
     DWORD attributes = GetFileAttributesA(state.ini_path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return FALSE;
+    forget_written_file();
+    WorkspaceFile joined = {};
+    joined.size = join_pieces(pieces, count, NULL);
+    joined.bytes = take_buffer(joined.size + 1, &joined.capacity);
+    if (!joined.bytes)
+        return FALSE;
+    join_pieces(pieces, count, joined.bytes);
+    joined.bytes[joined.size] = '\0';
     char temporary[MAX_PATH];
     HANDLE file = create_temporary(temporary);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
-    BOOL written = TRUE;
-    BOOL ends_line = TRUE;
-    for (int k = 0; k < count && written; k++) {
-        if (pieces[k].size == 0)
-            continue;
-        if (pieces[k].starts_line && !ends_line)
-            written = write_all(file, "\r\n", 2);
-        written = written && write_all(file, pieces[k].bytes, pieces[k].size);
-        ends_line = pieces[k].bytes[pieces[k].size - 1] == '\n';
+    BOOL written = file != INVALID_HANDLE_VALUE;
+    if (written) {
+        written = write_all(file, joined.bytes, joined.size);
+        written = FlushFileBuffers(file) && written;
+        CloseHandle(file);
+        /* A hidden file stays hidden. */
+        if (written && attributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(temporary, attributes);
+        written = written && MoveFileExA(temporary, state.ini_path,
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!written)
+            DeleteFileA(temporary);
     }
-    written = FlushFileBuffers(file) && written;
-    CloseHandle(file);
-    /* A hidden file stays hidden. */
-    if (written && attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(temporary, attributes);
-    if (written && MoveFileExA(temporary, state.ini_path,
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return TRUE;
-    DeleteFileA(temporary);
-    return FALSE;
+    if (written && file_stamp(&state.written_stamp)) {
+        state.written_bytes = joined.bytes;
+        state.written_size = joined.size;
+        state.written_capacity = joined.capacity;
+    } else {
+        DWORD error = GetLastError();
+        release_workspace_file(&joined);
+        SetLastError(error);
+    }
+    return written;
+}
+
+/* The copy is given once, and only while the file still has the size and
+ * time that rewrite left it; FALSE otherwise, the copy forgotten. */
+BOOL take_written_file(WorkspaceFile *file)
+{
+    FileStamp now;
+    BOOL same = state.written_bytes && file_stamp(&now) && same_stamp(&now, &state.written_stamp);
+    if (!same) {
+        forget_written_file();
+        return FALSE;
+    }
+    *file = WorkspaceFile();
+    file->bytes = state.written_bytes;
+    file->size = state.written_size;
+    file->capacity = state.written_capacity;
+    file->stamp = state.written_stamp;
+    state.written_bytes = NULL;
+    state.written_capacity = 0;
+    if (!split_sections(file)) {
+        release_workspace_file(file);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 static Piece piece(const WorkspaceFile *file, DWORD start, DWORD end, BOOL starts_line)

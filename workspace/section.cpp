@@ -18,8 +18,14 @@
  *   blank lines, lines without '=' and repeated keys included;
  * - key by key through the profile functions, which keep a file's
  *   encoding, only for files the rewrite refuses (Unicode, one systems
- *   may read otherwise, two sections of the name) and for keys whose bytes
- *   the profile functions would not match as they stand.
+ *   may read otherwise, two sections of the name) and for keys the
+ *   profile functions could match otherwise than their bytes do.
+ *
+ * A key the code page writes otherwise (a second code of a character) is
+ * saved in the bytes the profile functions would give it, which every
+ * later read shows, unless a line of the section is one key with it to
+ * the profile functions' comparison and not to its bytes, or the other
+ * way round.
  *
  * A save that changes no value over lines saved on today's setup writes
  * nothing.
@@ -483,14 +489,131 @@ static BOOL survives_conversion(const char *key)
     return TRUE;
 }
 
+/* The bytes the profile functions write for `key`: its characters in the
+ * code page's own codes. Null when a byte is no character, a character
+ * has no code, or the bytes would not come back the same once more. */
+static char *profile_form(const char *key)
+{
+    WCHAR wide[MAX_PATH];
+    int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, key, lstrlenA(key), wide,
+                                    MAX_PATH);
+    char *form = units > 0 ? static_cast<char *>(GlobalAlloc(GPTR, 2 * MAX_PATH + 1)) : NULL;
+    if (!form)
+        return NULL;
+    BOOL lost = FALSE;
+    if (!WideCharToMultiByte(CP_ACP, 0, wide, units, form, 2 * MAX_PATH, NULL, &lost) || lost ||
+        !survives_conversion(form)) {
+        GlobalFree(form);
+        return NULL;
+    }
+    return form;
+}
+
+/* A key as the profile functions compare it: in Unicode, in one case. */
+static int compared_form(const char *key, int length, WCHAR wide[MAX_PATH])
+{
+    int units = length < MAX_PATH ? MultiByteToWideChar(CP_ACP, 0, key, length, wide, MAX_PATH)
+                                  : 0;
+    if (units > 0)
+        CharUpperBuffW(wide, units);
+    return units;
+}
+
+/* The keys of a save given other bytes, and whether each line of the
+ * section is one key with one of them to the profile functions exactly
+ * when it is to same_key; a variant's line for its window part. */
+struct ConvertedKeys {
+    const SavedKey *keys;
+    const SavedKey *given;
+    int count;
+    const BYTE *lead;
+    BOOL alike;
+};
+
+static BOOL compare_line(void *context, const SectionLine *line)
+{
+    ConvertedKeys *converted = static_cast<ConvertedKeys *>(context);
+    if (!line->key || !line->key_length)
+        return TRUE;
+    const char *ordinary;
+    key_variant(line->key, line->key_length, &ordinary);
+    int length = line->key_length - static_cast<int>(ordinary - line->key);
+    WCHAR wide[MAX_PATH], other[MAX_PATH];
+    int units = compared_form(ordinary, length, wide);
+    for (int k = 0; k < converted->count && converted->alike; k++) {
+        const char *key = converted->keys[k].key;
+        if (key == converted->given[k].key)
+            continue;
+        int key_units = compared_form(key, lstrlenA(key), other);
+        BOOL same = units > 0 && units == key_units;
+        for (int i = 0; same && i < units; i++)
+            same = wide[i] == other[i];
+        converted->alike = same == same_key(key, lstrlenA(key), ordinary, length, converted->lead);
+    }
+    return converted->alike;
+}
+
+static void release_keys(SavedKey *copy, const SavedKey *keys, int key_count)
+{
+    for (int k = 0; k < key_count; k++)
+        if (copy[k].key != keys[k].key)
+            free_text(const_cast<char *>(copy[k].key));
+    GlobalFree(copy);
+}
+
+/* The keys of a save as the profile functions would write them, where
+ * that can be done without changing which line a later read finds for any
+ * of them; null when it cannot, or on failure. `*own` tells whether the
+ * array is a copy to release with release_keys. */
+static const SavedKey *keys_as_written(const SavedKey *keys, int key_count, const RawSection *raw,
+                                       const BYTE lead[256], BOOL *own)
+{
+    *own = FALSE;
+    SavedKey *copy = NULL;
+    for (int k = 0; k < key_count; k++) {
+        if (!keys[k].readable || survives_conversion(keys[k].key))
+            continue;
+        if (!copy) {
+            copy = static_cast<SavedKey *>(GlobalAlloc(GPTR, key_count * sizeof(SavedKey)));
+            if (!copy)
+                return NULL;
+            for (int i = 0; i < key_count; i++)
+                copy[i] = keys[i];
+            *own = TRUE;
+        }
+        copy[k].key = profile_form(keys[k].key);
+        if (!copy[k].key) {
+            copy[k].key = keys[k].key;
+            release_keys(copy, keys, key_count);
+            return NULL;
+        }
+    }
+    if (!copy)
+        return keys;
+    ConvertedKeys converted = {copy, keys, key_count, lead, TRUE};
+    if (raw->body && !walk_lines(reinterpret_cast<const char *>(raw->bytes) + raw->body,
+                                 raw->end - raw->body, compare_line, &converted))
+        converted.alike = FALSE;
+    if (converted.alike)
+        return copy;
+    release_keys(copy, keys, key_count);
+    return NULL;
+}
+
 /* The section's lines as the read shows them, when the file's raw bytes
  * confirm that it shows every one; null otherwise. Where the raw bytes can
  * only read one way, they are the lines, and the read, which may parse the
  * whole file again, is spared; a section not found is left to the read to
- * confirm. */
+ * confirm where headers may read two ways. */
 static char *read_whole_section(const char *name, const RawSection *raw, int *count,
                                 const BYTE lead[256])
 {
+    /* A section the scan did not find, in a file whose every header all
+     * systems read alike, has no lines: a read would only confirm it. */
+    if (!raw->body && raw->clear) {
+        *count = 0;
+        return static_cast<char *>(GlobalAlloc(GPTR, 2));
+    }
     char *lines = raw->end > raw->body ? lines_as_read(raw) : NULL;
     if (lines) {
         if (plain_section(lines, raw->end - raw->body, count, lead))
@@ -660,18 +783,9 @@ static int rewrite_section(const char *name, WorkspaceFile *file, const RawSecti
     return result;
 }
 
-int save_section(const char *name, WorkspaceFile *file, const RawSection *raw,
-                 const SavedKey *keys, int key_count)
+static int save_keys(const char *name, WorkspaceFile *file, const RawSection *raw,
+                     const SavedKey *keys, int key_count, const BYTE lead[256])
 {
-    if (!state.ini_path[0])
-        return SAVE_FAILED;
-    if (!raw)
-        return SAVE_BY_PROFILE;
-    for (int k = 0; k < key_count; k++)
-        if (keys[k].readable && !survives_conversion(keys[k].key))
-            return SAVE_BY_PROFILE;
-    BYTE lead[256];
-    fill_lead_bytes(lead);
     int count = 0;
     char *existing = read_whole_section(name, raw, &count, lead);
     if (!existing)
@@ -699,6 +813,25 @@ int save_section(const char *name, WorkspaceFile *file, const RawSection *raw,
         written = raw->body ? rewrite_section(name, file, raw, keys, key_count, lead)
                             : SAVE_BY_PROFILE;
     return written;
+}
+
+int save_section(const char *name, WorkspaceFile *file, const RawSection *raw,
+                 const SavedKey *keys, int key_count)
+{
+    if (!state.ini_path[0])
+        return SAVE_FAILED;
+    if (!raw)
+        return SAVE_BY_PROFILE;
+    BYTE lead[256];
+    fill_lead_bytes(lead);
+    BOOL own = FALSE;
+    const SavedKey *written = keys_as_written(keys, key_count, raw, lead, &own);
+    if (!written)
+        return SAVE_BY_PROFILE;
+    int result = save_keys(name, file, raw, written, key_count, lead);
+    if (own)
+        release_keys(const_cast<SavedKey *>(written), keys, key_count);
+    return result;
 }
 
 /* The longest key that can name a window: "/exdlg", or the longest of the

@@ -3,8 +3,9 @@
  * sections, the lines of a section and the rules of their text, the
  * arrangements a section keeps, one a monitor setup, with the setup line
  * that vouches for each, saving and loading whole arrangements, sections
- * moved, renamed and put back whole, and locks. It places windows through
- * windows/; of ui/ it names only Undo's step, which a lock judges.
+ * moved, renamed and put back whole, locks, and the file's side of each
+ * step on a workspace. It places windows through windows/; of ui/ it names
+ * only Undo's step, which a lock judges and a step's file work fills in.
  */
 #ifndef QUILLORN_WORKSPACE_H
 #define QUILLORN_WORKSPACE_H
@@ -138,8 +139,22 @@ struct Variants {
     char *texts;             /* renumbered setup lines' values */
 };
 
+/* workspace/file_steps.cpp */
+/* How a step on a section ended, for ui/ to tell. */
+enum StepOutcome { STEP_DONE, STEP_READY /* checked, and may be made */,
+                   STEP_FAILED /* GetLastError tells why */, STEP_LOCKED,
+                   STEP_GONE /* the section is no longer the one chosen */,
+                   STEP_NAME_TAKEN, STEP_NAME_SHARED /* another section matches the name */ };
+struct NamedSave {
+    BOOL captured;           /* the step holds what Undo needs */
+    BOOL other_case;         /* its section may be named in another case than typed */
+    DWORD error;             /* GetLastError right after the save */
+    FileStamp stamp;         /* the file as the save read it */
+};
+
 /* ui/undo.cpp's record of a change (ui/ui.h): named here, as a lock
- * judges whether Undo or Redo of one may write its section. */
+ * judges whether Undo or Redo of one may write its section, and a step's
+ * file work fills in the section's lines and place. */
 struct UndoStep;
 
 /* workspace/arrangement.cpp: the arrangement a load applies, chosen among
@@ -151,6 +166,10 @@ void apply_arrangement(SectionLine *lines, int count, BOOL quoted);
 
 /* workspace/file_rewrite.cpp: whole sections moved, renamed and put back
  * by one rewrite of the file, and the file's bytes and stamp. */
+/* The copy of the file that the last rewrite kept, forgotten at the next
+ * read; take_written_file gives it split, as read_workspace_file would
+ * read it, while no other write has changed the file's size or time. */
+void forget_written_file(void);
 BOOL read_workspace_bytes(WorkspaceFile *file);
 BOOL read_workspace_file(WorkspaceFile *file);
 void release_workspace_file(WorkspaceFile *file);
@@ -166,6 +185,45 @@ BOOL rename_section(const WorkspaceFile *file, int i, const char *name);
 BOOL move_section(const WorkspaceFile *file, int from, int to);
 BOOL put_section(const WorkspaceFile *file, int i, const char *lines, DWORD size,
                  BOOL replace);
+BOOL take_written_file(WorkspaceFile *file);
+
+/* workspace/file_steps.cpp: the file's side of each step on a workspace,
+ * one read and at most one write each. */
+/* The section's lines and place before a change, into the step; `raw`,
+ * when not null, is the raw scan of the file for `name`, which spares
+ * splitting the whole file. FALSE when the file could not be read (file
+ * null) or the change could not be taken back. */
+BOOL capture_section(WorkspaceFile *file, const RawSection *raw, const char *name,
+                     UndoStep *step);
+/* Saves under `name` (`typed`, as the user gave it), the step capturing
+ * the section as it was: save_workspace's result, or SAVE_LOCKED. */
+int save_by_name(const char *name, const char *typed, UndoStep *step, NamedSave *done);
+/* Gives the section a save went into the case typed: the name it had, or
+ * null when none was renamed. */
+char *retype_section(const char *typed);
+/* Deletes section i, the step taking its name, place and lines: a
+ * StepOutcome. */
+int delete_section(const WorkspaceFile *file, int i, UndoStep *step);
+/* The section named so, whose item was left without one, deleted through
+ * the profile functions when the file has none of the name. */
+void delete_unlisted(const WorkspaceFile *file, const char *name);
+/* Deletes the section named so, in a file only the profile functions read:
+ * a StepOutcome. */
+int delete_by_profile(const char *name);
+/* Reads the file for a rename of section i, still named `old_name`, to
+ * `name`: STEP_READY with the file held, else the file released and
+ * STEP_GONE, STEP_LOCKED, or STEP_NAME_TAKEN with the other section's name
+ * in *taken (allocated). */
+int read_for_rename(WorkspaceFile *file, int i, const char *old_name, const char *name,
+                    char **taken);
+/* Deletes held setup k (as held_setups read it from `shown`) from section
+ * i, when the section still has the bytes shown; the step takes its name,
+ * place and bytes before and after: a StepOutcome, STEP_GONE when the
+ * bytes differ (or on no memory). */
+int delete_setup(const WorkspaceFile *file, int i, const char *shown, DWORD shown_size,
+                 const HeldSetups *held, int k, UndoStep *step);
+/* Lines put back at `place`, or after the last section when fewer are left. */
+BOOL put_back_section(const WorkspaceFile *file, int place, const char *lines, DWORD size);
 
 /* workspace/ini_file.cpp: the file's path, and its reads and writes
  * through the profile functions. */
@@ -234,10 +292,11 @@ BOOL change_noted(HWND window);
 /* workspace/section.cpp: a section read and written whole, and the one
  * plan of a save that every way of writing it follows. */
 /* What a save did: written (or nothing to write), failed, left to
- * another way of writing, or refused before anything was written because
- * an arrangement would have been lost. */
+ * another way of writing, refused before anything was written because an
+ * arrangement would have been lost, or not made as the workspace is
+ * locked. */
 enum SaveResult { SAVE_WRITTEN = 1, SAVE_FAILED = 0, SAVE_BY_PROFILE = -1, SAVE_BY_REWRITE = -2,
-                  SAVE_REFUSED = -3 };
+                  SAVE_REFUSED = -3, SAVE_LOCKED = -4 };
 BOOL load_section(const char *name);
 int save_section(const char *name, WorkspaceFile *file, const RawSection *raw,
                  const SavedKey *keys, int key_count);
