@@ -570,6 +570,23 @@ void session_figures(int sections, int windows) {
      * it to where its own section puts it. */
     place_as(loads[1]);
 
+    /* The File menu's opening before any workspace is in use, which makes
+     * no check: the part of the check figure's time that is no check.
+     * The plug-in keeps which workspace is in use itself, so no mark set
+     * by hand can stand for none later. */
+    auto open_file_menu = [&](bool fresh) {
+        fresh ? make_fresh() : make_old();
+        double t0 = now_ms();
+        sim_send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(sim_plugin_menu(), 0)), 0);
+        return now_ms() - t0;
+    };
+    double no_check[2];
+    for (int fresh = 0; fresh < 2; ++fresh) {
+        std::vector<double> openings;
+        for (int r = 0; r < options.runs; ++r) openings.push_back(open_file_menu(fresh != 0));
+        no_check[fresh] = median(openings);
+    }
+
     auto load_run = [&](bool fresh, bool via_auto_load) {
         return [&, fresh, via_auto_load](int r) {
             int which = r % 2;
@@ -620,13 +637,18 @@ void session_figures(int sections, int windows) {
      * figure) and unchecked (the "bare" one), in turns: what looking at
      * every window's reach adds. Every window the sections place is
      * reachable, as in nearly every load. */
+    bool keep_on = true;
     auto keep_run = [&](int r) {
         int which = r % 2;
         Sample sample;
-        HMENU menu = sim_plugin_menu();
+        /* Toggled by its command: the plug-in keeps the option itself, and
+         * a check mark set by hand would change nothing. */
         for (int turn = 0; turn < 2; ++turn) {
             bool on = (turn + r / 2) % 2 == 0;
-            CheckMenuItem(menu, IDM_KEEP_ON_SCREEN, on ? MF_CHECKED : MF_UNCHECKED);
+            if (on != keep_on) {
+                sim_command(IDM_KEEP_ON_SCREEN);
+                keep_on = on;
+            }
             place_as(loads[1 - which]);
             make_old();
             double t0 = now_ms();
@@ -634,7 +656,10 @@ void session_figures(int sections, int windows) {
             (on ? sample.dll : sample.bare) = now_ms() - t0;
             sim_pump();
         }
-        CheckMenuItem(menu, IDM_KEEP_ON_SCREEN, MF_CHECKED);
+        if (!keep_on) {
+            sim_command(IDM_KEEP_ON_SCREEN);
+            keep_on = true;
+        }
         return sample;
     };
     figure(sections, windows, "keep_old", keep_run);
@@ -674,28 +699,16 @@ void session_figures(int sections, int windows) {
 
     /* The File menu opened with the workspace just restored, so every
      * window is in place: what the opening takes with it in use, less what
-     * it takes with none (the mark taken off its item), is the check. */
+     * it took with none (no_check), is the check. */
     auto check_run = [&](bool fresh) {
         return [&, fresh](int r) {
             int which = r % 2;
             UINT id = IDM_WORKSPACE_FIRST + ids[which];
-            HMENU workspaces = GetSubMenu(sim_plugin_menu(), 2);
-            auto open_file_menu = [&] {
-                fresh ? make_fresh() : make_old();
-                double t0 = now_ms();
-                sim_send(WM_INITMENUPOPUP,
-                         reinterpret_cast<WPARAM>(GetSubMenu(sim_plugin_menu(), 0)), 0);
-                return now_ms() - t0;
-            };
             place_as(loads[which]);
             sim_command(id);
             sim_pump();
             Sample sample;
-            double in_use = open_file_menu();
-            CheckMenuItem(workspaces, id, MF_BYCOMMAND | MF_UNCHECKED);
-            double none = open_file_menu();
-            CheckMenuItem(workspaces, id, MF_BYCOMMAND | MF_CHECKED);
-            sample.dll = in_use - none;
+            sample.dll = open_file_menu(fresh) - no_check[fresh ? 1 : 0];
             fresh ? make_fresh() : make_old();
             double t0 = now_ms();
             sim_command(id);
