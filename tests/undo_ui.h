@@ -215,8 +215,8 @@ inline std::string key_column(int now, int coming) {
                    f(now) + L" (\u518D\u8D77\u52D5\u5F8C\u306F\u306A\u3057)");
 }
 
-/* The mark of the workspace in use. */
-inline std::string in_use_mark() { return ui_ansi(L"*", L"\u25CF"); }
+/* The word that marks the workspace in use in its row. */
+inline std::string in_use_mark() { return ui_ansi(L"In use", L"\u4F7F\u7528\u4E2D"); }
 
 /* A row of the list: the mark, the keys, a tab before each, and the name. */
 inline std::string manage_row(const std::string &keys, const std::string &name,
