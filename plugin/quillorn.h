@@ -133,9 +133,13 @@ struct PluginState {
                                     slots before the first reports */
     int recent_next;             /* the slot the next report takes, past the
                                     newest */
+    HWND last_steps;             /* File > Last steps while it is open, which
+                                    a report made meanwhile refreshes */
     BOOL load_mapped;            /* the last load carried its arrangement
                                     over from other monitors */
     Setup load_mapped_from;      /* the monitors it was saved on then */
+    BOOL load_found;             /* the last load read lines of its section:
+                                    else the file has none, or was not read */
     BOOL save_kept;              /* the last save kept the arrangement of
                                     another setup beside today's */
     Setup save_kept_setup;       /* that setup then */

@@ -2,7 +2,8 @@
  * File > Last steps: the title shows only the last step's report, cut at
  * the window's edge and with its names cut short, so this small dialog
  * shows the last reports whole, the newest first, one a line. Opening it is
- * not a step: the title's report stays as it is.
+ * not a step: the title's report stays as it is. Steps the plug-in takes by
+ * itself go on while it is open, and their reports join it at the top.
  */
 #include "quillorn.h"
 #include "resource.h"
@@ -35,16 +36,27 @@ static WCHAR *recent_text(void)
     return text;
 }
 
+/* A step the plug-in takes by itself (a monitor change, the host's
+ * notice) may report while the dialog is open: it shows that report too,
+ * newest first as ever. */
+void refresh_last_steps(void)
+{
+    if (!state.last_steps)
+        return;
+    WCHAR *text = recent_text();
+    WCHAR none[128];
+    if (text)
+        SetDlgItemTextW(state.last_steps, IDC_LAST_STEPS_TEXT, text);
+    else if (LoadStringW(state.instance, IDS_LAST_STEPS_NONE, none, 128))
+        SetDlgItemTextW(state.last_steps, IDC_LAST_STEPS_TEXT, none);
+    free_text(text);
+}
+
 static INT_PTR CALLBACK last_steps_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
     if (message == WM_INITDIALOG) {
-        WCHAR *text = recent_text();
-        WCHAR none[128];
-        if (text)
-            SetDlgItemTextW(dialog, IDC_LAST_STEPS_TEXT, text);
-        else if (LoadStringW(state.instance, IDS_LAST_STEPS_NONE, none, 128))
-            SetDlgItemTextW(dialog, IDC_LAST_STEPS_TEXT, none);
-        free_text(text);
+        state.last_steps = dialog;
+        refresh_last_steps();
         /* The Close button takes the keys: Enter and Esc both close. */
         SetFocus(GetDlgItem(dialog, IDCANCEL));
         return FALSE;
@@ -62,4 +74,5 @@ void show_last_steps(FilterTable *table)
     DialogBoxParamW(state.instance, MAKEINTRESOURCEW(IDD_LAST_STEPS), table->window,
                     last_steps_proc, 0);
     state.open_dialogs--;
+    state.last_steps = NULL;
 }

@@ -159,8 +159,9 @@ void show_report(void)
 }
 
 /* The report goes whole among the last steps, the oldest of them making
- * room; the title's form is shown at the end of the message, or at once
- * outside the plug-in window's messages (at a timer's tick). Takes both. */
+ * room, and into Last steps if it is open; the title's form is shown at
+ * the end of the message, or at once outside the plug-in window's messages
+ * (at a timer's tick). Takes both. */
 static void keep(WCHAR *whole, WCHAR *brief)
 {
     if (!whole || !brief) {
@@ -171,6 +172,7 @@ static void keep(WCHAR *whole, WCHAR *brief)
     free_text(state.recent[state.recent_next]);
     state.recent[state.recent_next] = whole;
     state.recent_next = (state.recent_next + 1) % RECENT_REPORTS;
+    refresh_last_steps();
     free_text(state.report);
     state.report = brief;
     if (!state.messages)
@@ -310,6 +312,15 @@ static BOOL system_message(DWORD error, WCHAR message[MESSAGE_SIZE])
         length--;
     message[length] = L'\0';
     return length > 0;
+}
+
+/* `format` with the name and, for %2, the INI file's. */
+void report_in_file(UINT format, const char *name)
+{
+    WCHAR *file = wide_copy(PathFindFileNameA(state.ini_path));
+    if (file)
+        report_with(format, name, file);
+    free_text(file);
 }
 
 /* A read-only file is the one reason the user can put right from its

@@ -132,6 +132,7 @@ void report_setup_deleted(const char *name, const HeldSetups *held, int k);
  * keeps whole in state.recent, newest first. */
 enum { RECENT_REPORTS = 16 };
 void show_last_steps(FilterTable *table);
+void refresh_last_steps(void);
 
 /* ui/manage_preview.cpp: the Manage dialog's picture of the selected
  * workspace, its setup choice and its view "Where it will go". The dialog
@@ -221,6 +222,7 @@ void report_saved(const char *name, int windows, BOOL over, const char *old_name
 /* The count of windows as %1 of `several`, `one` for 1, `none` for 0. */
 void report_count(UINT several, UINT one, UINT none, int windows);
 void report_failure(UINT format, const char *name, DWORD error);
+void report_in_file(UINT format, const char *name);
 /* The resource string with %1 and %2 replaced by the parts (null ones by
  * nothing), and an ANSI text in UTF-16; allocated, null on no memory. */
 WCHAR *compose(UINT id, const WCHAR *const parts[2]);

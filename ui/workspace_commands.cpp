@@ -111,15 +111,22 @@ void save_flow(FilterTable *table, void *context)
 }
 
 /* Says whether the arrangement was carried over from other monitors, and
- * from which, as the Manage dialog names them. */
+ * from which, as the Manage dialog names them; and that it restored
+ * nothing when the file held no line of it to read (taken out by another
+ * program, or the file held shut by one). */
 static void open_workspace(UINT id, BOOL after_change)
 {
     const char *name = workspace_name(workspace_of_id(id));
     if (name && name[0]) {
         state.load_mapped = FALSE;
+        state.load_found = FALSE;
         if (load_workspace(name))
             mark_workspace_item(id);
         remember_setup();
+        if (!state.load_found) {
+            report_in_file(IDS_REPORT_NOT_RESTORED, name);
+            return;
+        }
         WCHAR *from = state.load_mapped && !after_change
                           ? static_cast<WCHAR *>(GlobalAlloc(GPTR, SETUP_NAME_ROOM * sizeof(WCHAR)))
                           : NULL;
@@ -225,16 +232,18 @@ void on_host_notify(FilterTable *table, void *context, WPARAM wparam)
         auto_load();
 }
 
+/* A listed workspace the file no longer holds was not found either. */
 static void load_named(const char *wanted)
 {
     BOOL found = FALSE;
     for (int j = 0; j < state.workspace_count; j++) {
         const Workspace *workspace = &state.workspaces[j];
         if (workspace->name[0] && lstrcmpA(workspace->name, wanted) == 0) {
+            state.load_found = FALSE;
             if (load_workspace(workspace->name))
                 mark_workspace_item(workspace->id);
             remember_setup();
-            found = TRUE;
+            found = found || state.load_found;
         }
     }
     report(found ? IDS_REPORT_AUTO_LOADED : IDS_REPORT_AUTO_MISSING, wanted, NULL);

@@ -155,6 +155,7 @@ static BOOL variant_has(const SectionLine *lines, int count, int v, const char *
 
 void apply_arrangement(SectionLine *lines, int count, BOOL quoted)
 {
+    state.load_found = count > 0;
     /* A comparison tells the lock too, from the lines the load read. */
     if (state.comparing) {
         state.compared_locked = lines_locked(lines, count);
