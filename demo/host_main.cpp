@@ -3,7 +3,7 @@
  * with --script it goes through a scripted session and exits.
  *
  *   QuillornHost.exe
- *   QuillornHost.exe --script OUT_DIR [--session full|menus|monitors|preview] [--shots]
+ *   QuillornHost.exe --script OUT_DIR [--session full|menus|monitors|preview|dpi144] [--shots]
  *                    [--step-delay MS]
  *
  * The scripted session writes its log (demo-log.txt) into OUT_DIR and, with
@@ -25,7 +25,7 @@ void print(const std::string &text) {
 
 int usage() {
     const char text[] =
-        "usage: QuillornHost.exe [--script OUT_DIR [--session full|menus|monitors|preview] [--shots]"
+        "usage: QuillornHost.exe [--script OUT_DIR [--session full|menus|monitors|preview|dpi144] [--shots]"
         " [--step-delay MS]]\n";
     print(text);
     MessageBoxA(nullptr, text, "Quillorn demo host", MB_OK);
@@ -72,7 +72,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     LocalFree(argv);
     if (options.session != "full" && options.session != "menus" && options.session != "monitors" &&
-        options.session != "preview")
+        options.session != "preview" && options.session != "dpi144")
         return usage();
     demo().scripted = scripted;
     return scripted ? run_script(options) : run_interactive();

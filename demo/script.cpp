@@ -1284,6 +1284,44 @@ int preview_session() {
     return 0;
 }
 
+/* At 144 DPI, in a Wine prefix of its own: the plug-in window's title
+ * after a restore, with the report the host leaves room for, and the
+ * Last steps dialog that shows the reports whole. Runs after the full
+ * session, on its workspaces. */
+int dpi144_session() {
+    step("Start the host at 144 DPI (English user interface)");
+    if (!start_host()) return 1;
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    record("dpi " + std::to_string(dpi));
+    check(dpi == 144, "the screen has 144 DPI (it has " + std::to_string(dpi) + ")");
+    step("Restore the first workspace from the Workspace menu: the title reports it");
+    choose(sim().plugin, 2, plugin_submenu(2), 0);
+    run_stages({shot("title-dpi144", [] { return around({sim().plugin}); })}, "screenshot");
+    step("File > Last steps... shows the reports whole");
+    HMENU file = plugin_submenu(0);
+    auto dialog = std::make_shared<HWND>(nullptr);
+    run_stages(
+        {act([] { SetForegroundWindow(sim().plugin); }), click_menu_bar(sim().plugin, 0),
+         wait_for([] { return open_popup() != nullptr; }), pause(250),
+         popup_item(file, menu_position(file, IDM_LAST_STEPS), true),
+         wait_for([=] { return (*dialog = open_dialog_with(IDC_LAST_STEPS_TEXT)) != nullptr; }),
+         pause(200),
+         act([=] {
+             std::string text = text_of(GetDlgItem(*dialog, IDC_LAST_STEPS_TEXT));
+             record("last-steps " + text);
+             check(text.find("Restored") != std::string::npos,
+                   "the Last steps dialog shows the restore (it shows \"" + text + "\")");
+         }),
+         shot("last-steps-dpi144", [=] { return around({sim().plugin, *dialog}); }),
+         click_control(dialog, IDCANCEL), wait_for([=] { return !IsWindow(*dialog); })},
+        "the Last steps dialog");
+    step("Quit the host");
+    stop_host();
+    return 0;
+}
+
 }  // namespace
 
 int run_script(const ScriptOptions &script_options) {
@@ -1306,6 +1344,7 @@ int run_script(const ScriptOptions &script_options) {
     int code = options.session == "full"       ? full_session()
                : options.session == "monitors" ? monitors_session()
                : options.session == "preview"  ? preview_session()
+               : options.session == "dpi144"   ? dpi144_session()
                                                : menus_session();
     record("result " + std::to_string(failures) + " failed");
     say(failures ? "\n" + std::to_string(failures) + " step checks failed\n"

@@ -4,7 +4,8 @@
 # the host's windows, saves them as a workspace through the name dialog,
 # scrambles them, restores them with the F1 shortcut, hides and shows them
 # all, and restores another workspace by Auto load from a checked profile
-# entry; then the plug-in's menus are shown in English and in Japanese; last,
+# entry; then the plug-in's menus are shown in English and in Japanese, and,
+# at 144 DPI, the plug-in window's title and the Last steps dialog; last,
 # on a display of two monitors (scripts/two-monitors.sh), a workspace saved
 # on both is restored with the second switched off, saved there too, and
 # restored on both again, and the Manage dialog pictures that workspace's
@@ -91,6 +92,12 @@ run_sessions() {
   echo "== the plug-in's menus in Japanese"
   run_session menus ja_JP.UTF-8 "$delay" || status=1
   wineserver -w || true
+  echo
+  echo "== the title and the Last steps dialog at 144 DPI (English user interface)"
+  (
+    export WINEPREFIX="$root/build/wineprefix-demo-dpi144"
+    run_session dpi144 en_US.UTF-8 "$delay" && wineserver -w
+  ) || status=1
   return $status
 }
 
@@ -212,6 +219,19 @@ if [ ! -f "$WINEPREFIX/.quillorn-fonts" ]; then
   done
   wineserver -w
   touch "$WINEPREFIX/.quillorn-fonts"
+fi
+
+# The 144 DPI session's prefix: the demo's fonts and LogPixels 144, which
+# Wine reads when its server starts.
+if [ "$mode" != interactive ] && [ ! -f "$root/build/wineprefix-demo-dpi144/.quillorn-dpi144" ]; then
+  (
+    . scripts/wine-prefix.sh "$root/build/wineprefix-demo-dpi144"
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine reg add 'HKCU\Control Panel\Desktop' \
+      /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.quillorn-dpi144"
+  )
 fi
 
 if [ "$mode" = interactive ]; then

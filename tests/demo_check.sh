@@ -13,6 +13,7 @@ full=$demo/demo-log.txt
 menus=$demo/demo-log-menus.txt
 monitors=$demo/demo-log-monitors.txt
 previews=("$demo/demo-log-preview-en.txt" "$demo/demo-log-preview-ja.txt")
+dpi144=$demo/demo-log-dpi144.txt
 passed=0
 failed=0
 
@@ -196,8 +197,9 @@ fi
 for log in "${previews[@]}"; do
   [ -s "$log" ] || bad "the session of the Manage dialog's picture left no log ($log)"
 done
+[ -s "$dpi144" ] || bad "the session at 144 DPI left no log ($dpi144)"
 same "no step check of any session failed" "" \
-  "$(cat "$full" "$menus" "$monitors" "${previews[@]}" 2>/dev/null | sed -n 's/^check failed //p')"
+  "$(cat "$full" "$menus" "$monitors" "${previews[@]}" "$dpi144" 2>/dev/null | sed -n 's/^check failed //p')"
 
 echo "== demo: screenshots"
 screen=$(sed -n 's/^screen //p' "$full" 2>/dev/null | head -1)
@@ -208,9 +210,10 @@ for lang in en ja; do
   shots+=("host-commands-$lang" "name-dialog-$lang" "manage-dialog-$lang" "rename-dialog-$lang")
   shots+=("manage-preview-$lang" "manage-preview-setup-$lang")
 done
+shots+=(title-dpi144 last-steps-dpi144)
 for name in "${shots[@]}"; do
   png=$demo/$name.png
-  wanted=$(cat "$full" "$menus" "${previews[@]}" 2>/dev/null | sed -n "s/^shot $name \([0-9]*\) \([0-9]*\)$/\1 \2/p" | tail -1)
+  wanted=$(cat "$full" "$menus" "${previews[@]}" "$dpi144" 2>/dev/null | sed -n "s/^shot $name \([0-9]*\) \([0-9]*\)$/\1 \2/p" | tail -1)
   case $name in
     arrangement-*) wanted=${screen:-?} ;;
     monitors-one) wanted="1280 1024" ;;

@@ -704,7 +704,7 @@ using ManageDialogJapaneseOn1252 = ManageDialog;
 
 TEST_F(ManageDialogJapaneseOn1252, ShowsEveryTextWhole) {
     ASSERT_EQ(save_as("E").error, "");
-    const std::wstring mark = ui_wide(L"*", L"\u25CF");
+    const std::wstring mark = ui_wide(L"In use", L"\u4F7F\u7528\u4E2D");
     in_manage_dialog([&](HWND dialog) {
         EXPECT_EQ(window_wtext(dialog),
                   ui_wide(L"Manage workspaces", L"\u914D\u7F6E\u306E\u7BA1\u7406"));

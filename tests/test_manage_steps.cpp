@@ -135,31 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                  kUndoJa + L"\u524A\u9664", L"Redo delete", kRedoJa + L"\u524A\u9664"}),
     [](const ::testing::TestParamInfo<StepCase> &info) { return info.param.label; });
 
-/* A key pressed with Ctrl held, as the dialog's own loop hands it to the
- * dialog manager, on the control `target`. */
-void press_with_ctrl(HWND dialog, HWND target, UINT key, bool repeat = false) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    BYTE saved[2] = {keys[VK_CONTROL], keys[VK_LCONTROL]};
-    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
-    SetKeyboardState(keys);
-    SetFocus(target);
-    UINT scan = MapVirtualKeyW(key, 0);
-    auto send = [&](UINT message, LPARAM flags) {
-        MSG msg = {target, message, key, static_cast<LPARAM>(1 | (scan << 16)) | flags,
-                   GetTickCount(), {0, 0}};
-        if (!IsDialogMessageW(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    };
-    send(WM_KEYDOWN, repeat ? 0x40000000 : 0);
-    send(WM_KEYUP, static_cast<LPARAM>(0xC0000000u));
-    keys[VK_CONTROL] = saved[0];
-    keys[VK_LCONTROL] = saved[1];
-    SetKeyboardState(keys);
-}
-
 /* Where the focus is when the keys are pressed. */
 struct KeyCase {
     const char *label;

@@ -215,8 +215,8 @@ inline std::string key_column(int now, int coming) {
                    f(now) + L" (\u518D\u8D77\u52D5\u5F8C\u306F\u306A\u3057)");
 }
 
-/* The mark of the workspace in use. */
-inline std::string in_use_mark() { return ui_ansi(L"*", L"\u25CF"); }
+/* The word that marks the workspace in use in its row. */
+inline std::string in_use_mark() { return ui_ansi(L"In use", L"\u4F7F\u7528\u4E2D"); }
 
 /* A row of the list: the mark, the keys, a tab before each, and the name. */
 inline std::string manage_row(const std::string &keys, const std::string &name,
@@ -470,6 +470,31 @@ inline std::vector<SaveMarkCase> save_mark_cases() {
 
 inline std::string save_mark_label(const ::testing::TestParamInfo<SaveMarkCase> &info) {
     return info.param.label;
+}
+
+/* A key pressed with Ctrl held, as the dialog's own loop hands it to the
+ * dialog manager, on the control `target`. */
+inline void press_with_ctrl(HWND dialog, HWND target, UINT key, bool repeat = false) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE saved[2] = {keys[VK_CONTROL], keys[VK_LCONTROL]};
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SetFocus(target);
+    UINT scan = MapVirtualKeyW(key, 0);
+    auto send = [&](UINT message, LPARAM flags) {
+        MSG msg = {target, message, key, static_cast<LPARAM>(1 | (scan << 16)) | flags,
+                   GetTickCount(), {0, 0}};
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    };
+    send(WM_KEYDOWN, repeat ? 0x40000000 : 0);
+    send(WM_KEYUP, static_cast<LPARAM>(0xC0000000u));
+    keys[VK_CONTROL] = saved[0];
+    keys[VK_LCONTROL] = saved[1];
+    SetKeyboardState(keys);
 }
 
 #endif

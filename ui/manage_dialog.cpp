@@ -25,7 +25,7 @@
 
 #include "resource.h"
 
-enum { SHORTCUT_COUNT = 12, MARK_COLUMN = 10, COLUMN_GAP = 6, KEY_SIZE = 64 };
+enum { SHORTCUT_COUNT = 12, MARK_COLUMN = 10, COLUMN_GAP = 4, KEY_SIZE = 64 };
 
 /* The rows made for the list, before it takes them. */
 struct Rows {
@@ -206,17 +206,18 @@ static void key_text(int i, int position, WCHAR text[KEY_SIZE])
         wsprintfW(text, pattern, now ? now : coming, coming);
 }
 
-/* A row: the mark of the workspace in use and the lock's, a tab, its
+/* A row: the word for the workspace in use and the lock's, a tab, its
  * keys, a tab, and its name whole. A hand-edited name can be longer than
  * any fixed buffer, and a row cut short would no longer match its section
  * when it is acted on. In UTF-16, so that the marks and the keys read
  * whole in the UI language whatever the code page. */
 static WCHAR *row_text(int i, int position, const char *name, BOOL locked)
 {
-    WCHAR key[KEY_SIZE], mark[KEY_SIZE] = L"", lock[KEY_SIZE - 8] = L"";
+    WCHAR key[KEY_SIZE], mark[KEY_SIZE] = L"", lock[KEY_SIZE / 2] = L"";
     key_text(i, position, key);
-    if ((marked_at(position) && !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, 8)) ||
-        (locked && !LoadStringW(state.instance, IDS_MANAGE_LOCK_MARK, lock, KEY_SIZE - 8)))
+    if ((marked_at(position) &&
+         !LoadStringW(state.instance, IDS_MANAGE_MARK, mark, KEY_SIZE / 2 - 1)) ||
+        (locked && !LoadStringW(state.instance, IDS_MANAGE_LOCK_MARK, lock, KEY_SIZE / 2)))
         return NULL;
     if (locked)
         wsprintfW(mark + lstrlenW(mark), mark[0] ? L" %s" : L"%s", lock);

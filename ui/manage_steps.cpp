@@ -8,6 +8,8 @@
  * button's width: the menu's caption, which in Japanese puts the name
  * first, would leave a long name's verb out of sight.
  *
+ * Ctrl+A selects every row, for Export.
+ *
  * The keys come through a message filter hook, which sees every key the
  * dialog manager is given, whichever control has the focus; the list and
  * the buttons would each take them for their own otherwise.
@@ -124,18 +126,31 @@ void update_step_buttons(HWND dialog)
                   IDS_STEP_REDO);
 }
 
+/* Ctrl+A selects every row of the list, for Export, as a click and a
+ * Shift+click over them all would; the dialog hears of it as of those. */
+static void select_all_rows(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_MANAGE_LIST);
+    if (list && SendMessageW(list, LB_SETSEL, TRUE, -1) != LB_ERR)
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MANAGE_LIST, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+}
+
 /* Ctrl+Z and Ctrl+Y pressed in the Manage dialog press its Undo and Redo
- * buttons, while they can be pressed, once a press; other dialogs (the
- * rename dialog over it) keep the keys. */
+ * buttons, while they can be pressed, once a press; Ctrl+A selects every
+ * row. Other dialogs (the rename dialog over it) keep the keys. */
 static LRESULT CALLBACK step_keys(int code, WPARAM wparam, LPARAM lparam)
 {
     const MSG *msg = reinterpret_cast<const MSG *>(lparam);
     if (code == MSGF_DIALOGBOX && msg->message == WM_KEYDOWN &&
-        (msg->wParam == 'Z' || msg->wParam == 'Y') && GetKeyState(VK_CONTROL) < 0 &&
-        GetKeyState(VK_MENU) >= 0 && state.manage_dialog &&
+        (msg->wParam == 'Z' || msg->wParam == 'Y' || msg->wParam == 'A') &&
+        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && state.manage_dialog &&
         GetAncestor(msg->hwnd, GA_ROOT) == state.manage_dialog) {
         int id = msg->wParam == 'Z' ? IDC_MANAGE_UNDO : IDC_MANAGE_REDO;
-        if (!(msg->lParam & REPEATED) && IsWindowEnabled(GetDlgItem(state.manage_dialog, id)))
+        if (msg->wParam == 'A')
+            select_all_rows(state.manage_dialog);
+        else if (!(msg->lParam & REPEATED) &&
+                 IsWindowEnabled(GetDlgItem(state.manage_dialog, id)))
             SendMessageW(state.manage_dialog, WM_COMMAND, id, 0);
         return TRUE;
     }
