@@ -166,7 +166,6 @@ void keep_within_reach(HWND window, RECT *target, UINT *flags);
 void title_bar_within(HWND window, const RECT *work, RECT *rect);
 /* The windows it brought back within reach. */
 int gather_windows(void);
-void on_display_change(void);
 BOOL keeps_on_screen(void);
 /* The height of the window's title bar, as the rule grips it. */
 int caption_height(HWND window);
