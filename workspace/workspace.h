@@ -152,7 +152,11 @@ struct NamedSave {
     FileStamp stamp;         /* the file as the save read it */
 };
 
-/* workspace/import.cpp: what becomes of each section of an import file. */
+/* workspace/import.cpp: why an import file is refused, or IMPORT_READ;
+ * and what becomes of each section of it. */
+enum ImportRefusal { IMPORT_READ, IMPORT_UNREADABLE, IMPORT_TOO_LARGE, IMPORT_EMPTY,
+                     IMPORT_UNICODE, IMPORT_NOT_INI, IMPORT_UNCLEAR, IMPORT_NAME_LONG,
+                     IMPORT_NAME_CONTROL };
 enum ImportChoice { IMPORT_ADD, IMPORT_REPLACE, IMPORT_KEEP_BOTH, IMPORT_SKIP };
 struct ImportItem {
     int choice;              /* an ImportChoice; IMPORT_ADD for a name no
@@ -242,12 +246,12 @@ BOOL replace_workspace_bytes(const char *bytes, DWORD size);
  * to `path` whole, or not at all; GetLastError tells why not. */
 BOOL export_sections(const WCHAR *path, const WorkspaceFile *file, const int *chosen, int count);
 
-/* workspace/import.cpp: an import file read and checked (0, its sections
- * split), or the string id of why it is refused (nothing kept); the new
+/* workspace/import.cpp: an import file read and checked (IMPORT_READ, its
+ * sections split), or an ImportRefusal (nothing kept); the new
  * bytes of the workspace file with its sections in, allocated, null on no
  * memory; the windows a section places; the plan of the choices made (see
  * plan_import). */
-UINT read_import_file(const WCHAR *path, WorkspaceFile *import);
+int read_import_file(const WCHAR *path, WorkspaceFile *import);
 char *imported_file_bytes(const WorkspaceFile *file, const WorkspaceFile *import,
                           const ImportItem *items, DWORD *size);
 int imported_windows(const WorkspaceFile *import, int k);
