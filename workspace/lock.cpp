@@ -4,7 +4,8 @@
  * section while it is locked (a save under its name, Update, a rename, a
  * deletion, a setup's deletion, an Undo or Redo of an earlier change);
  * each is refused with a report that says how to unlock it. Moving it
- * among the others moves its bytes whole, and is allowed.
+ * among the others moves its bytes whole, and is allowed. Here is the
+ * file's side; the reports and the Undo steps are ui/'s.
  *
  * The line lives in the section itself, so the lock goes wherever the
  * section goes (a move, an undone deletion) and needs no file of its own.
