@@ -78,7 +78,7 @@ PreviewModel model_of(const DrawCase &c, std::vector<PreviewWindow> &windows) {
     for (int i = 0; i < m.setup.count; ++i)
         m.setup.monitors[i] = {c.monitors[i].monitor, c.monitors[i].work};
     for (const Win &w : c.windows) {
-        PreviewWindow p = {w.rect, w.flags, {}};
+        PreviewWindow p = {w.rect, w.flags, {}, PREVIEW_FILTER};
         lstrcpynW(p.label, w.label.c_str(), PREVIEW_LABEL_ROOM);
         windows.push_back(p);
     }

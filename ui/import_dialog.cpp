@@ -79,7 +79,8 @@ static void show_selected(HWND dialog)
         const char *bytes = run->import.bytes + span->start;
         DWORD size = span->end - span->start;
         held_setups(bytes, size, &held);
-        if (!preview_saved(bytes, size, held.count ? held.setups[0].variant : 0, &run->picture))
+        if (!preview_saved(bytes, size, held.count ? held.setups[0].variant : 0, &run->picture) ||
+            !name_preview_windows(&run->picture))
             run->picture.count = run->picture.setup.count = 0;
         WCHAR *name = wide_copy(run->items[k].name);
         set_text(dialog, IDC_IMPORT_PICTURE, IDS_PREVIEW_OF, name ? name : L"");

@@ -582,15 +582,28 @@ static void on_delete_setup(HWND dialog)
     focus_list(dialog);
 }
 
+/* A lock's or an unlock's outcome reported: 0 once the workspace is as
+ * asked, else IDS_NOT_CHANGED. */
+static UINT tell_lock(int outcome, BOOL locked, const char *name)
+{
+    if (outcome == STEP_DONE)
+        report(locked ? IDS_REPORT_LOCK_SET : IDS_REPORT_LOCK_CLEARED, name, NULL);
+    else if (outcome == STEP_FAILED)
+        report_failure(locked ? IDS_REPORT_LOCK_FAILED : IDS_REPORT_UNLOCK_FAILED, name,
+                       GetLastError());
+    return outcome == STEP_DONE || outcome == STEP_UNCHANGED ? 0 : IDS_NOT_CHANGED;
+}
+
 /* The check box has taken the state asked for; the file gives it back its
- * own when the change could not be made. */
+ * own when the change could not be made. Only a change to bytes read can
+ * be undone. */
 static void on_lock(HWND dialog)
 {
     int i = selected(dialog);
     BOOL locked = IsDlgButtonChecked(dialog, IDC_MANAGE_LOCKED) == BST_CHECKED;
     if (refusal(dialog)) {
         char *name = row_name(dialog, i);
-        UINT status = set_lock_through_profile(name, locked);
+        UINT status = tell_lock(lock_by_profile(name, locked), locked, name);
         free_text(name);
         set_status(dialog, status, NULL);
         fill_list(dialog, i);
@@ -599,7 +612,12 @@ static void on_lock(HWND dialog)
     WorkspaceFile file;
     if (!read_selected_or_show_file(dialog, i, &file))
         return;
-    UINT status = set_lock(&file, i, locked);
+    UndoStep step = {};
+    int outcome = set_lock(&file, i, locked, &step);
+    UINT status = tell_lock(outcome, locked, step.name);
+    if (outcome == STEP_DONE)
+        record_undo(&step, &file.stamp);
+    release_step(&step);
     release_workspace_file(&file);
     set_status(dialog, status, NULL);
     fill_list(dialog, i);

@@ -44,15 +44,29 @@ static int chosen_variant(HWND dialog)
     return item == CB_ERR ? -1 : static_cast<int>(SendMessageW(choice, CB_GETITEMDATA, item, 0));
 }
 
+BOOL name_preview_windows(PreviewModel *model)
+{
+    for (int k = 0; k < model->count; k++) {
+        PreviewWindow *window = &model->windows[k];
+        if (window->kind != PREVIEW_FILTER &&
+            LoadStringW(state.instance,
+                        window->kind == PREVIEW_MAIN ? IDS_PREVIEW_MAIN : IDS_PREVIEW_EXDLG,
+                        window->label, PREVIEW_LABEL_ROOM) <= 0)
+            return FALSE;
+    }
+    return TRUE;
+}
+
 /* The model anew for the view and setup chosen; the picture redrawn. */
 static void redraw(HWND dialog, ManagePreview *record)
 {
     int variant = chosen_variant(dialog);
     record->model.count = record->model.setup.count = 0;
-    if (where_view(dialog) ? !(record->name && preview_restore(record->name, &record->model))
-                           : !(record->lines && variant >= 0 &&
-                               preview_saved(record->lines, record->size, variant,
-                                             &record->model)))
+    if ((where_view(dialog) ? !(record->name && preview_restore(record->name, &record->model))
+                            : !(record->lines && variant >= 0 &&
+                                preview_saved(record->lines, record->size, variant,
+                                              &record->model))) ||
+        !name_preview_windows(&record->model))
         record->model.count = record->model.setup.count = 0;
     InvalidateRect(picture_of(dialog), NULL, FALSE);
 }
@@ -129,7 +143,8 @@ void show_preview(HWND dialog, const char *name, const char *lines, DWORD size,
     }
     /* The arrangement a restore would use today, found as the restore
      * finds it; which is the view "Where it will go" too. */
-    BOOL restored = record->name && preview_restore(record->name, &record->model);
+    BOOL restored = record->name && preview_restore(record->name, &record->model) &&
+                    name_preview_windows(&record->model);
     fill_choice(dialog, held,
                 restored ? record->model.chosen : held->count ? held->setups[0].variant : 0);
     WCHAR *text = load_wide_text(state.instance, name ? IDS_PREVIEW_OF : IDS_PREVIEW, name);

@@ -20,6 +20,14 @@
 
 enum { FILTER_ROOM = 256, NUMBER_ROOM = 16 };
 
+/* Indexed by ImportRefusal. */
+static const UINT import_refusal_texts[] = {
+    0, IDS_IMPORT_UNREADABLE, IDS_IMPORT_TOO_LARGE, IDS_IMPORT_EMPTY, IDS_IMPORT_UNICODE,
+    IDS_IMPORT_NOT_INI, IDS_IMPORT_UNCLEAR, IDS_IMPORT_NAME_LONG, IDS_IMPORT_NAME_CONTROL};
+static_assert(sizeof import_refusal_texts / sizeof import_refusal_texts[0] ==
+                  IMPORT_NAME_CONTROL + 1,
+              "a text for every refusal");
+
 /* The filter list of both dialogs, its '|' separators made NULs. */
 static BOOL load_filter(WCHAR filter[FILTER_ROOM])
 {
@@ -321,7 +329,7 @@ UINT import_workspaces(HWND owner)
     if (!GetOpenFileNameW(&dialog))
         return 0;
     ImportRun run = {path};
-    run.refusal = read_import_file(path, &run.import);
+    run.refusal = import_refusal_texts[read_import_file(path, &run.import)];
     if (!read_workspace_file(&run.file)) {
         run.by_profile = run.file.refusal == FILE_UNICODE || run.file.refusal == FILE_UNCLEAR;
         if ((!run.by_profile || !listed_sections(&run.file)) && !run.refusal)

@@ -28,6 +28,15 @@ static void show_all(BOOL shown)
         report_count(IDS_REPORT_CLOSED, IDS_REPORT_CLOSED_ONE, IDS_REPORT_NOTHING_CLOSED, changed);
 }
 
+/* Only a change that moved windows says so: the last step's report stays
+ * over one that left every window where it was. */
+static void on_display_change(void)
+{
+    int brought = keeps_on_screen() ? gather_windows() : 0;
+    if (brought)
+        report_count(IDS_REPORT_RESCUED, IDS_REPORT_RESCUED_ONE, 0, brought);
+}
+
 static void on_command(FilterTable *table, void *context, UINT id)
 {
     switch (id) {

@@ -147,6 +147,9 @@ void show_preview(HWND dialog, const char *name, const char *lines, DWORD size,
 void refresh_preview(HWND dialog);
 BOOL preview_command(HWND dialog, WPARAM wparam);
 BOOL draw_manage_preview(HWND dialog, const DRAWITEMSTRUCT *item);
+/* The main window's and the dialog's names put in a filled model's
+ * labels; FALSE when one cannot be loaded. */
+BOOL name_preview_windows(PreviewModel *model);
 
 /* ui/preview_draw.cpp: the model's picture drawn into `target` of `dc`,
  * in the font selected there. */

@@ -133,7 +133,10 @@ static void apply_last(BOOL redo)
         release_step(step);
         --*from_count;
     } else if (refused_by_lock(&file, step, i, redo)) {
-        /* Reported; the step stays for once the workspace is unlocked. */
+        /* The step stays for once the workspace is unlocked. */
+        char *name = section_name(&file, i);
+        report(IDS_REPORT_LOCKED, name ? name : step->name, NULL);
+        free_text(name);
     } else if (way->apply(&file, step, i)) {
         report(way->report, step->name,
                undo_kinds[step->kind].tells_old_name ? step->old_name : NULL);

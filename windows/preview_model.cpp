@@ -9,12 +9,10 @@
  */
 #include "quillorn.h"
 
-#include "resource.h"
-
-/* The key's name: the main window's and the dialog's from the resources,
- * a filter's from inside its quotes, in the code page the file is read
- * in. Whether that window is there to be placed now. */
-static BOOL label_of(const char *key, int length, WCHAR *label, BOOL *loaded)
+/* The key's window: the main window, the dialog, or a filter named inside
+ * its quotes, in the code page the file is read in. Whether that window
+ * is there to be placed now. */
+static BOOL label_of(const char *key, int length, PreviewWindow *window, BOOL *loaded)
 {
     char *name = static_cast<char *>(GlobalAlloc(GPTR, length + 1));
     if (!name)
@@ -22,17 +20,19 @@ static BOOL label_of(const char *key, int length, WCHAR *label, BOOL *loaded)
     lstrcpynA(name, key, length + 1);
     BOOL found = TRUE;
     BOOL main = lstrcmpiA(name, state.main_entry.name) == 0;
+    window->label[0] = 0;
     if (main || lstrcmpiA(name, state.exdlg_entry.name) == 0) {
         *loaded = (main ? state.main_entry.window : state.exdlg_entry.window) != NULL;
-        found = LoadStringW(state.instance, main ? IDS_PREVIEW_MAIN : IDS_PREVIEW_EXDLG, label,
-                            PREVIEW_LABEL_ROOM) > 0;
+        window->kind = main ? PREVIEW_MAIN : PREVIEW_EXDLG;
     } else if (length >= 2 && name[0] == '"' && name[length - 1] == '"') {
         name[length - 1] = 0;
         *loaded = find_filter_window(name + 1) != NULL;
+        window->kind = PREVIEW_FILTER;
         /* Cut at the room, the drawing's ellipsis shows it. */
-        found = MultiByteToWideChar(CP_ACP, 0, name + 1, -1, label, PREVIEW_LABEL_ROOM) > 0 ||
+        found = MultiByteToWideChar(CP_ACP, 0, name + 1, -1, window->label,
+                                    PREVIEW_LABEL_ROOM) > 0 ||
                 GetLastError() == ERROR_INSUFFICIENT_BUFFER;
-        label[PREVIEW_LABEL_ROOM - 1] = 0;
+        window->label[PREVIEW_LABEL_ROOM - 1] = 0;
     } else {
         found = FALSE;
     }
@@ -56,7 +56,7 @@ BOOL add_preview_window(PreviewModel *model, const char *key, int key_length, co
     }
     PreviewWindow *window = &model->windows[model->count];
     BOOL loaded = TRUE;
-    if (!label_of(key, key_length, window->label, &loaded))
+    if (!label_of(key, key_length, window, &loaded))
         return FALSE;
     window->rect = *rect;
     window->flags = flags | (loaded ? 0 : PREVIEW_FAINT);

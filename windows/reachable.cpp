@@ -21,7 +21,6 @@
  * icon is Windows' to place, and hangs past the work area by design.
  */
 #include "quillorn.h"
-#include "resource.h"
 
 enum { GRIP_WIDTH = 48 };
 
@@ -349,13 +348,4 @@ int gather_windows(void)
     end_moves();
     GlobalFree(gathered);
     return brought;
-}
-
-/* Only a change that moved windows says so: the last step's report stays
- * over one that left every window where it was. */
-void on_display_change(void)
-{
-    int brought = keeps_on_screen() ? gather_windows() : 0;
-    if (brought)
-        report_count(IDS_REPORT_RESCUED, IDS_REPORT_RESCUED_ONE, 0, brought);
 }

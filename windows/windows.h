@@ -62,11 +62,16 @@ struct LineMapping {
  * preview_draw.cpp): monitors and windows, each window at its normal
  * rectangle with the name the List menu gives it. */
 enum { PREVIEW_SHOWN = 1, PREVIEW_MAXIMIZED = 2, PREVIEW_TOPMOST = 4, PREVIEW_FAINT = 8 };
+enum PreviewKind { PREVIEW_FILTER, PREVIEW_MAIN, PREVIEW_EXDLG };
 enum { PREVIEW_LABEL_ROOM = 128 };
 struct PreviewWindow {
     RECT rect;               /* its normal rectangle, screen coordinates */
     int flags;               /* PREVIEW_*; faint: its filter is not loaded */
-    WCHAR label[PREVIEW_LABEL_ROOM]; /* its name, cut at the room */
+    WCHAR label[PREVIEW_LABEL_ROOM]; /* its name, cut at the room: a
+                                filter's from its key; the main window's and
+                                the dialog's are ui/'s strings, put in by
+                                name_preview_windows */
+    int kind;                /* a PreviewKind */
 };
 struct PreviewModel {
     Setup setup;             /* the monitors drawn */
@@ -166,7 +171,6 @@ void keep_within_reach(HWND window, RECT *target, UINT *flags);
 void title_bar_within(HWND window, const RECT *work, RECT *rect);
 /* The windows it brought back within reach. */
 int gather_windows(void);
-void on_display_change(void);
 BOOL keeps_on_screen(void);
 /* The height of the window's title bar, as the rule grips it. */
 int caption_height(HWND window);

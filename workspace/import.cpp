@@ -13,26 +13,24 @@
  */
 #include "quillorn.h"
 
-#include "resource.h"
-
 enum { IMPORT_LIMIT = 64 * 1048576, NAME_BYTES = MAX_PATH - 1, NUMBER_ROOM = 16 };
 
 /* The file's bytes, NUL after them, read with the wide functions: the path
  * may be one the code page cannot name. */
-static UINT read_bytes(const WCHAR *path, WorkspaceFile *import)
+static int read_bytes(const WCHAR *path, WorkspaceFile *import)
 {
     HANDLE handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                                 OPEN_EXISTING, 0, NULL);
     if (handle == INVALID_HANDLE_VALUE)
-        return IDS_IMPORT_UNREADABLE;
+        return IMPORT_UNREADABLE;
     LARGE_INTEGER size;
-    UINT refusal = 0;
+    int refusal = IMPORT_READ;
     if (!GetFileSizeEx(handle, &size))
-        refusal = IDS_IMPORT_UNREADABLE;
+        refusal = IMPORT_UNREADABLE;
     else if (size.QuadPart > IMPORT_LIMIT)
-        refusal = IDS_IMPORT_TOO_LARGE;
+        refusal = IMPORT_TOO_LARGE;
     else if (size.QuadPart == 0)
-        refusal = IDS_IMPORT_EMPTY;
+        refusal = IMPORT_EMPTY;
     if (!refusal) {
         import->size = static_cast<DWORD>(size.QuadPart);
         import->capacity = import->size + 1;
@@ -40,7 +38,7 @@ static UINT read_bytes(const WCHAR *path, WorkspaceFile *import)
         DWORD done = 0;
         if (!import->bytes || !ReadFile(handle, import->bytes, import->size, &done, NULL) ||
             done != import->size)
-            refusal = IDS_IMPORT_UNREADABLE;
+            refusal = IMPORT_UNREADABLE;
     }
     CloseHandle(handle);
     return refusal;
@@ -48,15 +46,15 @@ static UINT read_bytes(const WCHAR *path, WorkspaceFile *import)
 
 /* A section's name as the file names it: no control character, and no
  * longer than a save takes. */
-static UINT check_name(const WorkspaceFile *import, int k)
+static int check_name(const WorkspaceFile *import, int k)
 {
     const SectionSpan *span = &import->sections[k];
     if (span->name_end - span->name_start > NAME_BYTES)
-        return IDS_IMPORT_NAME_LONG;
+        return IMPORT_NAME_LONG;
     for (DWORD i = span->name_start; i < span->name_end; i++)
         if (static_cast<BYTE>(import->bytes[i]) < 0x20 || import->bytes[i] == 0x7F)
-            return IDS_IMPORT_NAME_CONTROL;
-    return 0;
+            return IMPORT_NAME_CONTROL;
+    return IMPORT_READ;
 }
 
 /* Every section's lines as the one reader reads them; FALSE when it
@@ -77,24 +75,24 @@ static BOOL lines_read(const WorkspaceFile *import)
     return TRUE;
 }
 
-UINT read_import_file(const WCHAR *path, WorkspaceFile *import)
+int read_import_file(const WCHAR *path, WorkspaceFile *import)
 {
     ZeroMemory(import, sizeof *import);
-    UINT refusal = read_bytes(path, import);
+    int refusal = read_bytes(path, import);
     const BYTE *bytes = reinterpret_cast<const BYTE *>(import->bytes);
     if (!refusal && has_byte_order_mark(bytes, import->size))
-        refusal = IDS_IMPORT_UNICODE;
+        refusal = IMPORT_UNICODE;
     for (DWORD i = 0; !refusal && i < import->size; i++)
         if (!bytes[i])
-            refusal = IDS_IMPORT_NOT_INI;
+            refusal = IMPORT_NOT_INI;
     if (!refusal && !split_sections(import))
-        refusal = import->refusal == FILE_UNCLEAR ? IDS_IMPORT_UNCLEAR : IDS_IMPORT_UNREADABLE;
+        refusal = import->refusal == FILE_UNCLEAR ? IMPORT_UNCLEAR : IMPORT_UNREADABLE;
     if (!refusal && import->count == 0)
-        refusal = IDS_IMPORT_NOT_INI;
+        refusal = IMPORT_NOT_INI;
     for (int k = 0; !refusal && k < import->count; k++)
         refusal = check_name(import, k);
     if (!refusal && !lines_read(import))
-        refusal = IDS_IMPORT_UNCLEAR;
+        refusal = IMPORT_UNCLEAR;
     if (refusal)
         release_workspace_file(import);
     return refusal;

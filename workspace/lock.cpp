@@ -4,7 +4,8 @@
  * section while it is locked (a save under its name, Update, a rename, a
  * deletion, a setup's deletion, an Undo or Redo of an earlier change);
  * each is refused with a report that says how to unlock it. Moving it
- * among the others moves its bytes whole, and is allowed.
+ * among the others moves its bytes whole, and is allowed. Here is the
+ * file's side; the reports and the Undo steps are ui/'s.
  *
  * The line lives in the section itself, so the lock goes wherever the
  * section goes (a move, an undone deletion) and needs no file of its own.
@@ -18,7 +19,6 @@
  * Any other value, a line without '=', or none leaves it unlocked.
  */
 #include "quillorn.h"
-#include "resource.h"
 
 BOOL lines_locked(const SectionLine *lines, int count)
 {
@@ -123,29 +123,22 @@ static char *with_lock(const char *bytes, DWORD size, BOOL locked, DWORD *new_si
     return NULL;
 }
 
-UINT set_lock(const WorkspaceFile *file, int i, BOOL locked)
+int set_lock(const WorkspaceFile *file, int i, BOOL locked, UndoStep *step)
 {
-    UndoStep step = {locked ? UNDO_LOCK : UNDO_UNLOCK};
-    step.place = i;
-    step.name = section_name(file, i);
-    step.lines = section_lines(file, i, &step.lines_size);
-    if (step.name && step.lines && bytes_locked(step.lines, step.lines_size, step.name) == locked) {
-        release_step(&step);
-        return 0;
-    }
-    step.redo_lines = step.lines ? with_lock(step.lines, step.lines_size, locked, &step.redo_size)
-                                 : NULL;
-    BOOL done = step.name && step.redo_lines &&
-                put_section(file, i, step.redo_lines, step.redo_size, TRUE);
-    if (done) {
-        report(locked ? IDS_REPORT_LOCK_SET : IDS_REPORT_LOCK_CLEARED, step.name, NULL);
-        record_undo(&step, &file->stamp);
-    } else {
-        report_failure(locked ? IDS_REPORT_LOCK_FAILED : IDS_REPORT_UNLOCK_FAILED, step.name,
-                       GetLastError());
-    }
-    release_step(&step);
-    return done ? 0 : IDS_NOT_CHANGED;
+    step->kind = locked ? UNDO_LOCK : UNDO_UNLOCK;
+    step->place = i;
+    step->name = section_name(file, i);
+    step->lines = section_lines(file, i, &step->lines_size);
+    if (step->name && step->lines &&
+        bytes_locked(step->lines, step->lines_size, step->name) == locked)
+        return STEP_UNCHANGED;
+    step->redo_lines = step->lines ? with_lock(step->lines, step->lines_size, locked,
+                                               &step->redo_size)
+                                   : NULL;
+    return step->name && step->redo_lines &&
+                   put_section(file, i, step->redo_lines, step->redo_size, TRUE)
+               ? STEP_DONE
+               : STEP_FAILED;
 }
 
 /* Undoing a deletion, or redoing a new save, puts back a section that was
@@ -159,12 +152,7 @@ BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOO
                                                  : step->kind != UNDO_MOVE &&
                                                        step->kind != UNDO_LOCK &&
                                                        step->kind != UNDO_UNLOCK;
-    if (!writes || i < 0 || i >= file->count || !section_locked(file, i))
-        return FALSE;
-    char *name = section_name(file, i);
-    report(IDS_REPORT_LOCKED, name ? name : step->name, NULL);
-    free_text(name);
-    return TRUE;
+    return writes && i >= 0 && i < file->count && section_locked(file, i);
 }
 
 /* For a file read only through the profile functions (Unicode, one
@@ -173,17 +161,13 @@ BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOO
  * cannot be undone, its bytes not having been read; where another section
  * matches the name, the profile functions could change that one, so
  * nothing is. */
-UINT set_lock_through_profile(const char *name, BOOL locked)
+int lock_by_profile(const char *name, BOOL locked)
 {
     if (!name || profile_sections_named(name) != 1)
-        return IDS_NOT_CHANGED;
+        return STEP_NAME_SHARED;
     if (profile_locked(name) == locked)
-        return 0;
-    if (!WritePrivateProfileStringA(name, lock_key, locked ? "1" : NULL, state.ini_path)) {
-        report_failure(locked ? IDS_REPORT_LOCK_FAILED : IDS_REPORT_UNLOCK_FAILED, name,
-                       GetLastError());
-        return IDS_NOT_CHANGED;
-    }
-    report(locked ? IDS_REPORT_LOCK_SET : IDS_REPORT_LOCK_CLEARED, name, NULL);
-    return 0;
+        return STEP_UNCHANGED;
+    return WritePrivateProfileStringA(name, lock_key, locked ? "1" : NULL, state.ini_path)
+               ? STEP_DONE
+               : STEP_FAILED;
 }

@@ -144,7 +144,8 @@ struct Variants {
 enum StepOutcome { STEP_DONE, STEP_READY /* checked, and may be made */,
                    STEP_FAILED /* GetLastError tells why */, STEP_LOCKED,
                    STEP_GONE /* the section is no longer the one chosen */,
-                   STEP_NAME_TAKEN, STEP_NAME_SHARED /* another section matches the name */ };
+                   STEP_NAME_TAKEN, STEP_NAME_SHARED /* another section matches the name */,
+                   STEP_UNCHANGED /* it already was as asked */ };
 struct NamedSave {
     BOOL captured;           /* the step holds what Undo needs */
     BOOL other_case;         /* its section may be named in another case than typed */
@@ -152,7 +153,11 @@ struct NamedSave {
     FileStamp stamp;         /* the file as the save read it */
 };
 
-/* workspace/import.cpp: what becomes of each section of an import file. */
+/* workspace/import.cpp: why an import file is refused, or IMPORT_READ;
+ * and what becomes of each section of it. */
+enum ImportRefusal { IMPORT_READ, IMPORT_UNREADABLE, IMPORT_TOO_LARGE, IMPORT_EMPTY,
+                     IMPORT_UNICODE, IMPORT_NOT_INI, IMPORT_UNCLEAR, IMPORT_NAME_LONG,
+                     IMPORT_NAME_CONTROL };
 enum ImportChoice { IMPORT_ADD, IMPORT_REPLACE, IMPORT_KEEP_BOTH, IMPORT_SKIP };
 struct ImportItem {
     int choice;              /* an ImportChoice; IMPORT_ADD for a name no
@@ -242,12 +247,12 @@ BOOL replace_workspace_bytes(const char *bytes, DWORD size);
  * to `path` whole, or not at all; GetLastError tells why not. */
 BOOL export_sections(const WCHAR *path, const WorkspaceFile *file, const int *chosen, int count);
 
-/* workspace/import.cpp: an import file read and checked (0, its sections
- * split), or the string id of why it is refused (nothing kept); the new
+/* workspace/import.cpp: an import file read and checked (IMPORT_READ, its
+ * sections split), or an ImportRefusal (nothing kept); the new
  * bytes of the workspace file with its sections in, allocated, null on no
  * memory; the windows a section places; the plan of the choices made (see
  * plan_import). */
-UINT read_import_file(const WCHAR *path, WorkspaceFile *import);
+int read_import_file(const WCHAR *path, WorkspaceFile *import);
 char *imported_file_bytes(const WorkspaceFile *file, const WorkspaceFile *import,
                           const ImportItem *items, DWORD *size);
 int imported_windows(const WorkspaceFile *import, int k);
@@ -277,14 +282,14 @@ BOOL lines_locked(const SectionLine *lines, int count);
 BOOL bytes_locked(const char *bytes, DWORD size, const char *name);
 BOOL section_locked(const WorkspaceFile *file, int i);
 BOOL profile_locked(const char *name);
-/* Section i locked or unlocked, for Undo too: 0 once done, else the
- * string id of why the file was not changed. */
-UINT set_lock(const WorkspaceFile *file, int i, BOOL locked);
-/* The same for a file only the profile functions read, through them; no
- * Undo, its bytes not being read. */
-UINT set_lock_through_profile(const char *name, BOOL locked);
+/* Section i locked or unlocked; the step takes its name, place and bytes
+ * before and after, for Undo: a StepOutcome. */
+int set_lock(const WorkspaceFile *file, int i, BOOL locked, UndoStep *step);
+/* The same for a file only the profile functions read, through them;
+ * STEP_NAME_SHARED unless exactly one section matches the name. */
+int lock_by_profile(const char *name, BOOL locked);
 /* Whether Undo (or Redo, `redo`) of the step would write section i while
- * it is locked; the refusal is reported. */
+ * it is locked. */
 BOOL refused_by_lock(const WorkspaceFile *file, const UndoStep *step, int i, BOOL redo);
 
 /* workspace/raw_scan.cpp: the file's raw bytes read as the profile
