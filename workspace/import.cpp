@@ -271,6 +271,11 @@ BOOL plan_import(const WorkspaceFile *file, const WorkspaceFile *import, ImportI
         item->clash = find_section(file, name);
         if (item->choice == IMPORT_REPLACE && item->clash < 0)
             item->choice = IMPORT_ADD;
+        /* A workspace is replaced once: a second section told to replace
+         * it is kept beside it, so neither is lost. */
+        for (int j = 0; j < k && item->choice == IMPORT_REPLACE; j++)
+            if (items[j].choice == IMPORT_REPLACE && items[j].clash == item->clash)
+                item->choice = IMPORT_KEEP_BOTH;
         if (item->choice == IMPORT_ADD && name_taken(file, items, k, name))
             item->choice = IMPORT_KEEP_BOTH;
         /* A replaced workspace keeps its name; a kept one takes a free one. */

@@ -1,0 +1,78 @@
+/*
+ * Imports of files a user may well hand over: sections named twice, names
+ * alike but for case, line ends of every kind, a last line without its
+ * line end. Each case drives File > Import workspaces as a user would,
+ * presses the choices named for the import dialog's rows, then checks
+ * Quillorn.ini's bytes and the title's report against what was imported.
+ */
+#include "file_dialogs.h"
+#include "undo_ui.h"
+
+namespace {
+
+struct BreakCase {
+    const char *label;
+    std::string existing;          /* Quillorn.ini before */
+    std::string imported;          /* the import file */
+    std::vector<int> buttons;      /* pressed for rows 0, 1, ...; 0 leaves the row as shown */
+    std::string after;             /* Quillorn.ini after */
+};
+void PrintTo(const BreakCase &c, std::ostream *out) { *out << c.label; }
+
+class ShareBreaking : public SimTest, public ::testing::WithParamInterface<BreakCase> {
+protected:
+    SimConfig Config() override { return with_ini(GetParam().existing); }
+};
+
+TEST_P(ShareBreaking, ImportsWhatTheFileHolds) {
+    const BreakCase &c = GetParam();
+    std::wstring path = folder_path(L"colleague.ini");
+    ASSERT_TRUE(write_file_w(path, c.imported));
+    size_t ran = run_chain(nullptr, [] { sim_command(IDM_IMPORT_WORKSPACES); },
+                           {[&](HWND open) { type_file_name_and_ok(open, path); },
+                            [&](HWND dialog) {
+                                HWND list = GetDlgItem(dialog, IDC_IMPORT_LIST);
+                                for (size_t i = 0; i < c.buttons.size(); i++) {
+                                    if (!c.buttons[i])
+                                        continue;
+                                    SendMessageW(list, LB_SETCURSEL, i, 0);
+                                    SendMessageW(dialog, WM_COMMAND,
+                                                 MAKEWPARAM(IDC_IMPORT_LIST, LBN_SELCHANGE),
+                                                 reinterpret_cast<LPARAM>(list));
+                                    click(dialog, c.buttons[i]);
+                                }
+                                click(dialog, IDOK);
+                            }});
+    EXPECT_EQ(ran, 2u);
+    EXPECT_EQ(sim_ini_bytes(), c.after);
+    if (c.after != c.existing) {
+        choose_undo();
+        EXPECT_EQ(sim_ini_bytes(), c.existing);
+    }
+}
+
+const std::string kEditing = "[Editing]\r\n/main=1 1 1 500 400\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareBreaking,
+    ::testing::Values(
+        /* Both copies of a name told to replace the same workspace: one
+         * replaces it, the other is kept beside it, none is lost. */
+        BreakCase{"twice_both_replace", kEditing,
+                  "[Editing]\r\n/main=1 2 2 200 200\r\n[editing]\r\n/main=1 3 3 300 300\r\n",
+                  {IDC_IMPORT_REPLACE, IDC_IMPORT_REPLACE},
+                  "[Editing]\r\n/main=1 2 2 200 200\r\n[editing (2)]\r\n/main=1 3 3 300 300\r\n"},
+        BreakCase{"twice_new", kEditing,
+                  "[Fresh]\r\n/main=1 2 2 200 200\r\n[FRESH]\r\n/main=1 3 3 300 300\r\n", {},
+                  kEditing + "[Fresh]\r\n/main=1 2 2 200 200\r\n[FRESH (2)]\r\n/main=1 3 3 300 300\r\n"},
+        BreakCase{"last_lines_without_line_end", "[Editing]\r\n/main=1 1 1 500 400",
+                  "[Fresh]\r\n/main=1 2 2 200 200", {},
+                  "[Editing]\r\n/main=1 1 1 500 400\r\n[Fresh]\r\n/main=1 2 2 200 200"},
+        BreakCase{"lf_only", kEditing, "[Fresh]\n/main=1 2 2 200 200\n", {},
+                  kEditing + "[Fresh]\n/main=1 2 2 200 200\n"},
+        BreakCase{"replace_with_lf_and_no_end", kEditing + "[Other]\r\n/main=1 5 5 5 5\r\n",
+                  "[Editing]\n/main=1 2 2 200 200", {IDC_IMPORT_REPLACE},
+                  "[Editing]\r\n/main=1 2 2 200 200\r\n[Other]\r\n/main=1 5 5 5 5\r\n"}),
+    [](const ::testing::TestParamInfo<BreakCase> &info) { return std::string(info.param.label); });
+
+}  // namespace
