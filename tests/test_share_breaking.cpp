@@ -72,7 +72,51 @@ INSTANTIATE_TEST_SUITE_P(
                   kEditing + "[Fresh]\n/main=1 2 2 200 200\n"},
         BreakCase{"replace_with_lf_and_no_end", kEditing + "[Other]\r\n/main=1 5 5 5 5\r\n",
                   "[Editing]\n/main=1 2 2 200 200", {IDC_IMPORT_REPLACE},
-                  "[Editing]\r\n/main=1 2 2 200 200\r\n[Other]\r\n/main=1 5 5 5 5\r\n"}),
+                  "[Editing]\r\n/main=1 2 2 200 200\r\n[Other]\r\n/main=1 5 5 5 5\r\n"},
+        BreakCase{"spaces_before_header", kEditing, "  [Fresh]\r\n/main=1 2 2 200 200\r\n", {},
+                  kEditing + "  [Fresh]\r\n/main=1 2 2 200 200\r\n"},
+        BreakCase{"spaces_around_a_clash", kEditing, "  [editing]  \r\n/main=1 2 2 200 200\r\n",
+                  {IDC_IMPORT_REPLACE}, "[Editing]\r\n/main=1 2 2 200 200\r\n"},
+        BreakCase{"spaces_inside_the_brackets", kEditing, "[ editing ]\r\n/main=1 2 2 200 200\r\n",
+                  {}, kEditing + "[ editing (2) ]\r\n/main=1 2 2 200 200\r\n"}),
     [](const ::testing::TestParamInfo<BreakCase> &info) { return std::string(info.param.label); });
+
+/* An export that cannot take the chosen name fails, says so, and leaves
+ * neither a changed file nor its temporary file behind. */
+class ShareBreakingExport : public SimTest {
+protected:
+    SimConfig Config() override { return with_ini(kEditing); }
+};
+
+TEST_F(ShareBreakingExport, OverAReadOnlyFileLeavesNothingBehind) {
+    std::wstring path = folder_path(L"shared.ini");
+    ASSERT_TRUE(write_file_w(path, "kept\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    in_manage_dialog([&](HWND manage) {
+        select_row(manage, 0);
+        size_t ran = run_chain(manage, [&] { click(manage, IDC_MANAGE_EXPORT); },
+                               {[&](HWND save) { type_file_name_and_ok(save, path); },
+                                [&](HWND prompt) { PostMessageW(prompt, WM_COMMAND, IDYES, 0); }});
+        EXPECT_GE(ran, 1u);
+    });
+    EXPECT_EQ(read_file_w(path), "kept\r\n");
+    EXPECT_EQ(GetFileAttributesW((path + L".0").c_str()), INVALID_FILE_ATTRIBUTES);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+/* Undo of an import after Quillorn.ini was edited by hand keeps the hand
+ * edit: nothing of it is lost to the file as it was before the import. */
+TEST_F(ShareBreakingExport, UndoAfterAHandEditKeepsTheEdit) {
+    std::wstring path = folder_path(L"colleague.ini");
+    ASSERT_TRUE(write_file_w(path, "[Fresh]\r\n/main=1 2 2 200 200\r\n"));
+    size_t ran = run_chain(nullptr, [] { sim_command(IDM_IMPORT_WORKSPACES); },
+                           {[&](HWND open) { type_file_name_and_ok(open, path); },
+                            [&](HWND dialog) { click(dialog, IDOK); }});
+    EXPECT_EQ(ran, 2u);
+    std::string edited = sim_ini_bytes() + "[ByHand]\r\n/main=1 7 7 70 70\r\n";
+    sim_write_ini(edited);
+    choose_undo();
+    EXPECT_NE(sim_ini_bytes().find("[ByHand]\r\n/main=1 7 7 70 70\r\n"), std::string::npos);
+}
 
 }  // namespace

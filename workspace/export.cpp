@@ -42,6 +42,13 @@ static HANDLE create_beside(const WCHAR *path, WCHAR temporary[MAX_PATH])
 
 BOOL export_sections(const WCHAR *path, const WorkspaceFile *file, const int *chosen, int count)
 {
+    /* Renaming over a file replaces it whatever its attributes on some
+     * systems: a file the user made read-only is refused here first. */
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && attributes & FILE_ATTRIBUTE_READONLY) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     WCHAR temporary[MAX_PATH];
     HANDLE out = create_beside(path, temporary);
     if (out == INVALID_HANDLE_VALUE)
