@@ -119,4 +119,24 @@ TEST_F(ShareBreakingExport, UndoAfterAHandEditKeepsTheEdit) {
     EXPECT_NE(sim_ini_bytes().find("[ByHand]\r\n/main=1 7 7 70 70\r\n"), std::string::npos);
 }
 
+/* Quillorn.ini itself chosen: as the import file, each workspace is kept
+ * beside itself; as the export file, the workspaces not exported must not
+ * be lost to the export. */
+TEST_F(ShareBreakingExport, TheWorkspaceFileItselfChosen) {
+    std::wstring ini = sim_wide(sim_ini_path());
+    size_t ran = run_chain(nullptr, [] { sim_command(IDM_IMPORT_WORKSPACES); },
+                           {[&](HWND open) { type_file_name_and_ok(open, ini); },
+                            [&](HWND dialog) { click(dialog, IDOK); }});
+    EXPECT_EQ(ran, 2u);
+    EXPECT_EQ(sim_ini_bytes(), kEditing + "[Editing (2)]\r\n/main=1 1 1 500 400\r\n");
+    std::string before = sim_ini_bytes();
+    in_manage_dialog([&](HWND manage) {
+        select_row(manage, 0);
+        run_chain(manage, [&] { click(manage, IDC_MANAGE_EXPORT); },
+                  {[&](HWND save) { type_file_name_and_ok(save, ini); },
+                   [&](HWND prompt) { PostMessageW(prompt, WM_COMMAND, IDYES, 0); }});
+    });
+    EXPECT_EQ(sim_ini_bytes(), before);
+}
+
 }  // namespace

@@ -40,12 +40,39 @@ static HANDLE create_beside(const WCHAR *path, WCHAR temporary[MAX_PATH])
     return INVALID_HANDLE_VALUE;
 }
 
+static BOOL file_identity(const WCHAR *path, BY_HANDLE_FILE_INFORMATION *info)
+{
+    HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BOOL known = GetFileInformationByHandle(file, info);
+    CloseHandle(file);
+    return known;
+}
+
+/* Whether `path` names the workspace file, however it is spelled: an
+ * export there would leave only the exported workspaces in it. */
+static BOOL is_workspace_file(const WCHAR *path)
+{
+    WCHAR *ini = wide_copy(state.ini_path);
+    BY_HANDLE_FILE_INFORMATION one, other;
+    BOOL same = ini && file_identity(ini, &one) && file_identity(path, &other) &&
+                one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+                one.nFileIndexHigh == other.nFileIndexHigh &&
+                one.nFileIndexLow == other.nFileIndexLow;
+    free_text(ini);
+    return same;
+}
+
 BOOL export_sections(const WCHAR *path, const WorkspaceFile *file, const int *chosen, int count)
 {
     /* Renaming over a file replaces it whatever its attributes on some
-     * systems: a file the user made read-only is refused here first. */
+     * systems: a file the user made read-only is refused here first, and
+     * the workspace file always. */
     DWORD attributes = GetFileAttributesW(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && attributes & FILE_ATTRIBUTE_READONLY) {
+    if ((attributes != INVALID_FILE_ATTRIBUTES && attributes & FILE_ATTRIBUTE_READONLY) ||
+        is_workspace_file(path)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
