@@ -139,4 +139,35 @@ TEST_F(ShareBreakingExport, TheWorkspaceFileItselfChosen) {
     EXPECT_EQ(sim_ini_bytes(), before);
 }
 
+/* Names of two-byte characters: one of 259 bytes kept both is cut before
+ * its number at a character boundary, and full-width letters alike but for
+ * case are one name, as the profile functions match them. */
+class ShareBreakingJapanese : public SimTest {
+protected:
+    static std::string Long() {
+        std::string name = "x";
+        for (int i = 0; i < 129; i++) name += sim_ansi(L"表");
+        return name;
+    }
+    SimConfig Config() override {
+        return with_ini("[" + Long() + "]\r\n/main=1 1 1 6 6\r\n[" + sim_ansi(L"ｅｄｉｔ") +
+                        "]\r\n/main=1 1 1 5 5\r\n");
+    }
+};
+
+TEST_F(ShareBreakingJapanese, KeptBothUnderAFreeName) {
+    if (GetACP() != 932) GTEST_SKIP() << "two-byte names need code page 932";
+    std::string before = sim_ini_bytes();
+    std::wstring path = folder_path(L"colleague.ini");
+    ASSERT_TRUE(write_file_w(path, "[" + Long() + "]\r\n/main=1 8 8 800 800\r\n[" +
+                                       sim_ansi(L"ＥＤＩＴ") + "]\r\n/main=1 9 9 9 9\r\n"));
+    size_t ran = run_chain(nullptr, [] { sim_command(IDM_IMPORT_WORKSPACES); },
+                           {[&](HWND open) { type_file_name_and_ok(open, path); },
+                            [&](HWND dialog) { click(dialog, IDOK); }});
+    EXPECT_EQ(ran, 2u);
+    /* "x" and 127 characters are 255 bytes: one more would pass 259 with " (2)". */
+    EXPECT_EQ(sim_ini_bytes(), before + "[" + Long().substr(0, 255) + " (2)]\r\n/main=1 8 8 800 800\r\n[" +
+                                   sim_ansi(L"ＥＤＩＴ") + " (2)]\r\n/main=1 9 9 9 9\r\n");
+}
+
 }  // namespace
