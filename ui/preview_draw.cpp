@@ -33,13 +33,20 @@ static int height(const RECT *r)
     return r->bottom - r->top;
 }
 
+/* Not UnionRect, which passes over an empty rectangle: a window line
+ * without a size, or with a negative one, is still drawn, as a point. */
 static void take_in(RECT *bounds, const RECT *r, BOOL *any)
 {
     if (!*any)
-        *bounds = *r;
-    else
-        UnionRect(bounds, bounds, r);
+        SetRect(bounds, r->left, r->top, r->left, r->top);
     *any = TRUE;
+    const LONG x[2] = {r->left, r->right}, y[2] = {r->top, r->bottom};
+    for (int i = 0; i < 2; i++) {
+        bounds->left = x[i] < bounds->left ? x[i] : bounds->left;
+        bounds->right = x[i] > bounds->right ? x[i] : bounds->right;
+        bounds->top = y[i] < bounds->top ? y[i] : bounds->top;
+        bounds->bottom = y[i] > bounds->bottom ? y[i] : bounds->bottom;
+    }
 }
 
 static BOOL find_scale(const RECT *target, const PreviewModel *model, Scale *s)
